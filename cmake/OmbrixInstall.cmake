@@ -1,0 +1,24 @@
+# Installs the libraries, their headers and a CMake package for find_package(Ombrix).
+include(CMakePackageConfigHelpers)
+
+install(TARGETS ${OMBRIX_INSTALL_TARGETS} EXPORT OmbrixTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(dir vcl vcl/backend vcl/db runtime design)
+  file(GLOB headers ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ombrix/${dir})
+endforeach()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/ombrix/resources OPTIONAL)
+
+install(EXPORT OmbrixTargets NAMESPACE ombrix::
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ombrix)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/OmbrixConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/OmbrixConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ombrix)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/OmbrixConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/OmbrixConfig.cmake
+              ${PROJECT_BINARY_DIR}/OmbrixConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ombrix)
