@@ -1,0 +1,260 @@
+// Text form file syntax: parse into a tree, build a tree in code, print it
+// back in normalised text.
+//
+// This unit knows the syntax only. It does not know classes or properties;
+// the component reader walks the tree this unit produces and the component
+// writer builds a tree and prints it.
+//
+//   object OrderForm: TOrderForm          <- ObjectNode (kind, name, class)
+//     Caption = 'Orders'                  <- Property (dotted name, Value)
+//     Items.Strings = (                   <- ValueKind::List
+//       'Berlin'#9'DE')                   <- ValueKind::String (FormString)
+//     object Cities: TNQolumnComboBox     <- child ObjectNode
+//     end
+//   end
+//
+// Every node and value carries the 1-based line it starts on, so that a
+// reader can name the line of a bad value.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vcl::form {
+
+// A malformed form file. what() is "file:line: message" ("line N: message"
+// when there is no file name); Message() is the message alone.
+class SyntaxError : public std::runtime_error {
+ public:
+  SyntaxError(std::string message, int line, std::string fileName = {});
+
+  int Line() const noexcept { return Line_; }
+  const std::string& FileName() const noexcept { return FileName_; }
+  const std::string& Message() const noexcept { return Message_; }
+
+ private:
+  std::string Message_;
+  std::string FileName_;
+  int Line_;
+};
+
+// Deepest nesting of objects, lists and collections the parser accepts.
+inline constexpr int kMaxNesting = 1000;
+
+// A string value as a sequence of character codes.
+//
+// Codes 0..255 are Windows-1252 bytes (what `#233` or a quoted byte of a
+// Windows-1252 file means). Codes above 255 are UTF-16 code units of wide
+// characters (`#1060`), kept as they are so that printing reproduces them.
+// A file that starts with a UTF-8 byte-order mark has its quoted text decoded
+// from UTF-8: a character up to U+00FF becomes that byte code, anything above
+// becomes UTF-16 units.
+class FormString {
+ public:
+  FormString() = default;
+  explicit FormString(std::u16string codes) : Codes_(std::move(codes)) {}
+
+  // Each byte becomes one code (Windows-1252).
+  static FormString FromAnsi(std::string_view bytes);
+  // Decodes UTF-8 (invalid sequences become '?') with the rule above.
+  static FormString FromUtf8(std::string_view utf8);
+
+  const std::u16string& Codes() const noexcept { return Codes_; }
+  std::size_t Length() const noexcept { return Codes_.size(); }
+  bool Empty() const noexcept { return Codes_.empty(); }
+  // True when every code is a byte, i.e. Ansi() loses nothing.
+  bool IsAnsi() const noexcept;
+  // Windows-1252 bytes: byte codes as they are, a wide character that
+  // Windows-1252 has (U+20AC -> 0x80 ...) as its byte, any other as '?'.
+  std::string Ansi() const;
+  // UTF-8 text, byte codes read as Windows-1252.
+  std::string Utf8() const;
+
+  void Append(char16_t code) { Codes_.push_back(code); }
+  friend bool operator==(const FormString&, const FormString&) = default;
+
+ private:
+  std::u16string Codes_;
+};
+
+enum class ValueKind : uint8_t {
+  Integer,     // 123, -5, $7F (64-bit)
+  Float,       // 1.5, 2.5E10, optional type suffix: 1.5s 2.25c 30000.0d 1.0f
+  String,      // 'it''s'#13#10'x' + 'y'
+  Ident,       // True, alClient, clBtnFace, DataModule1.Table1, nil
+  Set,         // [akLeft, akTop]
+  List,        // ( value value ... )
+  Binary,      // { 0A1B ... }
+  Collection,  // < item ... end item [3] ... end >
+};
+
+// Lower-case name of a kind for messages ("integer", "string", ...).
+const char* KindName(ValueKind kind) noexcept;
+
+struct CollectionItem;
+
+// A property value. Immutable once built; make one with the Make* factories.
+// The As* accessors throw SyntaxError (at the value's line) when the value
+// has another kind, so a reader can pass the error on as its read error.
+class Value {
+ public:
+  Value();  // Integer 0
+  static Value MakeInteger(int64_t v, int line = 0);
+  // suffix is 0 or one of 's' 'c' 'd' 'f'; throws std::invalid_argument for
+  // NaN/infinity (the syntax has no spelling for them) or another suffix.
+  static Value MakeFloat(double v, char suffix = 0, int line = 0);
+  static Value MakeString(FormString s, int line = 0);
+  static Value MakeString(std::string_view ansi, int line = 0);  // FromAnsi
+  // Throws std::invalid_argument unless name is a (dotted) identifier.
+  static Value MakeIdent(std::string name, int line = 0);
+  static Value MakeBoolean(bool v, int line = 0);  // Ident True / False
+  // Throws std::invalid_argument unless every element is an identifier.
+  static Value MakeSet(std::vector<std::string> elements, int line = 0);
+  static Value MakeList(std::vector<Value> items, int line = 0);
+  static Value MakeBinary(std::string bytes, int line = 0);
+  static Value MakeCollection(std::vector<CollectionItem> items, int line = 0);
+
+  ValueKind Kind() const noexcept { return Kind_; }
+  bool Is(ValueKind k) const noexcept { return Kind_ == k; }
+  int Line() const noexcept { return Line_; }
+
+  int64_t AsInteger() const;
+  // Float, or an Integer converted (a float property may be written as 5).
+  double AsFloat() const;
+  char FloatSuffix() const;  // 0 when none; Float only
+  const FormString& AsString() const;
+  const std::string& AsIdent() const;
+  // Ident True/False, compared without case.
+  bool AsBoolean() const;
+  const std::vector<std::string>& SetElements() const;
+  const std::vector<Value>& ListItems() const;
+  const std::string& BinaryBytes() const;  // raw bytes, not hex
+  const std::vector<CollectionItem>& CollectionItems() const;
+
+  // Throws SyntaxError "<what> expected but <kind> found" at Line().
+  [[noreturn]] void Mismatch(const char* what) const;
+
+  friend bool operator==(const Value& a, const Value& b);  // ignores lines
+
+ private:
+  void Require(ValueKind k) const;
+
+  ValueKind Kind_ = ValueKind::Integer;
+  char Suffix_ = 0;
+  int Line_ = 0;
+  int64_t Int_ = 0;
+  double Float_ = 0;
+  FormString Str_;
+  std::string Text_;  // Ident name or Binary bytes
+  std::vector<std::string> Set_;
+  std::vector<Value> List_;
+  std::vector<CollectionItem> Items_;
+};
+
+// A property assignment `Name = value`. Name may be dotted (`Font.Style`).
+struct Property {
+  std::string Name;
+  Value Val;
+  int Line = 0;
+};
+
+// One `item ... end` of a collection: its properties and the optional
+// `[n]` order written after `item`.
+struct CollectionItem {
+  std::optional<int64_t> Index;
+  std::vector<Property> Properties;
+  int Line = 0;
+
+  // Appends `name = value` (name checked as in ObjectNode::AddProperty).
+  CollectionItem& Add(std::string name, Value value);
+  const Property* Find(std::string_view name) const;  // no case
+};
+
+enum class ObjectKind : uint8_t { Object, Inherited, Inline };
+
+// `object|inherited|inline [Name:] Class [ [n] ]`, its properties in file
+// order, then its child objects in file order.
+struct ObjectNode {
+  ObjectKind Kind = ObjectKind::Object;
+  std::string Name;  // may be empty: `object TFoo`
+  std::string ClassName;
+  std::optional<int> ChildPos;  // `[n]` after the class name
+  std::vector<Property> Properties;
+  std::vector<ObjectNode> Children;
+  int Line = 0;
+
+  ObjectNode() = default;
+  // Throws std::invalid_argument unless className (and a non-empty name)
+  // is an identifier.
+  ObjectNode(ObjectKind kind, std::string name, std::string className);
+
+  // Throws std::invalid_argument unless name is a dotted identifier.
+  Property& AddProperty(std::string name, Value value);
+  ObjectNode& AddChild(ObjectNode child);
+  // First property of that name (compared without case), or nullptr.
+  const Property* FindProperty(std::string_view name) const;
+  const ObjectNode* FindChild(std::string_view name) const;
+};
+
+// Parses a whole form file: one root object, nothing but blanks after its
+// `end`. Accepts CRLF, LF or CR line ends, a UTF-8 byte-order mark, tabs.
+// Throws SyntaxError naming fileName (which is used for messages only).
+ObjectNode Parse(std::string_view text, std::string_view fileName = {});
+// Reads and parses a file. Throws SyntaxError for bad syntax and
+// std::runtime_error when the file cannot be read.
+ObjectNode ParseFile(const std::filesystem::path& path);
+
+// Normalised text: two-space indentation, LF line ends, keywords in lower
+// case, strings quoted canonically (printable ASCII inside quotes, anything
+// else as #n), strings longer than 64 characters broken into `+` pieces of
+// 64 characters, one list item per line, binary data as 64 hex digits a line.
+// Print(Parse(Print(t))) == Print(t). Throws std::invalid_argument for a
+// tree whose names are not identifiers (only possible when built by hand).
+std::string Print(const ObjectNode& root);
+void Print(const ObjectNode& root, std::ostream& out);
+// One value as it would follow `Name = ` at the given indentation.
+std::string PrintValue(const Value& value, int indent = 0);
+// Canonical quoting of a string on one line ('it''s'#13#10'x').
+std::string QuoteString(const FormString& s);
+
+// True for an identifier (letters, digits, '_', not starting with a digit),
+// or with allowDots, identifiers joined by '.'.
+bool IsIdent(std::string_view s, bool allowDots = false) noexcept;
+
+// Walks a list value item by item, for readers of list properties
+// (`Items.Strings = ( ... )`). Errors name the line of the item at fault, or
+// of the list when it ran out.
+class ListCursor {
+ public:
+  // Throws SyntaxError unless value is a List. The value must outlive the
+  // cursor.
+  explicit ListCursor(const Value& list);
+  explicit ListCursor(const Value&&) = delete;
+
+  bool AtEnd() const noexcept { return Pos_ >= Items_->size(); }
+  std::size_t Remaining() const noexcept { return Items_->size() - Pos_; }
+  // Line of the next item, or of the list at the end.
+  int Line() const noexcept;
+  // Next item without moving; throws SyntaxError at the end.
+  const Value& Peek() const;
+  const Value& Next();
+  int64_t ReadInteger() { return Next().AsInteger(); }
+  double ReadFloat() { return Next().AsFloat(); }
+  const FormString& ReadString() { return Next().AsString(); }
+  const std::string& ReadIdent() { return Next().AsIdent(); }
+  bool ReadBoolean() { return Next().AsBoolean(); }
+  const std::vector<std::string>& ReadSet() { return Next().SetElements(); }
+
+ private:
+  const std::vector<Value>* Items_;
+  int ListLine_;
+  std::size_t Pos_ = 0;
+};
+
+}  // namespace vcl::form
