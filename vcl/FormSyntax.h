@@ -137,7 +137,7 @@ class Value {
   const std::string& BinaryBytes() const;  // raw bytes, not hex
   const std::vector<CollectionItem>& CollectionItems() const;
 
-  // Throws SyntaxError "<what> expected but <kind> found" at Line().
+  // Throws SyntaxError "Expected <what> but found <kind>" at Line().
   [[noreturn]] void Mismatch(const char* what) const;
 
   friend bool operator==(const Value& a, const Value& b);  // ignores lines
@@ -162,6 +162,9 @@ struct Property {
   std::string Name;
   Value Val;
   int Line = 0;
+
+  // Like every operator== of this unit, ignores line numbers.
+  friend bool operator==(const Property& a, const Property& b);
 };
 
 // One `item ... end` of a collection: its properties and the optional
@@ -174,6 +177,8 @@ struct CollectionItem {
   // Appends `name = value` (name checked as in ObjectNode::AddProperty).
   CollectionItem& Add(std::string name, Value value);
   const Property* Find(std::string_view name) const;  // no case
+
+  friend bool operator==(const CollectionItem& a, const CollectionItem& b);
 };
 
 enum class ObjectKind : uint8_t { Object, Inherited, Inline };
@@ -200,6 +205,8 @@ struct ObjectNode {
   // First property of that name (compared without case), or nullptr.
   const Property* FindProperty(std::string_view name) const;
   const ObjectNode* FindChild(std::string_view name) const;
+
+  friend bool operator==(const ObjectNode& a, const ObjectNode& b);
 };
 
 // Parses a whole form file: one root object, nothing but blanks after its
