@@ -1,0 +1,142 @@
+// Navigating a SQLite table: open, Last, 1,000 x Prior, First, on a table of 1,000,000
+// rows against the same on 1,000 rows in the same run. Prints the time ratio (target <= 3)
+// and the difference in peak memory between the two (target < 16 MiB), each size's memory
+// measured in a fresh child process so that one run cannot hide the other's.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vcl/db/SQLiteCursor.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vcl::db;
+
+constexpr int kSmall = 1000;
+constexpr int kLarge = 1000000;
+constexpr int kPriors = 1000;
+
+fs::path g_dir;
+
+fs::path DatabaseFile(int rows) {
+  return g_dir / ("items_" + std::to_string(rows) + ".db");
+}
+
+void CreateTable(const fs::path& file, int rows) {
+  fs::remove(file);
+  auto db = SQLiteDatabase::Open(file.string());
+  db->Exec(
+      "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+      "CREATE TABLE items(id INTEGER PRIMARY KEY, code TEXT NOT NULL, name TEXT, qty INT, "
+      "price REAL); BEGIN");
+  {
+    Query q(*db,
+            "INSERT INTO items VALUES (?1, printf('C%07d', ?1), 'Item number ' || ?1, ?1 % 97, "
+            "(?1 % 1000) / 10.0)");
+    for (int i = 1; i <= rows; ++i) {
+      q.Bind(1, int64_t{i});
+      q.Run();
+      q.Reset();
+    }
+  }
+  db->Exec("COMMIT");
+}
+
+// The measured sequence. Returns the row reached, so nothing is optimised away.
+int64_t OpenLastPriorsFirst(const fs::path& file) {
+  auto db = SQLiteDatabase::Open(file.string(), true);
+  KeysetCursor cursor(db, DescribeSource(*db, "items"), {});
+  cursor.Last();
+  for (int i = 0; i < kPriors; ++i) cursor.Prior();
+  int64_t reached = cursor.Current()[0].AsInteger();
+  cursor.First();
+  return reached + cursor.Current()[0].AsInteger();
+}
+
+void BM_Navigate(benchmark::State& state) {
+  fs::path file = DatabaseFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(OpenLastPriorsFirst(file));
+}
+BENCHMARK(BM_Navigate)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration while printing as usual.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+// Runs the sequence in a child process and returns its peak resident memory in KiB.
+long ChildPeakKiB(const char* self, int rows) {
+  std::string file = DatabaseFile(rows).string();
+  std::string out = (g_dir / ("peak_" + std::to_string(rows))).string();
+  const char* argv[] = {self, "--measure-peak", file.c_str(), out.c_str(), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(argv), environ)) {
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  long kib = -1;
+  std::ifstream(out) >> kib;
+  return kib;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--measure-peak") {
+    for (int i = 0; i < 3; ++i) OpenLastPriorsFirst(argv[2]);
+    std::ofstream(argv[3]) << PeakKiB();
+    return 0;
+  }
+  char pattern[] = "/tmp/ombrix-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  g_dir = pattern;
+  CreateTable(DatabaseFile(kSmall), kSmall);
+  CreateTable(DatabaseFile(kLarge), kLarge);
+
+  benchmark::Initialize(&argc, argv);
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double small = reporter.times["BM_Navigate/" + std::to_string(kSmall)];
+  double large = reporter.times["BM_Navigate/" + std::to_string(kLarge)];
+  if (small > 0 && large > 0) {
+    std::printf(
+        "open+Last+%d Prior+First: %d rows %.1f us, %d rows %.1f us, ratio=%.2f (target <= 3)\n",
+        kPriors, kLarge, large, kSmall, small, large / small);
+  }
+  long peakSmall = ChildPeakKiB(argv[0], kSmall);
+  long peakLarge = ChildPeakKiB(argv[0], kLarge);
+  std::printf("peak memory: %d rows %ld KiB, %d rows %ld KiB, difference=%.2f MiB (target < 16)\n",
+              kLarge, peakLarge, kSmall, peakSmall, (peakLarge - peakSmall) / 1024.0);
+  fs::remove_all(g_dir);
+  return 0;
+}

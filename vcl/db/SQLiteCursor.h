@@ -1,0 +1,126 @@
+// A keyset cursor over one SQLite table or view: the rows in the order of a unique key,
+// reached by key comparisons through the key's index, so that moving to the first, last,
+// next or previous row costs one index seek and the cursor holds only a small window of rows
+// around the current one, whatever the size of the table.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/db/SQLiteDatabase.h"
+
+namespace vcl::db {
+
+struct ColumnDef {
+  std::string name;   // the column's name in the source (as SQL refers to it)
+  std::string label;  // the name shown to users (the field name); usually `name`
+  std::string declType;
+  bool notNull = false;
+  int pkIndex = 0;  // 1-based position in the primary key; 0 when not part of it
+  bool generated = false;
+};
+
+// What a cursor reads: a table or view of one schema, and its columns.
+struct SourceInfo {
+  std::string schema;  // "main", "temp" or an attached schema
+  std::string name;
+  bool isView = false;
+  bool withoutRowid = false;
+  std::string rowidName;  // a name that reaches the rowid; empty when none does
+  std::vector<ColumnDef> columns;
+};
+
+// Looks a table or view up by name (without regard to case, as SQL does), searching the
+// temporary schema first, then main, then attached ones. Raises SQLiteError when missing.
+SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& name);
+
+class KeysetCursor {
+ public:
+  // Orders the rows by `orderColumns` (names of source columns; empty for the primary key
+  // or the rowid), made unique with the primary key or the rowid. For a view the order
+  // columns must be given and are taken to be unique; a view without them has no key.
+  KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source,
+               const std::vector<std::string>& orderColumns);
+
+  // True when the rows have a key the cursor can order and find them by.
+  static bool HasKey(const SourceInfo& source, const std::vector<std::string>& orderColumns);
+
+  const SourceInfo& Source() const { return source_; }
+  SQLiteDatabase& Database() const { return *db_; }
+  // Indices of the columns that make the key, in order.
+  const std::vector<std::string>& KeyExpressions() const { return keyExprs_; }
+
+  // Moves; each returns false (and stays) when there is no such row.
+  bool First();
+  bool Last();
+  bool Next();
+  bool Prior();
+  // Positions on the row with `key`, or the nearest after it, or else the nearest before.
+  // False when the table is empty.
+  bool Seek(const Row& key);
+
+  bool HasRow() const { return !window_.empty(); }
+  // The current row's values, one per column of Source().columns.
+  const Row& Current() const { return window_[pos_]; }
+  // The current row's key values.
+  Row CurrentKey() const;
+
+  // The 1-based position of the current row, 0 when there is none.
+  int64_t RecNo();
+  int64_t RecordCount();
+
+  // Reads the rows anew, staying on the current row (or its nearest neighbour when it is
+  // gone).
+  void Refresh();
+
+  // Writes, each in its own transaction (or a savepoint inside the application's). `values`
+  // pairs column indices with the values to store. Insert and Update then position on the
+  // written row. Raises SQLiteError and changes nothing on failure.
+  using Assignment = std::vector<std::pair<int, Value>>;
+  void Insert(const Assignment& values);
+  void Update(const Assignment& values);
+  // Deletes the current row and moves to the row after it, or to the new last row.
+  void Delete();
+
+  // Rows fetched per round trip; the window holds at most three fetches.
+  static constexpr int kFetch = 32;
+
+ private:
+  enum class Anchor { Unknown, FromStart, FromEnd };
+
+  std::string Select(const std::string& where, bool descending) const;
+  std::string KeyCondition(bool after, bool inclusive) const;
+  std::string KeyEquals(int firstParam) const;
+  std::string Returning() const;
+  std::vector<Row> Fetch(const std::string& sql, const Row* key, int limit);
+  std::vector<Row> FetchFirst(int limit);
+  std::vector<Row> FetchLast(int limit);
+  std::vector<Row> FetchAfter(const Row& key, int limit, bool inclusive);
+  std::vector<Row> FetchBefore(const Row& key, int limit);
+  Row KeyOf(const Row& row) const;
+  void TrimFront();
+  void TrimBack();
+  void CatchUp();
+  bool Reposition(const Row& key);
+
+  std::shared_ptr<SQLiteDatabase> db_;
+  SourceInfo source_;
+  std::string from_;                   // quoted "schema"."name"
+  std::string columnList_;             // the selected columns, quoted
+  std::vector<std::string> keyExprs_;  // quoted key columns, in order
+  std::vector<int> keyIndex_;          // where each key part sits in a fetched row
+  std::vector<bool> keyNullable_;
+  std::string orderAsc_, orderDesc_;
+
+  std::deque<Row> window_;
+  size_t pos_ = 0;
+  Anchor anchor_ = Anchor::Unknown;
+  int64_t offset_ = 0;   // from the start or the end, as anchor_ says
+  int64_t count_ = -1;   // cached row count, -1 when unknown
+  uint64_t generation_;  // the connection's write generation the window reflects
+};
+
+}  // namespace vcl::db
