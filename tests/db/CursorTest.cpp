@@ -339,3 +339,46 @@ TEST(CursorSource, ConnectionsAreSharedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CursorQuery, ASelectIsCopiedAndWalked) {
+  auto db = SQLiteDatabase::Open("");
+  db->Exec(
+      "CREATE TABLE p(id INTEGER PRIMARY KEY, name TEXT, price REAL);"
+      "INSERT INTO p VALUES (1,'pen',1.5),(2,'ink',4.0),(3,'pad',2.25),(4,'nib',0.5);");
+  QueryResult result(db,
+                     "SELECT name, price * 2 AS twice, name FROM p WHERE price > :min "
+                     "ORDER BY price DESC;",
+                     {{"min", Value::FromFloat(1.0)}});
+  const auto& cols = result.Source().columns;
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_EQ(cols[0].label, "name");
+  EXPECT_EQ(cols[0].declType, "TEXT");
+  EXPECT_EQ(cols[1].label, "twice");
+  EXPECT_EQ(cols[1].declType, "");
+  KeysetCursor cur(db, result.Source(), {});
+  std::vector<std::string> rows;
+  for (bool ok = cur.First(); ok; ok = cur.Next()) rows.push_back(RowText(cur.Current(), 3));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"ink|8.000000|ink", "pad|4.500000|pad", "pen|3.000000|pen"}));
+  // A snapshot: later changes show only when the query runs again.
+  db->Exec("DELETE FROM p");
+  cur.Refresh();
+  EXPECT_EQ(cur.RecordCount(), 3);
+}
+
+TEST(CursorQuery, OnlyOneReadingStatementIsAccepted) {
+  auto db = SQLiteDatabase::Open("");
+  db->Exec("CREATE TABLE p(a); INSERT INTO p VALUES (1);");
+  for (const char* sql : {"DELETE FROM p", "SELECT 1; DELETE FROM p", "", "SELECT nope FROM p",
+                          "CREATE TABLE q(b)"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_THROW(QueryResult(db, sql, {}), SQLiteError);
+  }
+  EXPECT_THROW(QueryResult(db, "SELECT * FROM p WHERE a = :a", {{"b", Value()}}), SQLiteError);
+  EXPECT_EQ(Reference(*db, "SELECT count(*) FROM p").front(), "1");
+  EXPECT_EQ(Reference(*db, "SELECT count(*) FROM temp.sqlite_schema").front(), "0");
+}
+
+}  // namespace

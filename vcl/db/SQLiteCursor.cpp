@@ -549,4 +549,120 @@ void KeysetCursor::Delete() {
   }
 }
 
+// ---- query results ----
+
+namespace {
+
+int ParameterIndex(sqlite3_stmt* stmt, const std::string& name) {
+  if (name.empty()) return 0;
+  if (name[0] == ':' || name[0] == '@' || name[0] == '$' || name[0] == '?') {
+    return sqlite3_bind_parameter_index(stmt, name.c_str());
+  }
+  for (char prefix : {':', '@', '$'}) {
+    if (int i = sqlite3_bind_parameter_index(stmt, (prefix + name).c_str())) return i;
+  }
+  return 0;
+}
+
+bool OnlySeparators(const char* tail) {
+  for (; tail && *tail; ++tail) {
+    if (*tail != ';' && *tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n') {
+      return false;
+    }
+  }
+  return true;
+}
+
+uint64_t g_resultCounter = 0;
+
+}  // namespace
+
+QueryResult::QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql,
+                         const Params& params)
+    : db_(std::move(db)) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  int rc =
+      sqlite3_prepare_v2(db_->Handle(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  if (rc != SQLITE_OK) db_->Fail(rc);
+  if (raw == nullptr) throw SQLiteError("The query is empty", SQLITE_MISUSE);
+  Statement statement(raw);
+  if (!OnlySeparators(tail)) {
+    throw SQLiteError("The query must be a single statement", SQLITE_MISUSE);
+  }
+  int columns = sqlite3_column_count(raw);
+  if (columns == 0 || !sqlite3_stmt_readonly(raw)) {
+    throw SQLiteError("The query must be a SELECT that returns rows", SQLITE_MISUSE);
+  }
+
+  source_.schema = "temp";
+  source_.name = "ombrix_result_" + std::to_string(++g_resultCounter);
+  source_.rowidName = "rowid";
+  std::string create = "CREATE TEMP TABLE " + SQLiteDatabase::QuoteIdentifier(source_.name) + "(";
+  std::string insert =
+      "INSERT INTO temp." + SQLiteDatabase::QuoteIdentifier(source_.name) + " VALUES (";
+  for (int i = 0; i < columns; ++i) {
+    ColumnDef c;
+    c.name = "c" + std::to_string(i);
+    const char* label = sqlite3_column_name(raw, i);
+    const char* type = sqlite3_column_decltype(raw, i);
+    c.label = label ? label : c.name;
+    c.declType = type ? type : "";
+    create += (i ? ", " : "") + SQLiteDatabase::QuoteIdentifier(c.name);
+    insert += (i ? ", ?" : "?") + std::to_string(i + 1);
+    source_.columns.push_back(std::move(c));
+  }
+  // Untyped columns: the values are kept exactly as the query returned them.
+  db_->Exec(create + ")");
+
+  try {
+    for (const auto& [name, value] : params) {
+      int index = ParameterIndex(raw, name);
+      if (index == 0) throw SQLiteError("Parameter '" + name + "' not found", SQLITE_RANGE);
+      rc = BindValue(raw, index, value);
+      if (rc != SQLITE_OK) db_->Fail(rc);
+    }
+    // One read transaction, so that the copy is one consistent snapshot.
+    bool nested = sqlite3_get_autocommit(db_->Handle()) == 0;
+    db_->Exec(nested ? "SAVEPOINT ombrix_result" : "BEGIN");
+    try {
+      auto copy = db_->PrepareUncached(insert + ")");
+      sqlite3_stmt* c = copy->Handle();
+      while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i)
+          sqlite3_bind_value(c, i + 1, sqlite3_column_value(raw, i));
+        int step = sqlite3_step(c);
+        sqlite3_reset(c);
+        if (step != SQLITE_DONE) db_->Fail(step);
+      }
+      if (rc != SQLITE_DONE) {
+        SQLiteError error(sqlite3_errmsg(db_->Handle()), sqlite3_extended_errcode(db_->Handle()));
+        sqlite3_reset(raw);
+        throw error;
+      }
+    } catch (...) {
+      sqlite3_reset(raw);
+      sqlite3_exec(db_->Handle(),
+                   nested ? "ROLLBACK TO ombrix_result; RELEASE ombrix_result" : "ROLLBACK",
+                   nullptr, nullptr, nullptr);
+      throw;
+    }
+    sqlite3_reset(raw);
+    db_->Exec(nested ? "RELEASE ombrix_result" : "COMMIT");
+  } catch (...) {
+    sqlite3_exec(
+        db_->Handle(),
+        ("DROP TABLE IF EXISTS temp." + SQLiteDatabase::QuoteIdentifier(source_.name)).c_str(),
+        nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+QueryResult::~QueryResult() {
+  sqlite3_exec(
+      db_->Handle(),
+      ("DROP TABLE IF EXISTS temp." + SQLiteDatabase::QuoteIdentifier(source_.name)).c_str(),
+      nullptr, nullptr, nullptr);
+}
+
 }  // namespace vcl::db

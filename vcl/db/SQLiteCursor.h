@@ -37,6 +37,25 @@ struct SourceInfo {
 // temporary schema first, then main, then attached ones. Raises SQLiteError when missing.
 SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& name);
 
+// A SELECT's result copied into a temporary table of the connection, where a keyset cursor
+// can move through it by rowid; the copy is dropped with this object. The statement must be
+// one read-only statement that returns rows. `params` binds named parameters (":name",
+// "@name", "$name", or the bare name).
+class QueryResult {
+ public:
+  using Params = std::vector<std::pair<std::string, Value>>;
+  QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql, const Params& params);
+  ~QueryResult();
+  QueryResult(const QueryResult&) = delete;
+  QueryResult& operator=(const QueryResult&) = delete;
+  // The temporary table, its columns labelled and typed as the statement's result columns.
+  const SourceInfo& Source() const { return source_; }
+
+ private:
+  std::shared_ptr<SQLiteDatabase> db_;
+  SourceInfo source_;
+};
+
 class KeysetCursor {
  public:
   // Orders the rows by `orderColumns` (names of source columns; empty for the primary key

@@ -51,26 +51,24 @@ Query::~Query() {
   if (cached_) cached_->inUse = false;
 }
 
-Query& Query::Bind(int index, const Value& v) {
-  int rc;
+int BindValue(sqlite3_stmt* stmt, int index, const Value& v) {
   switch (v.GetKind()) {
     case Value::Null:
-      rc = sqlite3_bind_null(stmt_, index);
-      break;
+      return sqlite3_bind_null(stmt, index);
     case Value::Integer:
-      rc = sqlite3_bind_int64(stmt_, index, v.AsInteger());
-      break;
+      return sqlite3_bind_int64(stmt, index, v.AsInteger());
     case Value::Float:
-      rc = sqlite3_bind_double(stmt_, index, v.AsFloat());
-      break;
+      return sqlite3_bind_double(stmt, index, v.AsFloat());
     case Value::Text:
-      rc = sqlite3_bind_text64(stmt_, index, v.Bytes().data(), v.Bytes().size(), SQLITE_TRANSIENT,
-                               SQLITE_UTF8);
-      break;
+      return sqlite3_bind_text64(stmt, index, v.Bytes().data(), v.Bytes().size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
     default:
-      rc = sqlite3_bind_blob64(stmt_, index, v.Bytes().data(), v.Bytes().size(), SQLITE_TRANSIENT);
-      break;
+      return sqlite3_bind_blob64(stmt, index, v.Bytes().data(), v.Bytes().size(), SQLITE_TRANSIENT);
   }
+}
+
+Query& Query::Bind(int index, const Value& v) {
+  int rc = BindValue(stmt_, index, v);
   if (rc != SQLITE_OK) db_.Fail(rc);
   return *this;
 }

@@ -88,6 +88,9 @@ class Value {
 
 using Row = std::vector<Value>;
 
+// Binds `v` to parameter `index` (1-based) of a statement; returns SQLite's result code.
+int BindValue(sqlite3_stmt* stmt, int index, const Value& v);
+
 // A prepared statement. Owned by the database's cache; a Query borrows it, binds, steps and
 // resets it when the Query goes out of scope.
 class Statement {
