@@ -531,6 +531,11 @@ class Parser {
     }
   }
 
+  // The object header stays on its line.
+  void SkipSpaces() {
+    while (Pos_ < Src_.size() && (Src_[Pos_] == ' ' || Src_[Pos_] == '\t')) ++Pos_;
+  }
+
   // --- errors -------------------------------------------------------------
 
   [[noreturn]] void Fail(const std::string& message) { Fail(message, ErrorLine()); }
@@ -568,7 +573,7 @@ class Parser {
     if (IsDigit(c) || c == '-' || c == '$') return "number";
     if (c == '\'' || c == '#') return "string";
     if (c == '\r' || c == '\n') return "end of line";
-    if (c > 32 && c < 127) return std::string("'") + static_cast<char>(c) + "'";
+    if (c >= 32 && c < 127) return std::string("'") + static_cast<char>(c) + "'";
     return "character #" + std::to_string(c);
   }
 
@@ -661,25 +666,34 @@ class Parser {
 
   // `[Name:] Class [ [n] ]` on the keyword's line.
   void ParseHeader(ObjectNode& node) {
-    std::string first = ExpectIdent(true, "object name or class name");
-    SkipBlanks();
+    std::string first = ExpectHeaderIdent("object name or class name");
+    SkipSpaces();
     if (Peek() == ':' && !AtEnd()) {
       ++Pos_;
       if (!IsIdent(first, false)) Fail("Invalid object name '" + first + "'");
       node.Name = std::move(first);
-      node.ClassName = ExpectIdent(true, "class name");
+      node.ClassName = ExpectHeaderIdent("class name");
     } else {
       node.ClassName = std::move(first);
     }
-    SkipBlanks();
+    SkipSpaces();
     if (Peek() == '[' && !AtEnd()) {
       ++Pos_;
-      SkipBlanks();
+      SkipSpaces();
       const int64_t pos = ReadIntegerToken("child position");
       if (pos < 0 || pos > INT32_MAX) Fail("Child position out of range");
       node.ChildPos = static_cast<int>(pos);
-      Expect(']');
+      SkipSpaces();
+      if (Peek() != ']' || AtEnd()) Fail("Expected ']' but found " + Here());
+      ++Pos_;
     }
+  }
+
+  std::string ExpectHeaderIdent(const char* what) {
+    SkipSpaces();
+    if (AtEnd() || !IsIdentStart(Peek()))
+      Fail(std::string("Expected ") + what + " but found " + Here());
+    return std::string(ReadIdent(true));
   }
 
   // --- values -------------------------------------------------------------
@@ -772,6 +786,8 @@ class Parser {
   }
 
   int64_t ReadIntegerToken(const char* what) {
+    if (AtEnd() || !(IsDigit(Peek()) || Peek() == '-' || Peek() == '$'))
+      Fail(std::string("Expected ") + what + " but found " + Here());
     Value v = ParseNumber();
     if (!v.Is(ValueKind::Integer)) Fail(std::string("Expected integer ") + what, v.Line());
     return v.AsInteger();
