@@ -471,8 +471,31 @@ bool IsIdent(std::string_view s, bool allowDots) noexcept {
 // ---------------------------------------------------------------------------
 // Parser
 
+namespace detail {
+// Fills a value in place, so that nested lists and collections cost the
+// parser's recursion no temporary Value per level.
+struct ValueAccess {
+  static std::vector<Value>& StartList(Value& v, int line) {
+    v.Kind_ = ValueKind::List;
+    v.Line_ = line;
+    return v.List_;
+  }
+  static std::vector<CollectionItem>& StartCollection(Value& v, int line) {
+    v.Kind_ = ValueKind::Collection;
+    v.Line_ = line;
+    return v.Items_;
+  }
+};
+}  // namespace detail
+
 namespace {
 
+using detail::ValueAccess;
+
+// Recursive descent. The functions on the recursion path (objects, values,
+// lists, collections, items) keep their frames small: messages are built in
+// the out-of-line Fail* helpers and scalars are read by non-inlined leaves,
+// so that kMaxNesting levels fit in a small thread stack.
 class Parser {
  public:
   Parser(std::string_view text, std::string_view fileName) : Src_(text), File_(fileName) {}
@@ -484,7 +507,7 @@ class Parser {
     ObjectNode root;
     ParseObject(root);
     SkipBlanks();
-    if (!AtEnd()) Fail("Expected end of file after the root object but found " + Here());
+    if (!AtEnd()) FailExpected("end of file after the root object");
     return root;
   }
 
@@ -502,6 +525,7 @@ class Parser {
   unsigned char Peek(std::size_t ahead = 0) const {
     return Pos_ + ahead < Src_.size() ? static_cast<unsigned char>(Src_[Pos_ + ahead]) : 0;
   }
+  bool At(char c) const { return Pos_ < Src_.size() && Src_[Pos_] == c; }
 
   void CheckEncoding() {
     if (Src_.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -538,9 +562,30 @@ class Parser {
 
   // --- errors -------------------------------------------------------------
 
-  [[noreturn]] void Fail(const std::string& message) { Fail(message, ErrorLine()); }
-  [[noreturn]] void Fail(const std::string& message, int line) {
+  [[noreturn, gnu::noinline]] void Fail(const std::string& message) { Fail(message, ErrorLine()); }
+  [[noreturn, gnu::noinline]] void Fail(const std::string& message, int line) {
     throw SyntaxError(message, line, File_);
+  }
+  [[noreturn, gnu::noinline]] void FailExpected(const char* what) {
+    Fail(std::string("Expected ") + what + " but found " + Here());
+  }
+  [[noreturn, gnu::noinline]] void FailExpectedEquals(std::string_view word) {
+    Fail("Expected '=' after '" + std::string(word) + "' but found " + Here());
+  }
+  [[noreturn, gnu::noinline]] void FailUnclosed(const char* closer, const char* what, int line) {
+    Fail(std::string("Unexpected end of file: '") + closer + "' expected for the " + what +
+         " of line " + std::to_string(line));
+  }
+  [[noreturn, gnu::noinline]] void FailUnclosedObject(const ObjectNode& node) {
+    const std::string name = node.Name.empty() ? node.ClassName : node.Name + ": " + node.ClassName;
+    Fail("Unexpected end of file: 'end' expected for '" + name + "' of line " +
+         std::to_string(node.Line));
+  }
+  [[noreturn, gnu::noinline]] void FailPropertyAfterChild(std::string_view word, int line) {
+    Fail("Property '" + std::string(word) + "' after child objects: properties come first", line);
+  }
+  [[noreturn, gnu::noinline]] void FailTooDeep() {
+    Fail("Nesting too deep: more than " + std::to_string(kMaxNesting) + " levels");
   }
 
   // At the end of the input, the line of the last non-blank character: that
@@ -577,16 +622,8 @@ class Parser {
     return "character #" + std::to_string(c);
   }
 
-  void Expect(char c) {
-    SkipBlanks();
-    if (Peek() != static_cast<unsigned char>(c) || AtEnd())
-      Fail(std::string("Expected '") + c + "' but found " + Here());
-    ++Pos_;
-  }
-
   void Enter() {
-    if (++Depth_ > kMaxNesting)
-      Fail("Nesting too deep: more than " + std::to_string(kMaxNesting) + " levels");
+    if (++Depth_ > kMaxNesting) FailTooDeep();
   }
   void Leave() { --Depth_; }
 
@@ -594,19 +631,12 @@ class Parser {
 
   std::string_view ReadIdent(bool allowDots) {
     const std::size_t start = Pos_;
-    while (IsIdentChar(Peek()) && !AtEnd()) ++Pos_;
+    while (!AtEnd() && IsIdentChar(Peek())) ++Pos_;
     while (allowDots && Peek() == '.' && IsIdentStart(Peek(1))) {
       ++Pos_;
-      while (IsIdentChar(Peek()) && !AtEnd()) ++Pos_;
+      while (!AtEnd() && IsIdentChar(Peek())) ++Pos_;
     }
     return Src_.substr(start, Pos_ - start);
-  }
-
-  std::string ExpectIdent(bool allowDots, const char* what) {
-    SkipBlanks();
-    if (AtEnd() || !IsIdentStart(Peek()))
-      Fail(std::string("Expected ") + what + " but found " + Here());
-    return std::string(ReadIdent(allowDots));
   }
 
   // --- objects ------------------------------------------------------------
@@ -620,55 +650,45 @@ class Parser {
 
   void ParseObject(ObjectNode& node) {
     Enter();
-    SkipBlanks();
-    node.Line = Line_;
-    const std::string_view keyword =
-        IsIdentStart(Peek()) && !AtEnd() ? ReadIdent(false) : std::string_view{};
-    if (!ObjectKeyword(keyword, node.Kind)) {
-      if (!keyword.empty()) Pos_ -= keyword.size();
-      Fail("Expected 'object', 'inherited' or 'inline' but found " + Here());
-    }
     ParseHeader(node);
     for (;;) {
       SkipBlanks();
-      if (AtEnd())
-        Fail("Unexpected end of file: 'end' expected for '" + Describe(node) + "' of line " +
-             std::to_string(node.Line));
-      if (!IsIdentStart(Peek())) Fail("Expected property, object or 'end' but found " + Here());
+      if (AtEnd()) FailUnclosedObject(node);
+      if (!IsIdentStart(Peek())) FailExpected("property, object or 'end'");
       const int line = Line_;
       const std::size_t start = Pos_;
       const std::string_view word = ReadIdent(true);
       SkipBlanks();
-      if (Peek() == '=' && !AtEnd()) {
-        if (!node.Children.empty())
-          Fail("Property '" + std::string(word) + "' after child objects: properties come first",
-               line);
+      if (At('=')) {
+        if (!node.Children.empty()) FailPropertyAfterChild(word, line);
         ++Pos_;
-        node.Properties.push_back(Property{std::string(word), ParseValue(), line});
+        Property& p = node.Properties.emplace_back();
+        p.Name.assign(word);
+        p.Line = line;
+        ParseValue(p.Val);  // fills in place; nothing below touches Properties
         continue;
       }
-      ObjectKind kind;
       if (SameText(word, "end")) break;
-      if (ObjectKeyword(word, kind)) {
-        Pos_ = start, Line_ = line;
-        node.Children.emplace_back();
-        ParseObject(node.Children.back());
-        continue;
-      }
-      Fail("Expected '=' after '" + std::string(word) + "' but found " + Here());
+      ObjectKind kind;
+      if (!ObjectKeyword(word, kind)) FailExpectedEquals(word);
+      Pos_ = start, Line_ = line;
+      ParseObject(node.Children.emplace_back());
     }
     Leave();
   }
 
-  static std::string Describe(const ObjectNode& node) {
-    return node.Name.empty() ? node.ClassName : node.Name + ": " + node.ClassName;
-  }
-
-  // `[Name:] Class [ [n] ]` on the keyword's line.
-  void ParseHeader(ObjectNode& node) {
+  // `object|inherited|inline [Name:] Class [ [n] ]`, all on one line.
+  [[gnu::noinline]] void ParseHeader(ObjectNode& node) {
+    SkipBlanks();
+    node.Line = Line_;
+    const std::size_t start = Pos_;
+    if (AtEnd() || !IsIdentStart(Peek()) || !ObjectKeyword(ReadIdent(false), node.Kind)) {
+      Pos_ = start;
+      FailExpected("'object', 'inherited' or 'inline'");
+    }
     std::string first = ExpectHeaderIdent("object name or class name");
     SkipSpaces();
-    if (Peek() == ':' && !AtEnd()) {
+    if (At(':')) {
       ++Pos_;
       if (!IsIdent(first, false)) Fail("Invalid object name '" + first + "'");
       node.Name = std::move(first);
@@ -677,46 +697,122 @@ class Parser {
       node.ClassName = std::move(first);
     }
     SkipSpaces();
-    if (Peek() == '[' && !AtEnd()) {
+    if (At('[')) {
       ++Pos_;
       SkipSpaces();
       const int64_t pos = ReadIntegerToken("child position");
       if (pos < 0 || pos > INT32_MAX) Fail("Child position out of range");
       node.ChildPos = static_cast<int>(pos);
       SkipSpaces();
-      if (Peek() != ']' || AtEnd()) Fail("Expected ']' but found " + Here());
+      if (!At(']')) FailExpected("']'");
       ++Pos_;
     }
   }
 
   std::string ExpectHeaderIdent(const char* what) {
     SkipSpaces();
-    if (AtEnd() || !IsIdentStart(Peek()))
-      Fail(std::string("Expected ") + what + " but found " + Here());
+    if (AtEnd() || !IsIdentStart(Peek())) FailExpected(what);
     return std::string(ReadIdent(true));
   }
 
   // --- values -------------------------------------------------------------
 
-  Value ParseValue() {
+  void ParseValue(Value& out) {
     SkipBlanks();
-    const int line = Line_;
     if (AtEnd()) Fail("Unexpected end of file: value expected");
+    if (At('(')) return ParseList(out);
+    if (At('<')) return ParseCollection(out);
+    ParseScalar(out);
+  }
+
+  void ParseList(Value& out) {
+    const int line = Line_;
+    ++Pos_;  // (
+    Enter();
+    std::vector<Value>& items = ValueAccess::StartList(out, line);
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) FailUnclosed(")", "list", line);
+      if (At(')')) break;
+      ParseValue(items.emplace_back());
+    }
+    ++Pos_;  // )
+    Leave();
+  }
+
+  void ParseCollection(Value& out) {
+    const int line = Line_;
+    ++Pos_;  // <
+    Enter();
+    std::vector<CollectionItem>& items = ValueAccess::StartCollection(out, line);
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) FailUnclosed(">", "collection", line);
+      if (At('>')) break;
+      CollectionItem& item = items.emplace_back();
+      ParseItemHeader(item);
+      ParseItemProperties(item);
+    }
+    ++Pos_;  // >
+    Leave();
+  }
+
+  // `item` or `item [n]`.
+  [[gnu::noinline]] void ParseItemHeader(CollectionItem& item) {
+    item.Line = Line_;
+    const std::size_t start = Pos_;
+    if (!IsIdentStart(Peek()) || !SameText(ReadIdent(false), "item")) {
+      Pos_ = start;
+      FailExpected("'item' or '>'");
+    }
+    SkipBlanks();
+    if (At('[')) {
+      ++Pos_;
+      SkipBlanks();
+      item.Index = ReadIntegerToken("item index");
+      SkipBlanks();
+      if (!At(']')) FailExpected("']'");
+      ++Pos_;
+    }
+  }
+
+  void ParseItemProperties(CollectionItem& item) {
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) FailUnclosed("end", "item", item.Line);
+      if (!IsIdentStart(Peek())) FailExpected("property or 'end'");
+      const int line = Line_;
+      const std::string_view word = ReadIdent(true);
+      SkipBlanks();
+      if (At('=')) {
+        ++Pos_;
+        Property& p = item.Properties.emplace_back();
+        p.Name.assign(word);
+        p.Line = line;
+        ParseValue(p.Val);
+        continue;
+      }
+      if (SameText(word, "end")) return;
+      FailExpectedEquals(word);
+    }
+  }
+
+  // Strings, numbers, identifiers, sets and binary data: nothing nests.
+  [[gnu::noinline]] void ParseScalar(Value& out) {
+    const int line = Line_;
     const unsigned char c = Peek();
-    if (c == '\'' || c == '#') return Value::MakeString(ParseString(), line);
-    if (IsDigit(c) || c == '-' || c == '$') return ParseNumber();
-    if (IsIdentStart(c)) return Value::MakeIdent(std::string(ReadIdent(true)), line);
-    switch (c) {
-      case '[':
-        return ParseSet();
-      case '(':
-        return ParseList();
-      case '{':
-        return ParseBinary();
-      case '<':
-        return ParseCollection();
-      default:
-        Fail("Expected value but found " + Here());
+    if (c == '\'' || c == '#') {
+      out = Value::MakeString(ParseString(), line);
+    } else if (IsDigit(c) || c == '-' || c == '$') {
+      out = ParseNumber();
+    } else if (IsIdentStart(c)) {
+      out = Value::MakeIdent(std::string(ReadIdent(true)), line);
+    } else if (c == '[') {
+      out = ParseSet();
+    } else if (c == '{') {
+      out = ParseBinary();
+    } else {
+      FailExpected("value");
     }
   }
 
@@ -726,20 +822,19 @@ class Parser {
     for (;;) {
       ParseStringPieces(codes);
       SkipBlanks();
-      if (Peek() != '+' || AtEnd()) break;
+      if (!At('+')) break;
       ++Pos_;
       SkipBlanks();
-      if (AtEnd() || (Peek() != '\'' && Peek() != '#'))
-        Fail("Expected string after '+' but found " + Here());
+      if (!At('\'') && !At('#')) FailExpected("string after '+'");
     }
     return FormString(std::move(codes));
   }
 
   void ParseStringPieces(std::u16string& codes) {
-    while (!AtEnd()) {
-      if (Peek() == '\'') {
+    for (;;) {
+      if (At('\'')) {
         ParseQuoted(codes);
-      } else if (Peek() == '#') {
+      } else if (At('#')) {
         ++Pos_;
         codes += ParseCharCode();
       } else {
@@ -751,7 +846,7 @@ class Parser {
   void ParseQuoted(std::u16string& codes) {
     ++Pos_;  // opening quote
     for (;;) {
-      if (AtEnd() || Peek() == '\r' || Peek() == '\n') Fail("Unterminated string", Line_);
+      if (AtEnd() || At('\r') || At('\n')) Fail("Unterminated string", Line_);
       const unsigned char c = Peek();
       if (c == '\'') {
         if (Peek(1) != '\'') {
@@ -770,25 +865,24 @@ class Parser {
   }
 
   char16_t ParseCharCode() {
-    const bool hex = Peek() == '$';
+    const bool hex = At('$');
     if (hex) ++Pos_;
     const std::size_t start = Pos_;
     uint32_t code = 0;
-    for (;;) {
+    while (!AtEnd()) {
       const int d = hex ? HexDigit(Peek()) : (IsDigit(Peek()) ? Peek() - '0' : -1);
-      if (d < 0 || AtEnd()) break;
+      if (d < 0) break;
       code = code * (hex ? 16 : 10) + static_cast<uint32_t>(d);
       if (code > 0xFFFF) Fail("Character code out of range (0..65535)");
       ++Pos_;
     }
-    if (Pos_ == start) Fail("Expected character code after '#' but found " + Here());
+    if (Pos_ == start) FailExpected("character code after '#'");
     return static_cast<char16_t>(code);
   }
 
   int64_t ReadIntegerToken(const char* what) {
-    if (AtEnd() || !(IsDigit(Peek()) || Peek() == '-' || Peek() == '$'))
-      Fail(std::string("Expected ") + what + " but found " + Here());
-    Value v = ParseNumber();
+    if (AtEnd() || !(IsDigit(Peek()) || At('-') || At('$'))) FailExpected(what);
+    const Value v = ParseNumber();
     if (!v.Is(ValueKind::Integer)) Fail(std::string("Expected integer ") + what, v.Line());
     return v.AsInteger();
   }
@@ -797,9 +891,9 @@ class Parser {
   Value ParseNumber() {
     const int line = Line_;
     const std::size_t start = Pos_;
-    const bool negative = Peek() == '-';
+    const bool negative = At('-');
     if (negative) ++Pos_;
-    if (Peek() == '$') {
+    if (At('$')) {
       ++Pos_;
       const std::size_t digits = Pos_;
       uint64_t v = 0;
@@ -808,21 +902,21 @@ class Parser {
         v = v * 16 + static_cast<uint64_t>(HexDigit(Peek()));
         ++Pos_;
       }
-      if (Pos_ == digits) Fail("Expected hex digits after '$' but found " + Here());
+      if (Pos_ == digits) FailExpected("hex digits after '$'");
       CheckNumberEnd(start);
       // Hex spells the bit pattern: $FFFFFFFFFFFFFFFF is -1.
       const auto bits = static_cast<int64_t>(negative ? 0 - v : v);
       return Value::MakeInteger(bits, line);
     }
-    if (!IsDigit(Peek()) || AtEnd()) Fail("Expected digits after '-' but found " + Here());
+    if (AtEnd() || !IsDigit(Peek())) FailExpected("digits after '-'");
     while (!AtEnd() && IsDigit(Peek())) ++Pos_;
     bool isFloat = false;
-    if (Peek() == '.' && IsDigit(Peek(1))) {
+    if (At('.') && IsDigit(Peek(1))) {
       isFloat = true;
       ++Pos_;
       while (!AtEnd() && IsDigit(Peek())) ++Pos_;
     }
-    if ((Peek() == 'e' || Peek() == 'E') &&
+    if ((At('e') || At('E')) &&
         (IsDigit(Peek(1)) || ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(Peek(2))))) {
       isFloat = true;
       Pos_ += 2;
@@ -853,7 +947,7 @@ class Parser {
 
   // `12px` or `1.5.3` is one bad token, not a number and a neighbour.
   void CheckNumberEnd(std::size_t start) {
-    if (AtEnd() || !(IsIdentChar(Peek()) || Peek() == '.')) return;
+    if (AtEnd() || !(IsIdentChar(Peek()) || At('.'))) return;
     std::size_t end = Pos_;
     while (end < Src_.size() && end - start < 40 && (IsIdentChar(Src_[end]) || Src_[end] == '.'))
       ++end;
@@ -865,41 +959,19 @@ class Parser {
     ++Pos_;  // [
     std::vector<std::string> elements;
     SkipBlanks();
-    if (Peek() == ']' && !AtEnd()) {
-      ++Pos_;
-      return Value::MakeSet(std::move(elements), line);
-    }
-    for (;;) {
-      elements.push_back(ExpectIdent(false, "set element"));
-      SkipBlanks();
-      if (AtEnd()) Fail("Expected ',' or ']' but found end of file");
-      if (Peek() == ']') {
+    if (!At(']')) {
+      for (;;) {
+        if (AtEnd() || !IsIdentStart(Peek())) FailExpected("set element");
+        elements.emplace_back(ReadIdent(false));
+        SkipBlanks();
+        if (At(']')) break;
+        if (!At(',')) FailExpected("',' or ']'");
         ++Pos_;
-        break;
+        SkipBlanks();
       }
-      if (Peek() != ',') Fail("Expected ',' or ']' but found " + Here());
-      ++Pos_;
     }
+    ++Pos_;  // ]
     return Value::MakeSet(std::move(elements), line);
-  }
-
-  Value ParseList() {
-    const int line = Line_;
-    ++Pos_;  // (
-    Enter();
-    std::vector<Value> items;
-    for (;;) {
-      SkipBlanks();
-      if (AtEnd())
-        Fail("Unexpected end of file: ')' expected for the list of line " + std::to_string(line));
-      if (Peek() == ')') {
-        ++Pos_;
-        break;
-      }
-      items.push_back(ParseValue());
-    }
-    Leave();
-    return Value::MakeList(std::move(items), line);
   }
 
   Value ParseBinary() {
@@ -909,12 +981,9 @@ class Parser {
     int high = -1;
     for (;;) {
       SkipBlanks();
-      if (AtEnd())
-        Fail("Unexpected end of file: '}' expected for the binary data of line " +
-             std::to_string(line));
-      const unsigned char c = Peek();
-      if (c == '}') break;
-      const int d = HexDigit(c);
+      if (AtEnd()) FailUnclosed("}", "binary data", line);
+      if (At('}')) break;
+      const int d = HexDigit(Peek());
       if (d < 0) Fail("Invalid character " + Here() + " in binary data");
       if (high < 0) {
         high = d;
@@ -927,61 +996,6 @@ class Parser {
     if (high >= 0) Fail("Odd number of hex digits in binary data");
     ++Pos_;  // }
     return Value::MakeBinary(std::move(bytes), line);
-  }
-
-  Value ParseCollection() {
-    const int line = Line_;
-    ++Pos_;  // <
-    Enter();
-    std::vector<CollectionItem> items;
-    for (;;) {
-      SkipBlanks();
-      if (AtEnd())
-        Fail("Unexpected end of file: '>' expected for the collection of line " +
-             std::to_string(line));
-      if (Peek() == '>') {
-        ++Pos_;
-        break;
-      }
-      const int itemLine = Line_;
-      const std::string_view word = IsIdentStart(Peek()) ? ReadIdent(false) : std::string_view{};
-      if (!SameText(word, "item")) {
-        Pos_ -= word.size();
-        Fail("Expected 'item' or '>' but found " + Here());
-      }
-      CollectionItem& item = items.emplace_back();
-      item.Line = itemLine;
-      SkipBlanks();
-      if (Peek() == '[' && !AtEnd()) {
-        ++Pos_;
-        SkipBlanks();
-        item.Index = ReadIntegerToken("item index");
-        Expect(']');
-      }
-      ParseItemProperties(item);
-    }
-    Leave();
-    return Value::MakeCollection(std::move(items), line);
-  }
-
-  void ParseItemProperties(CollectionItem& item) {
-    for (;;) {
-      SkipBlanks();
-      if (AtEnd())
-        Fail("Unexpected end of file: 'end' expected for the item of line " +
-             std::to_string(item.Line));
-      if (!IsIdentStart(Peek())) Fail("Expected property or 'end' but found " + Here());
-      const int line = Line_;
-      const std::string_view word = ReadIdent(true);
-      SkipBlanks();
-      if (Peek() == '=' && !AtEnd()) {
-        ++Pos_;
-        item.Properties.push_back(Property{std::string(word), ParseValue(), line});
-        continue;
-      }
-      if (SameText(word, "end")) return;
-      Fail("Expected '=' after '" + std::string(word) + "' but found " + Here());
-    }
   }
 };
 
@@ -1035,21 +1049,7 @@ class Printer {
   explicit Printer(std::string& out) : Out_(out) {}
 
   void Object(const ObjectNode& node, int indent) {
-    static constexpr const char* kKeyword[] = {"object", "inherited", "inline"};
-    const auto kind = static_cast<std::size_t>(node.Kind);
-    if (kind > 2) throw std::invalid_argument("Invalid object kind");
-    if (!node.Name.empty()) RequireName(node.Name, false, "Object name");
-    RequireName(node.ClassName, true, "Class name");
-    Indent(indent);
-    Out_ += kKeyword[kind];
-    Out_ += ' ';
-    if (!node.Name.empty()) Out_ += node.Name + ": ";
-    Out_ += node.ClassName;
-    if (node.ChildPos) {
-      if (*node.ChildPos < 0) throw std::invalid_argument("Negative child position");
-      Out_ += " [" + std::to_string(*node.ChildPos) + "]";
-    }
-    Out_ += '\n';
+    Header(node, indent);
     for (const auto& p : node.Properties) PropertyLine(p, indent + 2);
     for (const auto& c : node.Children) Object(c, indent + 2);
     Indent(indent);
@@ -1090,6 +1090,34 @@ class Printer {
   std::string& Out_;
 
   void Indent(int n) { Out_.append(static_cast<std::size_t>(n), ' '); }
+
+  // Out of line: keeps the recursive Object frame small.
+  [[gnu::noinline]] void Header(const ObjectNode& node, int indent) {
+    static constexpr const char* kKeyword[] = {"object", "inherited", "inline"};
+    const auto kind = static_cast<std::size_t>(node.Kind);
+    if (kind > 2) throw std::invalid_argument("Invalid object kind");
+    if (!node.Name.empty()) RequireName(node.Name, false, "Object name");
+    RequireName(node.ClassName, true, "Class name");
+    Indent(indent);
+    Out_ += kKeyword[kind];
+    Out_ += ' ';
+    if (!node.Name.empty()) {
+      Out_ += node.Name;
+      Out_ += ": ";
+    }
+    Out_ += node.ClassName;
+    if (node.ChildPos) {
+      if (*node.ChildPos < 0) throw std::invalid_argument("Negative child position");
+      Index(*node.ChildPos);
+    }
+    Out_ += '\n';
+  }
+
+  [[gnu::noinline]] void Index(int64_t n) {
+    Out_ += " [";
+    Out_ += std::to_string(n);
+    Out_ += ']';
+  }
 
   void PropertyLine(const Property& p, int indent) {
     RequireName(p.Name, true, "Property name");
@@ -1165,7 +1193,7 @@ class Printer {
       Out_ += '\n';
       Indent(indent + 2);
       Out_ += "item";
-      if (item.Index) Out_ += " [" + std::to_string(*item.Index) + "]";
+      if (item.Index) Index(*item.Index);
       Out_ += '\n';
       for (const auto& p : item.Properties) PropertyLine(p, indent + 4);
       Indent(indent + 2);

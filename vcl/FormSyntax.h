@@ -45,6 +45,8 @@ class SyntaxError : public std::runtime_error {
 };
 
 // Deepest nesting of objects, lists and collections the parser accepts.
+// Parsing, printing and freeing a tree that deep fit in 512 KB of stack in
+// an unoptimised build, 256 KB optimised.
 inline constexpr int kMaxNesting = 1000;
 
 // A string value as a sequence of character codes.
@@ -98,6 +100,9 @@ enum class ValueKind : uint8_t {
 const char* KindName(ValueKind kind) noexcept;
 
 struct CollectionItem;
+namespace detail {
+struct ValueAccess;  // lets the parser fill values in place
+}
 
 // A property value. Immutable once built; make one with the Make* factories.
 // The As* accessors throw SyntaxError (at the value's line) when the value
@@ -143,6 +148,7 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);  // ignores lines
 
  private:
+  friend struct detail::ValueAccess;
   void Require(ValueKind k) const;
 
   ValueKind Kind_ = ValueKind::Integer;

@@ -1,6 +1,7 @@
 #include "vcl/FormSyntax.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cmath>
@@ -453,6 +454,8 @@ TEST(FormSyntaxErrors, MalformedInputNamesTheLine) {
        "Expected 'item' or '>' but found 'entry'"},
       {"set without comma", "object A: TA\n  S = [a b]\nend\n", 2,
        "Expected ',' or ']' but found 'b'"},
+      {"set with trailing comma", "object A: TA\n  S = [a,\n  ]\nend\n", 3,
+       "Expected set element but found ']'"},
       {"set of number", "object A: TA\n  S = [1]\nend\n", 2,
        "Expected set element but found number"},
       {"bad number", "object A: TA\n  Left = 12px\nend\n", 2, "Invalid number '12px'"},
@@ -508,6 +511,44 @@ TEST(FormSyntaxErrors, NestingIsLimitedNotAStackOverflow) {
   std::string colls = "object A: TA\n  P = ";
   for (int i = 0; i < 1200; ++i) colls += "< item P = ";
   EXPECT_EQ(ParseError(colls).Message(), "Nesting too deep: more than 1000 levels");
+}
+
+// Runs fn on a thread with a 1 MB stack, as a reader on a worker thread would.
+void OnSmallStack(const std::function<void()>& fn) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&fn)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(FormSyntaxErrors, DeepestTreesFitASmallStack) {
+  const int inner = kMaxNesting - 1;  // below the root object
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string texts[] = {
+      repeat("object TA\n", kMaxNesting) + repeat("end\n", kMaxNesting),
+      "object A: TA\n  P = " + repeat("(", inner) + "1" + repeat(")", inner) + "\nend\n",
+      "object A: TA\n  P = " + repeat("< item P = ", inner) + "1" + repeat(" end >", inner) +
+          "\nend\n",
+  };
+  for (const auto& text : texts) {
+    std::size_t printed = 0;
+    OnSmallStack([&] {
+      const ObjectNode tree = Parse(text);
+      printed = Print(tree).size();
+    });
+    EXPECT_GT(printed, text.size());
+  }
 }
 
 TEST(FormSyntaxErrors, ParseFileNamesTheFile) {
