@@ -1,0 +1,80 @@
+#include "vcl/db/SQLiteQuery.h"
+
+#include "vcl/db/SQLiteCursor.h"
+#include "vcl/db/SQLiteValues.h"
+
+namespace vcl {
+
+TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
+    : TSQLiteDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
+  FSQL->SetOnChange(TNotifyEvent(this, &TSQLiteQuery::SQLChanged));
+}
+
+TSQLiteQuery::~TSQLiteQuery() {
+  // Close while the whole object still exists: closing reaches this class's members.
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TSQLiteQuery::SetSQL(TStrings* value) {
+  FSQL->Assign(value);
+}
+
+void TSQLiteQuery::SQLChanged(TObject*) {
+  Close();
+}
+
+void TSQLiteQuery::SetParam(const String& name, const TFieldValue& value) {
+  for (auto& p : FParams) {
+    if (p.first == name) {
+      p.second = value;
+      return;
+    }
+  }
+  FParams.emplace_back(name, value);
+}
+
+void TSQLiteQuery::ClearParams() {
+  FParams.clear();
+}
+
+void TSQLiteQuery::OpenCursor() {
+  String sql = FSQL->Text();
+  if (Trim(sql).empty()) DatabaseError("No SQL statement available", this);
+  db::QueryResult::Params params;
+  for (const auto& [name, value] : FParams) params.emplace_back(name, db::ToValue(value));
+  Guard([&] {
+    FResult = std::make_unique<db::QueryResult>(FDatabase, sql, params);
+    FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
+                                                 std::vector<std::string>{});
+  });
+}
+
+// Runs the statement again and stays at the same position number.
+void TSQLiteQuery::InternalRefresh() {
+  Guard([&] {
+    db::Row key;
+    if (FCursor->HasRow()) key = FCursor->CurrentKey();
+    FCursor.reset();
+    FResult.reset();
+    OpenCursor();
+    if (key.empty()) {
+      FCursor->First();
+    } else {
+      FCursor->Seek(key);
+    }
+  });
+}
+
+VCL_PUBLISHED(TSQLiteQuery, vcl::TSQLiteDataSet) {
+  p.Property("Active", &TSQLiteQuery::Active, &TSQLiteQuery::SetActive).Default(false);
+  p.Property("BusyTimeout", &TSQLiteQuery::BusyTimeout, &TSQLiteQuery::SetBusyTimeout)
+      .Default(2000);
+  p.Property("DatabaseName", &TSQLiteQuery::DatabaseName, &TSQLiteQuery::SetDatabaseName);
+  p.Property("SQL", &TSQLiteQuery::SQL, &TSQLiteQuery::SetSQL);
+  PublishDataSetEvents(p);
+}
+
+}  // namespace vcl

@@ -1,0 +1,250 @@
+#include "vcl/db/SQLiteTable.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <new>
+
+#include "vcl/db/SQLiteCursor.h"
+#include "vcl/db/SQLiteDatabase.h"
+#include "vcl/db/SQLiteValues.h"
+
+namespace vcl {
+
+using db::FromValue;
+using db::ToValue;
+
+namespace {
+
+// The field type for a column's declared type, by SQLite's affinity rules with the common
+// type names told apart.
+TFieldType FieldTypeOf(const String& declType) {
+  String t = UpperCase(declType);
+  auto has = [&](const char* s) { return t.find(s) != String::npos; };
+  if (t.empty()) return ftUnknown;
+  if (has("INT")) {
+    if (has("BIGINT") || has("INT8") || has("LARGEINT")) return ftLargeint;
+    if (has("SMALLINT") || has("TINYINT")) return ftSmallint;
+    return ftInteger;
+  }
+  if (has("BOOL")) return ftBoolean;
+  if (has("CLOB")) return ftMemo;
+  if (has("CHAR") || has("TEXT")) return ftString;
+  if (has("BLOB")) return ftBlob;
+  if (has("REAL") || has("FLOA") || has("DOUB")) return ftFloat;
+  if (has("DATETIME") || has("TIMESTAMP")) return ftDateTime;
+  if (has("DATE")) return ftDate;
+  if (has("TIME")) return ftTime;
+  if (has("NUMERIC") || has("DECIMAL")) return ftFloat;
+  return ftString;
+}
+
+int ClampToInt(int64_t v) {
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+bool IsFileName(const String& name) {
+  return !name.empty() && name != ":memory:" && name.rfind("file:", 0) != 0;
+}
+
+}  // namespace
+
+// ---- TSQLiteDataSet ----
+
+TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TSQLiteDataSet::~TSQLiteDataSet() = default;
+
+void TSQLiteDataSet::Fail(const std::exception& e) const {
+  auto* sqlite = dynamic_cast<const db::SQLiteError*>(&e);
+  String message = e.what();
+  if (!Name().empty()) message = Name() + ": " + message;
+  throw ESQLiteError(message, sqlite ? sqlite->Code() : 0);
+}
+
+void TSQLiteDataSet::CheckInactive() const {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+}
+
+void TSQLiteDataSet::SetDatabaseName(const String& value) {
+  if (value == FDatabaseName) return;
+  CheckInactive();
+  FDatabaseName = value;
+}
+
+void TSQLiteDataSet::SetBusyTimeout(int milliseconds) {
+  FBusyTimeout = milliseconds;
+}
+
+void TSQLiteDataSet::InternalOpen() {
+  if (FDatabaseName.empty()) DatabaseError("No database name given", this);
+  // A missing file is an error, not a new empty database.
+  FDatabase =
+      Guard([&] { return db::SQLiteDatabase::Open(FDatabaseName, IsFileName(FDatabaseName)); });
+  FDatabase->SetBusyTimeout(FBusyTimeout);
+  OpenCursor();
+  DefineFieldsFromCursor();
+}
+
+void TSQLiteDataSet::InternalClose() {
+  FCursor.reset();
+  FResult.reset();
+  FDatabase.reset();
+}
+
+void TSQLiteDataSet::DefineFieldsFromCursor() {
+  std::vector<TFieldDef> defs;
+  for (const db::ColumnDef& c : FCursor->Source().columns) {
+    TFieldDef d;
+    d.Name = c.label;
+    d.DataType = FieldTypeOf(c.declType);
+    d.ReadOnly = c.generated;
+    d.Required = c.notNull;
+    defs.push_back(std::move(d));
+  }
+  DefineFields(defs);
+}
+
+bool TSQLiteDataSet::InternalFirst() {
+  return Guard([&] { return FCursor->First(); });
+}
+
+bool TSQLiteDataSet::InternalLast() {
+  return Guard([&] { return FCursor->Last(); });
+}
+
+bool TSQLiteDataSet::InternalNext() {
+  return Guard([&] { return FCursor->Next(); });
+}
+
+bool TSQLiteDataSet::InternalPrior() {
+  return Guard([&] { return FCursor->Prior(); });
+}
+
+bool TSQLiteDataSet::InternalHasRecord() {
+  return FCursor && FCursor->HasRow();
+}
+
+void TSQLiteDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
+  const db::Row& row = FCursor->Current();
+  for (size_t i = 0; i < values.size() && i < row.size(); ++i) values[i] = FromValue(row[i]);
+}
+
+void TSQLiteDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
+                                  const std::vector<bool>& changed) {
+  db::KeysetCursor::Assignment assignment;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (changed[i]) assignment.emplace_back(static_cast<int>(i), ToValue(values[i]));
+  }
+  Guard([&] {
+    if (inserting) {
+      FCursor->Insert(assignment);
+    } else {
+      FCursor->Update(assignment);
+    }
+  });
+}
+
+void TSQLiteDataSet::InternalDelete() {
+  Guard([&] { FCursor->Delete(); });
+}
+
+void TSQLiteDataSet::InternalRefresh() {
+  Guard([&] { FCursor->Refresh(); });
+}
+
+int TSQLiteDataSet::InternalRecordCount() {
+  return ClampToInt(Guard([&] { return FCursor->RecordCount(); }));
+}
+
+int TSQLiteDataSet::InternalRecNo() {
+  return ClampToInt(Guard([&] { return FCursor->RecNo(); }));
+}
+
+bool TSQLiteDataSet::InternalCanModify() const {
+  return FCursor && CursorCanModify();
+}
+
+// ---- TSQLiteTable ----
+
+TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
+
+TSQLiteTable::~TSQLiteTable() {
+  // Close while the whole object still exists: closing reaches this class's members.
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TSQLiteTable::SetTableName(const String& value) {
+  if (value == FTableName) return;
+  CheckInactive();
+  FTableName = value;
+}
+
+void TSQLiteTable::SetReadOnly(bool value) {
+  if (value == FReadOnly) return;
+  CheckInactive();
+  FReadOnly = value;
+}
+
+void TSQLiteTable::SetIndexFieldNames(const String& value) {
+  if (value == FIndexFieldNames) return;
+  CheckInactive();
+  FIndexFieldNames = value;
+}
+
+void TSQLiteTable::OpenCursor() {
+  if (FTableName.empty()) DatabaseError("No table name given", this);
+  std::vector<std::string> order;
+  for (size_t start = 0; start <= FIndexFieldNames.size();) {
+    size_t end = FIndexFieldNames.find(';', start);
+    if (end == String::npos) end = FIndexFieldNames.size();
+    String name = Trim(FIndexFieldNames.substr(start, end - start));
+    if (!name.empty()) order.push_back(name);
+    start = end + 1;
+  }
+  Guard([&] {
+    db::SourceInfo info = db::DescribeSource(*FDatabase, FTableName);
+    if (!db::KeysetCursor::HasKey(info, order)) {
+      // Without a key its rows cannot be found again: read a copy.
+      FResult = std::make_unique<db::QueryResult>(
+          FDatabase,
+          "SELECT * FROM " + db::SQLiteDatabase::QuoteIdentifier(info.schema) + "." +
+              db::SQLiteDatabase::QuoteIdentifier(info.name),
+          db::QueryResult::Params{});
+      FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
+                                                   std::vector<std::string>{});
+      FCanModify = false;
+      return;
+    }
+    bool writable = !FReadOnly && !FDatabase->IsReadOnly();
+    if (writable && info.isView) {
+      // A view takes writes only through its INSTEAD OF triggers.
+      db::Query q(*FDatabase, "SELECT count(*) FROM " +
+                                  db::SQLiteDatabase::QuoteIdentifier(info.schema) +
+                                  ".sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1");
+      q.Bind(1, info.name);
+      writable = q.Step() && q.ColumnInteger(0) > 0;
+    }
+    FCursor = std::make_unique<db::KeysetCursor>(FDatabase, info, order);
+    FCanModify = writable;
+  });
+}
+
+VCL_PUBLISHED(TSQLiteDataSet, vcl::TDataSet) {}
+
+VCL_PUBLISHED(TSQLiteTable, vcl::TSQLiteDataSet) {
+  p.Property("Active", &TSQLiteTable::Active, &TSQLiteTable::SetActive).Default(false);
+  p.Property("BusyTimeout", &TSQLiteTable::BusyTimeout, &TSQLiteTable::SetBusyTimeout)
+      .Default(2000);
+  p.Property("DatabaseName", &TSQLiteTable::DatabaseName, &TSQLiteTable::SetDatabaseName);
+  p.Property("IndexFieldNames", &TSQLiteTable::IndexFieldNames, &TSQLiteTable::SetIndexFieldNames);
+  p.Property("ReadOnly", &TSQLiteTable::ReadOnly, &TSQLiteTable::SetReadOnly).Default(false);
+  p.Property("TableName", &TSQLiteTable::TableName, &TSQLiteTable::SetTableName);
+  PublishDataSetEvents(p);
+}
+
+}  // namespace vcl
