@@ -1,0 +1,90 @@
+// The headless backend: surfaces that live in memory, a virtual clock that only the
+// program advances, and an input queue the program fills. Deterministic: nothing depends
+// on real time or on a display.
+//
+// RenderForm / SaveFormToPng give the picture of a form's client area as the window layer
+// composed it.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "vcl/backend/Backend.h"
+
+namespace vcl {
+class TBitmap;
+class TWinControl;
+}  // namespace vcl
+
+namespace vcl::backend {
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+  const char* Name() const override { return "headless"; }
+
+  SurfaceId CreateSurface(const SurfaceParams& params) override;
+  void DestroySurface(SurfaceId surface) override;
+  void ShowSurface(SurfaceId surface, bool show, bool activate) override;
+  void SetSurfaceBounds(SurfaceId surface, int32_t x, int32_t y, int32_t width,
+                        int32_t height) override;
+  void SetSurfaceCaption(SurfaceId surface, const String& caption) override;
+  void ActivateSurface(SurfaceId surface) override;
+  void Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) override;
+  void SetCursor(SurfaceId surface, int cursor) override;
+  void CaptureMouse(SurfaceId surface, bool capture) override;
+
+  bool PollEvent(Event& event) override;
+  bool WaitEvent(int32_t timeoutMs) override;
+  bool CanWait() const override { return false; }
+  uint64_t Now() const override { return FClock; }
+
+  String GetClipboardText() override { return FClipboard; }
+  void SetClipboardText(const String& text) override { FClipboard = text; }
+  TSize ScreenSize() const override { return FScreen; }
+  TPoint CursorPos() const override { return FCursorPos; }
+
+  // Test controls.
+  void PushEvent(const Event& event);
+  size_t PendingEvents() const { return FEvents.size(); }
+  void SetClock(uint64_t ms) { FClock = ms; }
+  void AdvanceClock(uint64_t ms) { FClock += ms; }
+  void SetScreenSize(TSize size) { FScreen = size; }
+  void SetCursorPos(TPoint p) { FCursorPos = p; }
+
+  // What the layer told the backend about a surface.
+  struct SurfaceRecord {
+    SurfaceParams Params;
+    bool Shown = false;
+    int Cursor = 0;
+    int PresentCount = 0;
+    TRect LastDirty;
+  };
+  const SurfaceRecord* Surface(SurfaceId id) const;
+  SurfaceId ActiveSurface() const { return FActive; }
+  int SurfaceCount() const { return static_cast<int>(FSurfaces.size()); }
+
+ private:
+  std::deque<Event> FEvents;
+  std::map<SurfaceId, SurfaceRecord> FSurfaces;
+  SurfaceId FNextId = 1;
+  SurfaceId FActive = 0;
+  uint64_t FClock = 0;
+  String FClipboard;
+  TSize FScreen{1024, 768};
+  TPoint FCursorPos;
+};
+
+// The headless backend in use, or null when another backend runs.
+HeadlessBackend* CurrentHeadless();
+
+// The picture of a top-level window's client area (a form), after painting everything
+// that is invalid. With Full, the whole window is painted again first. The caller owns the
+// bitmap.
+std::unique_ptr<TBitmap> RenderForm(TWinControl* form, bool full = false);
+// RenderForm saved as a PNG file; raises on a write failure.
+void SaveFormToPng(TWinControl* form, const String& path, bool full = false);
+
+}  // namespace vcl::backend
