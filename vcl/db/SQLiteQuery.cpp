@@ -52,22 +52,6 @@ void TSQLiteQuery::OpenCursor() {
   });
 }
 
-// Runs the statement again and stays at the same position number.
-void TSQLiteQuery::InternalRefresh() {
-  Guard([&] {
-    db::Row key;
-    if (FCursor->HasRow()) key = FCursor->CurrentKey();
-    FCursor.reset();
-    FResult.reset();
-    OpenCursor();
-    if (key.empty()) {
-      FCursor->First();
-    } else {
-      FCursor->Seek(key);
-    }
-  });
-}
-
 VCL_PUBLISHED(TSQLiteQuery, vcl::TSQLiteDataSet) {
   p.Property("Active", &TSQLiteQuery::Active, &TSQLiteQuery::SetActive).Default(false);
   p.Property("BusyTimeout", &TSQLiteQuery::BusyTimeout, &TSQLiteQuery::SetBusyTimeout)

@@ -32,7 +32,6 @@ class TSQLiteQuery : public TSQLiteDataSet {
  protected:
   void OpenCursor() override;
   bool CursorCanModify() const override { return false; }
-  void InternalRefresh() override;
 
  private:
   void SQLChanged(TObject* Sender);

@@ -151,7 +151,29 @@ void TSQLiteDataSet::InternalDelete() {
 }
 
 void TSQLiteDataSet::InternalRefresh() {
-  Guard([&] { FCursor->Refresh(); });
+  Guard([&] {
+    if (!FResult) return FCursor->Refresh();
+    // A copied result is copied anew; the position number stays, since the copy's key is
+    // the row's place in the result.
+    db::Row key;
+    if (FCursor->HasRow()) key = FCursor->CurrentKey();
+    auto oldCursor = std::move(FCursor);
+    auto oldResult = std::move(FResult);
+    try {
+      OpenCursor();
+    } catch (...) {
+      FCursor = std::move(oldCursor);
+      FResult = std::move(oldResult);
+      throw;
+    }
+    oldCursor.reset();
+    oldResult.reset();
+    if (key.empty()) {
+      FCursor->First();
+    } else {
+      FCursor->Seek(key);
+    }
+  });
 }
 
 int TSQLiteDataSet::InternalRecordCount() {
