@@ -56,7 +56,8 @@ inline constexpr int kMaxNesting = 1000;
 // characters (`#1060`), kept as they are so that printing reproduces them.
 // A file that starts with a UTF-8 byte-order mark has its quoted text decoded
 // from UTF-8: a character up to U+00FF becomes that byte code, anything above
-// becomes UTF-16 units.
+// becomes UTF-16 units (so the C1 controls U+0080..U+009F, which no form
+// writes, would read as the Windows-1252 characters of those bytes).
 class FormString {
  public:
   FormString() = default;
@@ -223,17 +224,18 @@ ObjectNode Parse(std::string_view text, std::string_view fileName = {});
 // std::runtime_error when the file cannot be read.
 ObjectNode ParseFile(const std::filesystem::path& path);
 
-// Normalised text: two-space indentation, LF line ends, keywords in lower
-// case, strings quoted canonically (printable ASCII inside quotes, anything
-// else as #n), strings longer than 64 characters broken into `+` pieces of
-// 64 characters, one list item per line, binary data as 64 hex digits a line.
+// Normalised text, laid out as the platform's designer writes it: two-space
+// indentation, LF line ends, keywords in lower case, printable ASCII inside
+// quotes and any other code (the quote included) as #n, a string longer than
+// 64 characters on the lines after `Name = ` in `+` pieces of 64 characters,
+// one list item per line, binary data as 64 hex digits a line.
 // Print(Parse(Print(t))) == Print(t). Throws std::invalid_argument for a
 // tree whose names are not identifiers (only possible when built by hand).
 std::string Print(const ObjectNode& root);
 void Print(const ObjectNode& root, std::ostream& out);
 // One value as it would follow `Name = ` at the given indentation.
 std::string PrintValue(const Value& value, int indent = 0);
-// Canonical quoting of a string on one line ('it''s'#13#10'x').
+// Canonical quoting of a string on one line: 'it'#39's'#13#10'x'.
 std::string QuoteString(const FormString& s);
 
 // True for an identifier (letters, digits, '_', not starting with a digit),
