@@ -55,6 +55,31 @@ FT_Library Library() {
   return lib;
 }
 
+// The engine's own fontconfig configuration, released at exit (fontconfig's
+// shared default configuration is never freed, which leak checkers report).
+// Font lookups after the release find no face.
+FcConfig* gFontConfig = nullptr;
+bool gFontConfigLoaded = false;
+bool gFontConfigReleased = false;
+
+struct FontConfigReleaser {
+  ~FontConfigReleaser() {
+    std::lock_guard<std::recursive_mutex> lock(EngineMutex());
+    if (gFontConfig) FcConfigDestroy(gFontConfig);
+    gFontConfig = nullptr;
+    gFontConfigReleased = true;
+  }
+} gFontConfigReleaser;
+
+// Caller holds EngineMutex.
+FcConfig* FontConfig() {
+  if (!gFontConfigLoaded && !gFontConfigReleased) {
+    gFontConfigLoaded = true;
+    gFontConfig = FcInitLoadConfigAndFonts();
+  }
+  return gFontConfig;
+}
+
 std::string Lower(std::string_view s) {
   std::string r;
   r.reserve(s.size());
@@ -102,19 +127,18 @@ ResolvedFace ResolveFace(std::string_view name, bool bold, bool italic) {
   auto key = std::make_tuple(Lower(name), bold, italic);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
 
-  static bool initialised = FcInit() == FcTrue;
   ResolvedFace out;
-  if (initialised) {
+  if (FcConfig* config = FontConfig()) {
     FcPattern* pat = FcPatternCreate();
     for (const std::string& family : CandidateFamilies(name))
       FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPattern* match = FcFontMatch(config, pat, &result);
     if (match) {
       FcChar8* file = nullptr;
       FcChar8* family = nullptr;

@@ -22,8 +22,10 @@ class CodecError : public std::runtime_error {
 
 enum class Format { Unknown, Bmp, Png };
 
-// Largest image accepted, in pixels (and per side).
-constexpr int64_t kMaxPixels = int64_t{1} << 26;
+// Largest image accepted, in pixels (16M: 64 MB of pixels, e.g. 4096 x 4096)
+// and per side. A compressed file of a few kilobytes must not be able to
+// claim gigabytes.
+constexpr int64_t kMaxPixels = int64_t{1} << 24;
 constexpr int32_t kMaxSide = 1 << 15;
 
 struct Image {
