@@ -10,13 +10,7 @@ TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
   FSQL->SetOnChange(TNotifyEvent(this, &TSQLiteQuery::SQLChanged));
 }
 
-TSQLiteQuery::~TSQLiteQuery() {
-  // Close while the whole object still exists: closing reaches this class's members.
-  try {
-    Close();
-  } catch (...) {
-  }
-}
+TSQLiteQuery::~TSQLiteQuery() = default;
 
 void TSQLiteQuery::SetSQL(TStrings* value) {
   FSQL->Assign(value);

@@ -54,7 +54,16 @@ bool IsFileName(const String& name) {
 
 TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
-TSQLiteDataSet::~TSQLiteDataSet() = default;
+// A data set deleted through its owner or `delete` was closed before destruction began
+// (BeforeDestruction); one destroyed otherwise closes here, without events.
+TSQLiteDataSet::~TSQLiteDataSet() {
+  if (!Active()) return;
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
+}
 
 void TSQLiteDataSet::Fail(const std::exception& e) const {
   auto* sqlite = dynamic_cast<const db::SQLiteError*>(&e);
@@ -192,13 +201,7 @@ bool TSQLiteDataSet::InternalCanModify() const {
 
 TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
 
-TSQLiteTable::~TSQLiteTable() {
-  // Close while the whole object still exists: closing reaches this class's members.
-  try {
-    Close();
-  } catch (...) {
-  }
-}
+TSQLiteTable::~TSQLiteTable() = default;
 
 void TSQLiteTable::SetTableName(const String& value) {
   if (value == FTableName) return;
