@@ -200,8 +200,6 @@ class TComponent : public TPersistent {
  protected:
   // Runs once before the destructor chain, while the whole object exists.
   virtual void BeforeDestruction();
-  virtual void ReadState(TReader* Reader);
-  virtual void WriteState(TWriter* Writer);
   void SetComponentStyle(TComponentStyle Value) { FComponentStyle = Value; }
   // Lets the form reader and the designer set csLoading, csReading ...
   void IncludeState(TComponentStateItem Item) { FComponentState.Include(Item); }
@@ -214,6 +212,7 @@ class TComponent : public TPersistent {
 
   void PrepareDestruction();
   void RemoveNotification(TComponent* AComponent);
+  void SetReference(bool Enable);
   void ReadLeft(TReader* Reader);
   void ReadTop(TReader* Reader);
   void WriteLeft(TWriter* Writer);
@@ -393,6 +392,8 @@ class TStringList : public TStrings {
   int Add(const String& S) override;
   int AddObject(const String& S, TObject* AObject) override;
   void Exchange(int Index1, int Index2) override;
+  // Raises "Operation not allowed on sorted list" when sorted (before anything moves).
+  void Move(int CurIndex, int NewIndex) override;
   int IndexOf(const String& S) const override;
 
   // Binary search of a sorted list: true when found; Index is the match (the first one)

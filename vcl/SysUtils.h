@@ -178,8 +178,8 @@ String IntToStr(Int64 value);
 // Upper-case hex digits, at least `digits` of them.
 String IntToHex(Int64 value, int digits);
 
-// Shortest text of up to 15 significant digits; scientific ("1E20", "1.5E-5") when the
-// exponent is below -4 or at least 15. The decimal separator is '.'.
+// Shortest text of up to 15 significant digits; scientific ("1E20", "1.5E-6") for values below
+// 0.00001 or with more than 15 integer digits. The decimal separator is '.'.
 String FloatToStr(double value);
 // A decimal number with optional sign, fraction and exponent ("1.5", "-2e3"); blanks at
 // both ends are allowed. Raises EConvertError "'%s' is not a valid floating point value".

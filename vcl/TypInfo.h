@@ -20,6 +20,7 @@
 //     p.Property("Flag", &TFoo::GetFlag, &TFoo::SetFlag).Stored(&TFoo::IsFlagStored);
 //     p.Event("OnChange", &TFoo::FOnChange);                          // a Closure field
 //     p.Method("Button1Click", &TFoo::Button1Click);                 // for event properties
+//     p.ComponentField("Button1", &TFoo::Button1);                   // set by name
 //   }
 //
 // Getters and setters may be member functions of any base class (TEdit publishing
@@ -164,6 +165,15 @@ struct TMethodInfo {
   std::function<bool(TObject* instance, const std::any& closure)> Matches;
 };
 
+// A published component field of a root class (a form's `TButton* Button1`): set to the
+// component of that name when the root gets (or loses) one, as the form reader creates it.
+struct TFieldInfo {
+  String Name;
+  // Sets the field to value (null clears); a value of another class clears it.
+  std::function<void(TObject* instance, TComponent* value)> Set;
+  std::function<TComponent*(TObject* instance)> Get;
+};
+
 // The registered information of a class.
 struct TClassInfo {
   String ClassName;
@@ -177,6 +187,7 @@ struct TClassInfo {
                                                        // derives from it
   std::vector<std::unique_ptr<TPropInfo>> OwnProperties;
   std::vector<std::unique_ptr<TMethodInfo>> OwnMethods;
+  std::vector<std::unique_ptr<TFieldInfo>> OwnFields;
 
   TClassInfo() = default;
   TClassInfo(const TClassInfo&) = delete;
@@ -196,10 +207,14 @@ struct TClassInfo {
   const TMethodInfo* FindMethod(const String& name) const;
   // Name of the published method that closure binds on instance, "" when none.
   String MethodName(TObject* instance, const std::any& closure) const;
+  // Published component field of this class or an ancestor (without case), or null.
+  const TFieldInfo* FindField(const String& name) const;
 
  private:
-  mutable std::vector<const TPropInfo*> FAllProperties;
-  mutable bool FAllPropertiesBuilt = false;
+  // Built on demand; rebuilt when classes were registered since (a parent may have been
+  // missing). Old lists stay alive for callers still holding them.
+  mutable std::vector<std::unique_ptr<std::vector<const TPropInfo*>>> FPropertyLists;
+  mutable uint64_t FPropertyGeneration = 0;
 };
 
 using TClass = const TClassInfo*;
@@ -496,6 +511,26 @@ class TClassBuilder {
       return *c == CL(static_cast<C*>(t), method) || *c == CL(t, method);
     };
     FInfo.OwnMethods.push_back(std::move(info));
+  }
+
+  // A component field that follows the owned component of that name (see TFieldInfo).
+  template <class F>
+  requires std::is_member_object_pointer_v<F>
+  void ComponentField(const char* name, F field) {
+    using V = std::remove_cvref_t<std::invoke_result_t<F, T&>>;
+    static_assert(std::is_pointer_v<V>, "a component field is a pointer");
+    using U = std::remove_pointer_t<V>;
+    auto info = std::make_unique<TFieldInfo>();
+    info->Name = name;
+    info->Set = [field](TObject* o, TComponent* value) {
+      T* t = dynamic_cast<T*>(o);
+      if (t) std::invoke(field, *t) = value ? dynamic_cast<U*>(value) : nullptr;
+    };
+    info->Get = [field](TObject* o) -> TComponent* {
+      T* t = dynamic_cast<T*>(o);
+      return t ? std::invoke(field, *t) : nullptr;
+    };
+    FInfo.OwnFields.push_back(std::move(info));
   }
 
   TClassInfo& Info() { return FInfo; }
