@@ -71,7 +71,7 @@ const char* const kAll[] = {
 };
 
 const Art kArts[] = {
-    {16, 16, kCheck}, {16, 16, kCross}, {16, 16, kHelp},   {16, 16, kCheck}, {16, 16, kNo},
+    {16, 16, kCheck}, {16, 16, kCross}, {16, 16, kHelp},  {16, 16, kCheck},  {16, 16, kNo},
     {16, 16, kClose}, {16, 16, kAbort}, {16, 16, kRetry}, {16, 16, kIgnore}, {16, 16, kAll},
 };
 
@@ -84,19 +84,32 @@ const Art* KindArt(int kind) {
 
 uint32_t ColorOf(char c) {
   switch (c) {
-    case 'K': return 0x000000;
-    case 'W': return 0xFFFFFF;
-    case 'R': return 0x800000;
-    case 'r': return 0xFF0000;
-    case 'G': return 0x008000;
-    case 'g': return 0x00FF00;
-    case 'B': return 0x000080;
-    case 'b': return 0x0000FF;
-    case 'Y': return 0xFFFF00;
-    case 'D': return 0x808080;
-    case 'S': return 0xC0C0C0;
-    case 'T': return 0x008080;
-    default: return 0x808000;  // olive: transparent
+    case 'K':
+      return 0x000000;
+    case 'W':
+      return 0xFFFFFF;
+    case 'R':
+      return 0x800000;
+    case 'r':
+      return 0xFF0000;
+    case 'G':
+      return 0x008000;
+    case 'g':
+      return 0x00FF00;
+    case 'B':
+      return 0x000080;
+    case 'b':
+      return 0x0000FF;
+    case 'Y':
+      return 0xFFFF00;
+    case 'D':
+      return 0x808080;
+    case 'S':
+      return 0xC0C0C0;
+    case 'T':
+      return 0x008080;
+    default:
+      return 0x808000;  // olive: transparent
   }
 }
 

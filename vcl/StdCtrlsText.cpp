@@ -6,7 +6,9 @@ namespace vcl {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -16,7 +18,9 @@ void TEditText::SetText(const String& text) {
   FCanUndo = false;
 }
 
-int32_t TEditText::Clamp(int32_t pos) const { return std::clamp(pos, 0, Length()); }
+int32_t TEditText::Clamp(int32_t pos) const {
+  return std::clamp(pos, 0, Length());
+}
 
 int32_t TEditText::Snap(int32_t pos) const {
   pos = Clamp(pos);
@@ -57,7 +61,9 @@ void TEditText::SetSel(int32_t start, int32_t end) {
   FCaret = Snap(end);
 }
 
-void TEditText::SetSelStart(int32_t start) { FCaret = FAnchor = Snap(start); }
+void TEditText::SetSelStart(int32_t start) {
+  FCaret = FAnchor = Snap(start);
+}
 
 void TEditText::SetSelLength(int32_t length) {
   int32_t s = SelStart();

@@ -30,8 +30,8 @@ TEST(EditText, ReplaceSelectionAndMaxLength) {
       {"hello", 1, 4, "EL", 0, "hELo", 3, true},
       {"hello", 4, 1, "", 0, "ho", 1, true},  // backwards selection
       {"abc", 3, 3, "defg", 5, "abcde", 5, true},
-      {"abcde", 5, 5, "x", 5, "abcde", 5, false},  // full: nothing typed
-      {"abcde", 0, 2, "xyz", 5, "xycde", 2, true},  // the selection frees room for two
+      {"abcde", 5, 5, "x", 5, "abcde", 5, false},       // full: nothing typed
+      {"abcde", 0, 2, "xyz", 5, "xycde", 2, true},      // the selection frees room for two
       {"ab", 1, 1, "one\r\ntwo", 0, "aoneb", 4, true},  // single line keeps first line
       {"", 0, 0, "", 0, "", 0, false},
   };
