@@ -60,4 +60,180 @@ String PutColumnIntoString(const String& aStr, const String& aColumnStr, TColumn
   return result.substr(1);
 }
 
+// ---------------------------------------------------------------------------------------------
+// TColumnInfo
+
+namespace {
+
+bool IsColSeparator(char c) {
+  return c == ' ' || c == ',' || c == ';';
+}
+
+}  // namespace
+
+VCL_PUBLISHED(TColumnInfo, vcl::TPersistent) {
+  p.Event("OnChange", &TColumnInfo::FOnChange);
+}
+
+TColumnInfo::TColumnInfo() : FColDefs(new vcl::TStringList) {}
+
+TColumnInfo::~TColumnInfo() {
+  delete FColDefs;
+}
+
+String TColumnInfo::ColJustToStr(TColumnJust aJust) {
+  switch (aJust) {
+    case cjRight:
+      return "Right";
+    case cjCenter:
+      return "Center";
+    case cjLeft:
+    default:
+      return "Left";
+  }
+}
+
+TColumnJust TColumnInfo::StrToColJust(const String& aStr) {
+  if (aStr.empty()) return cjLeft;
+  switch (vcl::UpCase(aStr[0])) {
+    case 'C':
+      return cjCenter;
+    case 'R':
+      return cjRight;
+    default:
+      return cjLeft;
+  }
+}
+
+String TColumnInfo::EncodeColStr(Integer aWidth, TColumnJust aJust, Integer aGap) {
+  return vcl::IntToStr(aWidth) + ' ' + ColJustToStr(aJust)[0] + ' ' + vcl::IntToStr(aGap);
+}
+
+void TColumnInfo::DecodeColStr(const String& aStr, Integer& aWidth, TColumnJust& aJust,
+                               Integer& aGap) {
+  aWidth = 0;
+  aJust = cjLeft;
+  aGap = 0;
+  // The appended blank ends the last field, so every field ends at a separator.
+  const String text = vcl::Trim(aStr) + ' ';
+  const size_t last = text.size() - 1;
+  int field = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= last; ++i) {
+    if (!IsColSeparator(text[i])) continue;
+    const String token = text.substr(start, i - start);
+    switch (field++) {
+      case 0:
+        aWidth = vcl::StrToIntDef(token, 0);
+        break;
+      case 1:
+        aJust = StrToColJust(token);
+        break;
+      default:
+        aGap = vcl::StrToIntDef(token, 0);
+        return;
+    }
+    // A run of separators counts as one.
+    while (i < last && IsColSeparator(text[i + 1])) ++i;
+    start = i + 1;
+  }
+}
+
+Integer TColumnInfo::GetNumColumns() const {
+  return FColDefs->Count();
+}
+
+TColumnInfo::TColDef TColumnInfo::Decode(TColumnRange aColumn) const {
+  TColDef def;
+  if (aColumn < GetNumColumns())
+    DecodeColStr(FColDefs->Strings(aColumn), def.Width, def.Just, def.Gap);
+  return def;
+}
+
+Integer TColumnInfo::GetWidth(TColumnRange aColumn) const {
+  return Decode(aColumn).Width;
+}
+
+TColumnJust TColumnInfo::GetJust(TColumnRange aColumn) const {
+  return Decode(aColumn).Just;
+}
+
+Integer TColumnInfo::GetGap(TColumnRange aColumn) const {
+  return Decode(aColumn).Gap;
+}
+
+template <class F>
+void TColumnInfo::Modify(TColumnRange aColumn, F modify) {
+  if (aColumn < GetNumColumns()) {
+    TColDef def = Decode(aColumn);
+    modify(def);
+    FColDefs->SetStrings(aColumn, EncodeColStr(def.Width, def.Just, def.Gap));
+  } else {
+    // A new column always goes at the end, whatever number was asked for.
+    TColDef def{10, cjLeft, 0};
+    modify(def);
+    FColDefs->Add(EncodeColStr(def.Width, def.Just, def.Gap));
+  }
+  Changed();
+}
+
+void TColumnInfo::SetWidth(TColumnRange aColumn, Integer aValue) {
+  Modify(aColumn, [aValue](TColDef& def) { def.Width = aValue; });
+}
+
+void TColumnInfo::SetJust(TColumnRange aColumn, TColumnJust aValue) {
+  Modify(aColumn, [aValue](TColDef& def) { def.Just = aValue; });
+}
+
+void TColumnInfo::SetGap(TColumnRange aColumn, Integer aValue) {
+  Modify(aColumn, [aValue](TColDef& def) { def.Gap = aValue; });
+}
+
+void TColumnInfo::Changed() {
+  if (FOnChange.Assigned()) FOnChange(this);
+}
+
+void TColumnInfo::Assign(vcl::TPersistent* Source) {
+  if (Source == this) {
+    Changed();
+    return;
+  }
+  if (Source == nullptr) {
+    FColDefs->Clear();
+    Changed();
+    return;
+  }
+  auto* source = dynamic_cast<TColumnInfo*>(Source);
+  if (source == nullptr) return;  // other classes are ignored on purpose
+  FColDefs->Clear();
+  for (int i = 0; i < source->FColDefs->Count(); ++i) FColDefs->Add(source->FColDefs->Strings(i));
+  Changed();
+}
+
+void TColumnInfo::DefineProperties(vcl::TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineProperty("ColumnDefs", vcl::TReaderProc(this, &TColumnInfo::ReadColDefs),
+                        vcl::TWriterProc(this, &TColumnInfo::WriteColDefs), GetNumColumns() > 0);
+}
+
+void TColumnInfo::ReadColDefs(vcl::TReader* Reader) {
+  Reader->ReadListBegin();
+  {
+    FColDefs->BeginUpdate();
+    struct EndUpdateGuard {
+      vcl::TStrings* List;
+      ~EndUpdateGuard() { List->EndUpdate(); }
+    } guard{FColDefs};
+    FColDefs->Clear();
+    while (!Reader->EndOfList()) FColDefs->Add(Reader->ReadString());
+  }
+  Reader->ReadListEnd();
+}
+
+void TColumnInfo::WriteColDefs(vcl::TWriter* Writer) {
+  Writer->WriteListBegin();
+  for (int i = 0; i < FColDefs->Count(); ++i) Writer->WriteString(FColDefs->Strings(i));
+  Writer->WriteListEnd();
+}
+
 }  // namespace ombrix
