@@ -1219,6 +1219,260 @@ void TBitmap::WriteData(TStream* Stream) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Icons
+
+TIcon::TIcon() = default;
+TIcon::~TIcon() = default;
+
+void TIcon::Assign(TPersistent* Source) {
+  if (Source == nullptr) {
+    FData.clear();
+    FImage.reset();
+    Changed();
+    return;
+  }
+  if (auto* icon = dynamic_cast<TIcon*>(Source)) {
+    if (icon == this) return;
+    FData = icon->FData;
+    FImage.reset();
+    if (icon->FImage) {
+      FImage = std::make_unique<TBitmap>();
+      FImage->Assign(icon->FImage.get());
+    }
+    Changed();
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+int32_t TIcon::Width() const {
+  return FImage ? FImage->Width() : 0;
+}
+int32_t TIcon::Height() const {
+  return FImage ? FImage->Height() : 0;
+}
+
+void TIcon::SetWidth(int32_t) {
+  throw EInvalidGraphic("Cannot change the size of an icon");
+}
+void TIcon::SetHeight(int32_t) {
+  throw EInvalidGraphic("Cannot change the size of an icon");
+}
+
+void TIcon::Draw(TCanvas* Canvas, const TRect& Rect) {
+  if (Canvas && FImage) Canvas->StretchDraw(Rect, FImage.get());
+}
+
+void TIcon::LoadFromMemory(const uint8_t* data, size_t size) {
+  if (imagecodec::DetectFormat(data, size) != imagecodec::Format::Ico)
+    throw EInvalidGraphic("not an icon");
+  auto image = std::make_unique<TBitmap>();
+  image->LoadFromMemory(data, size);
+  FData.assign(data, data + size);
+  FImage = std::move(image);
+  Changed();
+}
+
+void TIcon::LoadFromFile(const String& FileName) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = imagecodec::ReadFile(FileName);
+  } catch (const imagecodec::CodecError& e) {
+    throw EInvalidGraphic(e.what());
+  }
+  LoadFromMemory(bytes.data(), bytes.size());
+}
+
+void TIcon::SaveToFile(const String& FileName) const {
+  if (FData.empty()) throw EInvalidGraphic("cannot save an empty icon");
+  try {
+    imagecodec::WriteFile(FileName, FData);
+  } catch (const imagecodec::CodecError& e) {
+    throw EInvalidGraphic(e.what());
+  }
+}
+
+void TIcon::LoadFromStream(TStream* Stream) {
+  if (!Stream) return;
+  const std::vector<uint8_t> bytes = ReadRest(Stream, INT64_MAX);
+  LoadFromMemory(bytes.data(), bytes.size());
+}
+
+void TIcon::SaveToStream(TStream* Stream) const {
+  if (Stream && !FData.empty()) Stream->WriteBuffer(FData.data(), static_cast<Int64>(FData.size()));
+}
+
+void TIcon::ReadData(TStream* Stream) {
+  LoadFromStream(Stream);
+}
+void TIcon::WriteData(TStream* Stream) {
+  SaveToStream(Stream);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+namespace {
+
+// A picture of a class this layer cannot draw, kept as the form file gave it.
+class TStoredGraphic final : public TGraphic {
+ public:
+  TStoredGraphic(String className, std::vector<uint8_t> data)
+      : FStoredClass(std::move(className)), FData(std::move(data)) {}
+
+  const String& StoredClass() const { return FStoredClass; }
+  const std::vector<uint8_t>& Data() const { return FData; }
+
+  int32_t Width() const override { return 0; }
+  int32_t Height() const override { return 0; }
+  bool Empty() const override { return FData.empty(); }
+  void SetWidth(int32_t) override { Refuse("resized"); }
+  void SetHeight(int32_t) override { Refuse("resized"); }
+  void Draw(TCanvas*, const TRect&) override {}
+  void LoadFromFile(const String&) override { Refuse("loaded"); }
+  void SaveToFile(const String&) const override { Refuse("saved"); }
+  void LoadFromStream(TStream*) override { Refuse("loaded"); }
+  void SaveToStream(TStream*) const override { Refuse("saved"); }
+
+ protected:
+  void ReadData(TStream* Stream) override { FData = ReadRest(Stream, INT64_MAX); }
+  void WriteData(TStream* Stream) override {
+    if (!FData.empty()) Stream->WriteBuffer(FData.data(), static_cast<Int64>(FData.size()));
+  }
+
+ private:
+  [[noreturn]] void Refuse(const char* what) const {
+    throw EInvalidGraphic("a picture of class " + FStoredClass + " cannot be " + what);
+  }
+
+  String FStoredClass;
+  std::vector<uint8_t> FData;
+};
+
+String StoredClassOf(const TGraphic* g) {
+  if (dynamic_cast<const TBitmap*>(g)) return "TBitmap";
+  if (dynamic_cast<const TIcon*>(g)) return "TIcon";
+  if (auto* s = dynamic_cast<const TStoredGraphic*>(g)) return s->StoredClass();
+  return g->ClassName();
+}
+
+std::unique_ptr<TGraphic> CopyOf(TGraphic* g) {
+  if (auto* b = dynamic_cast<TBitmap*>(g)) {
+    auto copy = std::make_unique<TBitmap>();
+    copy->Assign(b);
+    return copy;
+  }
+  if (auto* i = dynamic_cast<TIcon*>(g)) {
+    auto copy = std::make_unique<TIcon>();
+    copy->Assign(i);
+    return copy;
+  }
+  if (auto* s = dynamic_cast<TStoredGraphic*>(g))
+    return std::make_unique<TStoredGraphic>(s->StoredClass(), s->Data());
+  throw EInvalidGraphic("cannot copy a picture of class " + g->ClassName());
+}
+
+}  // namespace
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::Changed() {
+  if (FOnChange.Assigned()) FOnChange(this);
+}
+
+void TPicture::GraphicChanged(TObject*) {
+  Changed();
+}
+
+void TPicture::Adopt(std::unique_ptr<TGraphic> graphic) {
+  FGraphic = std::move(graphic);
+  if (FGraphic) FGraphic->SetOnChange(TNotifyEvent(this, &TPicture::GraphicChanged));
+  Changed();
+}
+
+void TPicture::SetGraphic(TGraphic* Value) {
+  if (Value == FGraphic.get() && Value) return;
+  Adopt(Value ? CopyOf(Value) : nullptr);
+}
+
+void TPicture::Assign(TPersistent* Source) {
+  if (Source == nullptr) {
+    SetGraphic(nullptr);
+  } else if (auto* p = dynamic_cast<TPicture*>(Source)) {
+    if (p != this) SetGraphic(p->Graphic());
+  } else if (auto* g = dynamic_cast<TGraphic*>(Source)) {
+    SetGraphic(g);
+  } else {
+    inherited::Assign(Source);
+  }
+}
+
+TBitmap* TPicture::Bitmap() {
+  if (!dynamic_cast<TBitmap*>(FGraphic.get())) Adopt(std::make_unique<TBitmap>());
+  return static_cast<TBitmap*>(FGraphic.get());
+}
+
+TIcon* TPicture::Icon() {
+  if (!dynamic_cast<TIcon*>(FGraphic.get())) Adopt(std::make_unique<TIcon>());
+  return static_cast<TIcon*>(FGraphic.get());
+}
+
+void TPicture::LoadFromFile(const String& FileName) {
+  std::unique_ptr<TGraphic> graphic;
+  switch (imagecodec::FormatOfFileName(FileName)) {
+    case imagecodec::Format::Bmp:
+    case imagecodec::Format::Png:
+      graphic = std::make_unique<TBitmap>();
+      break;
+    case imagecodec::Format::Ico:
+      graphic = std::make_unique<TIcon>();
+      break;
+    default:
+      throw EInvalidGraphic("unknown picture file extension: " + FileName);
+  }
+  graphic->LoadFromFile(FileName);
+  Adopt(std::move(graphic));
+}
+
+void TPicture::SaveToFile(const String& FileName) const {
+  if (!FGraphic) throw EInvalidGraphic("cannot save an empty picture");
+  FGraphic->SaveToFile(FileName);
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineBinaryProperty("Data", TStreamProc(this, &TPicture::ReadData),
+                              TStreamProc(this, &TPicture::WriteData), FGraphic != nullptr);
+}
+
+void TPicture::ReadData(TStream* Stream) {
+  uint8_t length = 0;
+  Stream->ReadBuffer(&length, 1);
+  String name(length, '\0');
+  if (length) Stream->ReadBuffer(name.data(), length);
+  std::unique_ptr<TGraphic> graphic;
+  if (SameText("TBitmap", name))
+    graphic = std::make_unique<TBitmap>();
+  else if (SameText("TIcon", name))
+    graphic = std::make_unique<TIcon>();
+  else
+    graphic = std::make_unique<TStoredGraphic>(name, std::vector<uint8_t>{});
+  graphic->ReadData(Stream);
+  Adopt(std::move(graphic));
+}
+
+void TPicture::WriteData(TStream* Stream) {
+  if (!FGraphic) return;
+  String name = StoredClassOf(FGraphic.get());
+  if (name.size() > 255) name.resize(255);
+  const uint8_t length = static_cast<uint8_t>(name.size());
+  Stream->WriteBuffer(&length, 1);
+  if (length) Stream->WriteBuffer(name.data(), length);
+  FGraphic->WriteData(Stream);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Type information
 
 namespace {
@@ -1286,12 +1540,18 @@ VCL_PUBLISHED(TGraphic, vcl::TPersistent) {}
 
 VCL_PUBLISHED(TBitmap, vcl::TGraphic) {}
 
+VCL_PUBLISHED(TIcon, vcl::TGraphic) {}
+
+VCL_PUBLISHED(TPicture, vcl::TPersistent) {}
+
 void RegisterGraphicsUnit() {
   ClassInfoOf<TFont>();
   ClassInfoOf<TPen>();
   ClassInfoOf<TBrush>();
   ClassInfoOf<TCanvas>();
   ClassInfoOf<TBitmap>();
+  ClassInfoOf<TIcon>();
+  ClassInfoOf<TPicture>();
 }
 
 }  // namespace vcl

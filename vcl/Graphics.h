@@ -127,8 +127,9 @@ bool IdentToCharset(const String& ident, int32_t& charset);
 const TTypeInfo* TColorTypeInfo();
 const TTypeInfo* TFontCharsetTypeInfo();
 
-// Registers the classes of this unit (TFont, TPen, TBrush, TCanvas, TBitmap)
-// for form files; they also register themselves when first used.
+// Registers the classes of this unit (TFont, TPen, TBrush, TCanvas, TBitmap,
+// TIcon, TPicture) for form files; they also register themselves when first
+// used.
 void RegisterGraphicsUnit();
 
 // The file or data given to a bitmap is not a picture it can read.
@@ -514,6 +515,7 @@ VCL_ENUM_INFO(TTransparentMode, "tmAuto", "tmFixed");
 // An image that can draw itself on a canvas.
 class TGraphic : public TPersistent {
   VCL_DECLARE_CLASS(TGraphic);
+  friend class TPicture;
 
  public:
   using inherited = TPersistent;
@@ -623,6 +625,97 @@ class TBitmap : public TGraphic {
   TTransparentMode FTransparentMode = tmAuto;
   TColor FTransparentColor = clDefault;
   std::unique_ptr<TCanvas> FCanvas;
+};
+
+// An icon (.ico). The file is kept byte for byte, so that it is written back
+// as it was read; its largest image is decoded for drawing, with the icon's
+// mask as transparency. Its size cannot be changed (EInvalidGraphic).
+class TIcon : public TGraphic {
+  VCL_DECLARE_CLASS(TIcon);
+
+ public:
+  using inherited = TGraphic;
+
+  TIcon();
+  ~TIcon() override;
+  void Assign(TPersistent* Source) override;
+
+  int32_t Width() const override;
+  int32_t Height() const override;
+  void SetWidth(int32_t Value) override;
+  void SetHeight(int32_t Value) override;
+  void Draw(TCanvas* Canvas, const TRect& Rect) override;
+  // The decoded image; null while the icon is empty.
+  TBitmap* Image() const { return FImage.get(); }
+
+  // EInvalidGraphic when the data is not an icon; the icon is then unchanged.
+  void LoadFromMemory(const uint8_t* data, size_t size);
+  void LoadFromFile(const String& FileName) override;
+  void SaveToFile(const String& FileName) const override;
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream) const override;
+
+ protected:
+  // Form-file data: the icon file itself.
+  void ReadData(TStream* Stream) override;
+  void WriteData(TStream* Stream) override;
+
+ private:
+  std::vector<uint8_t> FData;
+  std::unique_ptr<TBitmap> FImage;
+};
+
+// Holds one graphic of any kind: a TBitmap, a TIcon, or (read from a form
+// file) a picture of a class this layer cannot draw, such as TJPEGImage,
+// which is kept unread and written back unchanged.
+class TPicture : public TPersistent {
+  VCL_DECLARE_CLASS(TPicture);
+
+ public:
+  using inherited = TPersistent;
+
+  TPicture();
+  ~TPicture() override;
+
+  // Copies a TPicture or a TGraphic; nullptr clears.
+  void Assign(TPersistent* Source) override;
+
+  // Null when the picture is empty.
+  TGraphic* Graphic() const { return FGraphic.get(); }
+  // Takes a copy of Value (nullptr clears).
+  void SetGraphic(TGraphic* Value);
+  // The graphic as that kind; a graphic of another kind is replaced by an
+  // empty one first.
+  TBitmap* Bitmap();
+  TIcon* Icon();
+
+  int32_t Width() const { return FGraphic ? FGraphic->Width() : 0; }
+  int32_t Height() const { return FGraphic ? FGraphic->Height() : 0; }
+
+  // By extension: .bmp and .png give a TBitmap, .ico a TIcon; other
+  // extensions raise EInvalidGraphic.
+  void LoadFromFile(const String& FileName);
+  // The graphic's own format; EInvalidGraphic when empty.
+  void SaveToFile(const String& FileName) const;
+
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+
+  // Form-file "Data": the graphic's class name as a length-prefixed string,
+  // then the graphic's own data.
+  void DefineProperties(TFiler* Filer) override;
+
+ protected:
+  virtual void Changed();
+  void ReadData(TStream* Stream);
+  void WriteData(TStream* Stream);
+
+ private:
+  void Adopt(std::unique_ptr<TGraphic> graphic);
+  void GraphicChanged(TObject* Sender);
+
+  std::unique_ptr<TGraphic> FGraphic;
+  TNotifyEvent FOnChange;
 };
 
 }  // namespace vcl

@@ -79,10 +79,21 @@ class BmpReader {
   Image Read() {
     if (n_ < kFileHeaderSize + 12 || d_[0] != 'B' || d_[1] != 'M')
       throw CodecError("not a BMP image");
-    const uint32_t offBits = U32(d_ + 10);
-    const uint32_t hdr = U32(d_ + kFileHeaderSize);
-    if (hdr < 12 || !Has(kFileHeaderSize, hdr)) throw CodecError("BMP header is truncated");
-    const uint8_t* h = d_ + kFileHeaderSize;
+    return ReadDib(kFileHeaderSize, U32(d_ + 10), false);
+  }
+
+  // An icon's image: a DIB without file header whose height counts the colour
+  // rows and the transparency mask rows that follow them.
+  Image ReadIconDib() { return ReadDib(0, 0, true); }
+
+ private:
+  // The DIB whose info header starts at `at`; offBits is where the pixels
+  // start (0: right after the palette).
+  Image ReadDib(size_t at, uint32_t offBits, bool icon) {
+    if (!Has(at, 4)) throw CodecError("BMP header is truncated");
+    const uint32_t hdr = U32(d_ + at);
+    if (hdr < 12 || !Has(at, hdr)) throw CodecError("BMP header is truncated");
+    const uint8_t* h = d_ + at;
 
     int64_t width, height;
     size_t paletteEntry = 4;
@@ -103,11 +114,15 @@ class BmpReader {
     }
     topDown_ = height < 0;
     if (topDown_) height = -height;
+    if (icon) {
+      if (topDown_ || compression_ != kBiRgb) throw CodecError("malformed icon image");
+      height /= 2;
+    }
     CheckDimensions(width, height);
     width_ = static_cast<int32_t>(width);
     height_ = static_cast<int32_t>(height);
 
-    size_t afterHeader = kFileHeaderSize + hdr;
+    size_t afterHeader = at + hdr;
     ReadMasks(h, hdr, afterHeader);
     if (bpp_ <= 8) ReadPalette(afterHeader, paletteEntry, offBits);
 
@@ -136,10 +151,29 @@ class BmpReader {
       default:
         throw CodecError("unsupported BMP compression");
     }
+    if (icon) ApplyIconMask(pixels + Stride(bpp_) * height_, img);
     return img;
   }
 
- private:
+  size_t Stride(uint32_t bpp) const { return (static_cast<size_t>(width_) * bpp + 31) / 32 * 4; }
+
+  // The 1-bit mask after an icon's colour rows: set bits are transparent. A
+  // 32-bit image that carries alpha of its own keeps it; a missing mask
+  // leaves the image opaque.
+  void ApplyIconMask(size_t at, Image& img) {
+    if (bpp_ == 32 && std::any_of(img.Pixels.begin(), img.Pixels.end(),
+                                  [](uint32_t p) { return (p >> 24) != 0xFF; }))
+      return;
+    const size_t stride = Stride(1);
+    if (!Has(at, stride * height_)) return;
+    for (int32_t r = 0; r < height_; ++r) {
+      const uint8_t* src = d_ + at + stride * r;
+      uint32_t* dst = Row(img, r);
+      for (int32_t x = 0; x < width_; ++x)
+        if ((src[x >> 3] >> (7 - (x & 7))) & 1) dst[x] &= 0x00FFFFFFu;
+    }
+  }
+
   bool Has(size_t off, size_t len) const { return off <= n_ && len <= n_ - off; }
 
   void ReadMasks(const uint8_t* h, uint32_t hdr, size_t& afterHeader) {
@@ -295,6 +329,7 @@ Format DetectFormat(const uint8_t* data, size_t size) {
   static constexpr uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (size >= 8 && std::memcmp(data, png, 8) == 0) return Format::Png;
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') return Format::Bmp;
+  if (size >= 6 && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0) return Format::Ico;
   return Format::Unknown;
 }
 
@@ -305,6 +340,7 @@ Format FormatOfFileName(const std::string& fileName) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == "bmp" || ext == "dib") return Format::Bmp;
   if (ext == "png") return Format::Png;
+  if (ext == "ico") return Format::Ico;
   return Format::Unknown;
 }
 
@@ -331,8 +367,37 @@ Image DecodePng(const uint8_t* data, size_t size) {
   return out;
 }
 
+Image DecodeIco(const uint8_t* data, size_t size) {
+  if (size < 6 || U16(data) != 0 || (U16(data + 2) != 1 && U16(data + 2) != 2))
+    throw CodecError("not an icon");
+  const size_t count = U16(data + 4);
+  if (count == 0 || size < 6 + 16 * count) throw CodecError("icon directory is truncated");
+  // The largest image, the deepest of equal sizes.
+  const uint8_t* best = nullptr;
+  size_t bestSize = 0;
+  int64_t bestArea = -1, bestBits = -1;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* e = data + 6 + 16 * i;
+    const uint32_t bytes = U32(e + 8), offset = U32(e + 12);
+    if (offset > size || bytes > size - offset || bytes < 8) continue;
+    const int64_t area = int64_t{e[0] ? e[0] : 256} * (e[1] ? e[1] : 256);
+    const int64_t bits = U16(e + 6);
+    if (area > bestArea || (area == bestArea && bits > bestBits)) {
+      best = data + offset;
+      bestSize = bytes;
+      bestArea = area;
+      bestBits = bits;
+    }
+  }
+  if (!best) throw CodecError("icon has no readable image");
+  if (DetectFormat(best, bestSize) == Format::Png) return DecodePng(best, bestSize);
+  return BmpReader(best, bestSize).ReadIconDib();
+}
+
 Image Decode(const uint8_t* data, size_t size) {
   switch (DetectFormat(data, size)) {
+    case Format::Ico:
+      return DecodeIco(data, size);
     case Format::Png:
       return DecodePng(data, size);
     case Format::Bmp:

@@ -1,5 +1,5 @@
-// Reading and writing of BMP and PNG images, to and from a 32-bit pixel
-// buffer. Used by TBitmap; depends only on the standard library and libpng.
+// Reading and writing of BMP and PNG images (and reading of icons), to and
+// from a 32-bit pixel buffer. Used by TBitmap; depends only on the standard library and libpng.
 //
 // Pixels are 0xAARRGGBB values, top row first (on a little-endian machine the
 // bytes are B, G, R, A, the layout of a 32-bit device-independent bitmap).
@@ -20,7 +20,7 @@ class CodecError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Format { Unknown, Bmp, Png };
+enum class Format { Unknown, Bmp, Png, Ico };
 
 // Largest image accepted, in pixels (16M: 64 MB of pixels, e.g. 4096 x 4096)
 // and per side. A compressed file of a few kilobytes must not be able to
@@ -38,7 +38,7 @@ struct Image {
 };
 
 Format DetectFormat(const uint8_t* data, size_t size);
-// Format named by a file name's extension (.bmp, .png, any case).
+// Format named by a file name's extension (.bmp, .png, .ico, any case).
 Format FormatOfFileName(const std::string& fileName);
 
 // Decoders accept a whole file in memory. A BMP may carry any of the usual
@@ -47,7 +47,10 @@ Format FormatOfFileName(const std::string& fileName);
 // alpha bytes are all zero are read as opaque, as the platform writes them.
 Image DecodeBmp(const uint8_t* data, size_t size);
 Image DecodePng(const uint8_t* data, size_t size);
-// By signature; CodecError when it is neither.
+// An icon or cursor file: its largest image (BMP-style with its 1-bit mask
+// as transparency, or PNG).
+Image DecodeIco(const uint8_t* data, size_t size);
+// By signature; CodecError when it is none of these.
 Image Decode(const uint8_t* data, size_t size);
 
 // BMP: uncompressed, bottom-up, 24 or 32 bits per pixel (other values give

@@ -188,6 +188,9 @@ TEST(ImageTest, BadInputRaisesAndLeavesTheBitmapAlone) {
       {patched(14, 9), "header size 9"},
       {patched(14, 0xFFFFFFF0u), "header larger than the file"},
       {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, "PNG cut short"},
+      {{0, 0, 1, 0, 2, 0, 32, 32}, "icon directory cut short"},
+      {{0, 0, 1, 0, 1, 0, 32, 32, 0, 0, 1, 0, 32, 0, 0xFF, 0, 0, 0, 22, 0, 0, 0},
+       "icon image outside the file"},
   };
   for (const auto& c : cases) {
     TBitmap bmp(3, 3);
@@ -248,6 +251,118 @@ TEST(ImageTest, ReadsTheGlyphDataOfARealFormFile) {
   DataBitmap again;
   again.ReadData(&out);
   EXPECT_TRUE(SamePixels(glyph, again));
+}
+
+std::string CorpusText(const char* name) {
+  std::ifstream in(std::string(OMBRIX_CORPUS_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void LoadStream(TMemoryStream& stream, const std::vector<uint8_t>& bytes) {
+  stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  stream.SetPosition(0);
+}
+
+class DataIcon : public TIcon {
+ public:
+  using TIcon::ReadData;
+  using TIcon::WriteData;
+};
+
+class DataPicture : public TPicture {
+ public:
+  using TPicture::ReadData;
+  using TPicture::WriteData;
+};
+
+TEST(ImageTest, ReadsAFormIconAndWritesItBackUnchanged) {
+  const std::vector<uint8_t> data = HexBlock(CorpusText("form31.dfm"), "Icon.Data");
+  ASSERT_GT(data.size(), 22u);
+  TMemoryStream in;
+  LoadStream(in, data);
+  DataIcon icon;
+  icon.ReadData(&in);
+  // The directory lists a 32 x 32 and a 16 x 16 image; the larger is drawn.
+  EXPECT_EQ(icon.Width(), 32);
+  EXPECT_EQ(icon.Height(), 32);
+  const TBitmap* image = icon.Image();
+  ASSERT_NE(image, nullptr);
+  int clear = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) clear += (image->ScanLine(y)[x] >> 24) == 0;
+  EXPECT_GT(clear, 0) << "the mask makes part of the icon transparent";
+  EXPECT_LT(clear, 32 * 32);
+  EXPECT_THROW(icon.SetWidth(16), EInvalidGraphic);
+
+  TMemoryStream out;
+  icon.WriteData(&out);
+  EXPECT_EQ(out.Bytes(), data);
+
+  // Drawn on a canvas, the transparent part keeps the background.
+  TBitmap target(32, 32);
+  Fill(target, kBackground);
+  icon.Draw(target.Canvas(), Rect(0, 0, 32, 32));
+  EXPECT_EQ(CountColor(target, Rect(0, 0, 32, 32), kBackground), clear);
+}
+
+TEST(ImageTest, PicturesOfUnknownClassesSurviveAFormRoundTrip) {
+  const std::vector<uint8_t> data = HexBlock(CorpusText("form18.dfm"), "Picture.Data");
+  ASSERT_GT(data.size(), 12u);
+  TMemoryStream in;
+  LoadStream(in, data);
+  DataPicture picture;
+  picture.ReadData(&in);
+  ASSERT_NE(picture.Graphic(), nullptr);  // a TJPEGImage: kept, not drawn
+  EXPECT_EQ(picture.Width(), 0);
+  EXPECT_FALSE(picture.Graphic()->Empty());
+  EXPECT_THROW(picture.SaveToFile(TempPath("jpeg.bmp")), EInvalidGraphic);
+  TMemoryStream out;
+  picture.WriteData(&out);
+  EXPECT_EQ(out.Bytes(), data);
+
+  // Copies keep it too.
+  DataPicture copy;
+  copy.Assign(&picture);
+  TMemoryStream out2;
+  copy.WriteData(&out2);
+  EXPECT_EQ(out2.Bytes(), data);
+}
+
+TEST(ImageTest, PictureHoldsBitmapsAndIcons) {
+  DataPicture picture;
+  int changes = 0;
+  picture.SetOnChange(TNotifyEvent::FromFunction([&](TObject*) { ++changes; }));
+  picture.Bitmap()->SetSize(6, 5);
+  EXPECT_EQ(picture.Width(), 6);
+  EXPECT_GE(changes, 2);  // the new bitmap, then its size
+
+  // Data: the class name, then the bitmap's own data; read back as a bitmap.
+  TMemoryStream out;
+  picture.WriteData(&out);
+  ASSERT_GT(out.Size(), 8);
+  EXPECT_EQ(out.Bytes()[0], 7);
+  EXPECT_EQ(std::string(out.Bytes().begin() + 1, out.Bytes().begin() + 8), "TBitmap");
+  out.SetPosition(0);
+  DataPicture back;
+  back.ReadData(&out);
+  ASSERT_NE(dynamic_cast<TBitmap*>(back.Graphic()), nullptr);
+  EXPECT_EQ(back.Height(), 5);
+
+  // Asking for an icon replaces the bitmap; files load by extension.
+  EXPECT_EQ(picture.Icon()->Width(), 0);
+  const std::string png = TempPath("pic.png");
+  TBitmap small(3, 2);
+  small.SaveToFile(png);
+  picture.LoadFromFile(png);
+  EXPECT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 3);
+  std::filesystem::remove(png);
+  EXPECT_THROW(picture.LoadFromFile(TempPath("pic.gif")), EInvalidGraphic);
+  EXPECT_EQ(picture.Width(), 3);
+  picture.Assign(nullptr);
+  EXPECT_EQ(picture.Graphic(), nullptr);
 }
 
 TEST(ImageTest, FormDataOfAnEmptyBitmapAndAShortPrefix) {
