@@ -615,18 +615,28 @@ class TCustomListBox : public TCustomControl {
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void WMLButtonDown(TWMLButtonDown& Message) override;
-  void WMLButtonDblClk(TWMLButtonDblClk& Message) override;
-  void WMMouseMove(TWMMouseMove& Message) override;
-  void WMLButtonUp(TWMLButtonUp& Message) override;
   void WMVScroll(TWMVScroll& Message) override;
   void WMHScroll(TWMHScroll& Message) override;
   void WMSize(TWMSize& Message) override;
   void WMSetFocus(TWMSetFocus& Message) override;
   void WMKillFocus(TWMKillFocus& Message) override;
   void CMFontChanged(TMessage& Message) override;
-  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  void CMEnabledChanged(TMessage& Message) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+ public:
+  // Keeps whole rows when IntegralHeight is on.
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+
+ protected:
+  // The window's own mouse handling (the selection follows the left button); called from
+  // DefaultHandler, so a descendant's WMLButtonDown that skips the inherited handling skips
+  // the selection too.
+  virtual void ListMouseDown(int X, int Y, TShiftState Shift, bool Double);
+  virtual void ListMouseMove(int X, int Y, TShiftState Shift);
+  virtual void ListMouseUp(int X, int Y, TShiftState Shift);
+  // Borders and scroll bars around the client area, before and after the window exists.
+  TRect FrameInsets() const;
 
   // The window's own handling of a navigation key and of a typed character; true when the
   // selection handling used it.
@@ -676,8 +686,8 @@ class TCustomListBox : public TCustomControl {
   int FHorzPos = 0;
   int FUpdating = 0;
   bool FMouseSelecting = false;
-  bool FForceHorzBar = false;
-  bool FHorzBarForced = false;
+  bool FUpdatingBars = false;
+  mutable int FStdItemHeight = 0;  // font height of standard rows, 0 = not measured
   uint64_t FRowsPainted = 0;
   String FSearchText;
   DWORD FSearchTime = 0;
@@ -723,9 +733,9 @@ class TComboListBox : public TCustomListBox {
   friend class TCustomComboBox;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
   void MeasureItem(int Index, int& Height) override;
-  void WMLButtonDown(TWMLButtonDown& Message) override;
-  void WMLButtonUp(TWMLButtonUp& Message) override;
-  void WMMouseMove(TWMMouseMove& Message) override;
+  void ListMouseDown(int X, int Y, TShiftState Shift, bool Double) override;
+  void ListMouseMove(int X, int Y, TShiftState Shift) override;
+  void ListMouseUp(int X, int Y, TShiftState Shift) override;
   void SelectionChanged() override;
   void CreateParams(TCreateParams& Params) override;
 

@@ -13,7 +13,9 @@ bool IsSpace(char c) {
 }  // namespace
 
 void TEditText::SetText(const String& text) {
-  FText = Normalise(text);
+  // A single-line field keeps a whole text it is given; only typing and pasting stop at a
+  // line break.
+  FText = FMultiLine ? Normalise(text) : text;
   FCaret = FAnchor = 0;
   FCanUndo = false;
 }
