@@ -611,4 +611,8 @@ int TDataSet::RecNo() {
 
 VCL_PUBLISHED(TDataSet, vcl::TComponent) {}
 
+void RegisterDBUnit() {
+  ClassInfoOf<TDataSet>();
+}
+
 }  // namespace vcl

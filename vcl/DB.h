@@ -310,4 +310,7 @@ class TDataSet : public TComponent {
   bool FBofBeforeInsert = true, FEofBeforeInsert = true;
 };
 
+// Registers this unit's classes (TDataSet) for form files and the designer.
+void RegisterDBUnit();
+
 }  // namespace vcl

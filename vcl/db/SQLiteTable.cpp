@@ -7,6 +7,7 @@
 
 #include "vcl/db/SQLiteCursor.h"
 #include "vcl/db/SQLiteDatabase.h"
+#include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteValues.h"
 
 namespace vcl {
@@ -270,6 +271,13 @@ VCL_PUBLISHED(TSQLiteTable, vcl::TSQLiteDataSet) {
   p.Property("ReadOnly", &TSQLiteTable::ReadOnly, &TSQLiteTable::SetReadOnly).Default(false);
   p.Property("TableName", &TSQLiteTable::TableName, &TSQLiteTable::SetTableName);
   PublishDataSetEvents(p);
+}
+
+void RegisterSQLiteUnit() {
+  RegisterDBUnit();
+  ClassInfoOf<TSQLiteDataSet>();
+  ClassInfoOf<TSQLiteTable>();
+  ClassInfoOf<TSQLiteQuery>();
 }
 
 }  // namespace vcl

@@ -138,6 +138,10 @@ class TSQLiteTable : public TSQLiteDataSet {
   bool FCanModify = false;
 };
 
+// Registers the SQLite data sets (TSQLiteTable, TSQLiteQuery) for form files and the
+// designer, so that a form file naming them can be read without code that names them.
+void RegisterSQLiteUnit();
+
 // Publishes the data-set events of T, in the platform's order.
 template <class T>
 void PublishDataSetEvents(TClassBuilder<T>& p) {
