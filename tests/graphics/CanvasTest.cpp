@@ -1,6 +1,8 @@
 // Pixel behaviour of TCanvas: shapes, lines, focus rectangles, origin and clip, bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GraphicsTestUtil.h"
 #include "vcl/Graphics.h"
 
@@ -82,6 +84,51 @@ TEST_F(CanvasTest, PolylineCoversEveryVertexButTheLastOnce) {
   EXPECT_EQ(At(bmp, 10, 2), xored);
   EXPECT_EQ(At(bmp, 2, 2), xored);
   EXPECT_EQ(At(bmp, 5, 5), kBackground);
+}
+
+// Lines that start far outside the clip skip their invisible part arithmetically; what they
+// draw inside the clip must be exactly the pixels of the whole line.
+TEST(CanvasLineTest, ClippedLinesMatchUnclippedOnes) {
+  TBitmap whole(480, 480), clipped(480, 480);
+  uint32_t seed = 12345;
+  auto next = [&](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo));
+  };
+  auto inked = [](const TBitmap& b) {
+    const raster::Surface s = b.Surface();
+    return static_cast<int>(s.Width * s.Height -
+                            std::count(s.Pixels, s.Pixels + s.Width * s.Height, kWhite));
+  };
+  for (int i = 0; i < 300; ++i) {
+    const int x0 = next(-220, 220), y0 = next(-220, 220), x1 = next(-220, 220),
+              y1 = next(-220, 220);
+    const TRect clip = Bounds(240 + next(-20, 20), 240 + next(-20, 20), next(1, 30), next(1, 30));
+    for (TBitmap* b : {&whole, &clipped}) {
+      TCanvas* c = b->Canvas();
+      c->ResetClipRect();
+      c->SetOrigin(0, 0);
+      c->Brush()->SetColor(clWhite);
+      c->FillRect(Rect(0, 0, 480, 480));
+      c->SetOrigin(240, 240);
+      c->Pen()->SetColor(clRed);
+      c->Pen()->SetWidth(i % 3 == 0 ? 3 : 1);
+      c->Pen()->SetStyle(i % 2 ? psDash : psSolid);
+    }
+    clipped.Canvas()->SetClipRect(clip);
+    for (TBitmap* b : {&whole, &clipped}) {
+      b->Canvas()->MoveTo(x0, y0);
+      b->Canvas()->LineTo(x1, y1);
+    }
+    int inside = 0;
+    for (int y = clip.Top; y < clip.Bottom; ++y)
+      for (int x = clip.Left; x < clip.Right; ++x) {
+        ASSERT_EQ(At(clipped, x, y), At(whole, x, y))
+            << "line " << x0 << "," << y0 << " -> " << x1 << "," << y1 << " at " << x << "," << y;
+        inside += At(clipped, x, y) != kWhite;
+      }
+    ASSERT_EQ(inked(clipped), inside) << "drawn outside the clip, line " << i;
+  }
 }
 
 TEST_F(CanvasTest, DottedPenLeavesGaps) {
