@@ -396,8 +396,8 @@ class TCustomEdit : public TCustomControl {
   char FPasswordChar = 0;
   bool FOEMConvert = false;
   bool FModified = false;
-  bool FSelecting = false;  // mouse drag selection in progress
-  bool FSyncingText = false;
+  bool FSelecting = false;    // mouse drag selection in progress
+  uint64_t FTextVersion = 0;  // counts changes of the text, for caches of descendants
 };
 
 class TEdit : public TCustomEdit {
@@ -465,22 +465,27 @@ class TCustomMemo : public TCustomEdit {
  protected:
   friend class TMemoStrings;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void CMWantSpecialKey(TCMWantSpecialKey& Message) override;
   void WMVScroll(TWMVScroll& Message) override;
   void WMHScroll(TWMHScroll& Message) override;
   void WMSize(TWMSize& Message) override;
-  void CMTextChanged(TMessage& Message) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool EditKey(Word Key, TShiftState Shift) override;
   bool EditChar(char Key) override;
   void PaintText(TCanvas* Canvas, const TRect& Area) override;
   void ScrollCaret() override;
-  void RowsChanged();
   void UpdateScrollBars();
   int32_t VisibleRows() const;
-  // Replaces the whole text from the lines (a change: Change runs unless updating).
-  void SetTextFromLines(const String& NewText);
+  bool Wraps() const;
+  void SetTopRow(int32_t Row);
+  // The logical lines (each without its line break); the last empty line is not counted.
+  std::vector<String> LogicalLines() const;
+  void ApplyLines(const std::vector<String>& Lines);
 
   TMemoStrings* FLines;
+  std::vector<String> FPendingLines;  // the lines while Lines is being updated
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
   bool FWantReturns = true;
@@ -490,7 +495,8 @@ class TCustomMemo : public TCustomEdit {
   int32_t FCaretX = -1;  // remembered x for up/down, -1 when none
   int FLinesUpdating = 0;
   mutable std::vector<Row> FRows;
-  mutable bool FRowsValid = false;
+  mutable uint64_t FRowsVersion = ~uint64_t{0};
+  mutable int32_t FRowsWidth = -1;
 };
 
 class TMemo : public TCustomMemo {
@@ -644,13 +650,14 @@ class TCustomListBox : public TCustomControl {
   virtual bool ListChar(char Key);
   // A user action changed the selection: raises OnClick.
   virtual void SelectionChanged();
+  // After any change of the items: scroll bars and repaint.
+  virtual void ItemsChanged();
   // Paints one row with the canvas prepared as the platform prepares it.
   void PaintRow(TCanvas* Canvas, int Index, const TRect& Rect);
   // The index of the item shown with the focus rectangle.
   int CaretIndex() const { return FCaretIndex; }
   void SetCaretIndex(int Index, bool Scroll);
   void MakeVisible(int Index);
-  void ItemsChanged();
   void UpdateScrollBars();
   int MaxTopIndex() const;
   int RowHeightOf(int Index) const;
@@ -708,10 +715,9 @@ class TCustomComboBox;
 // The items of a combo box, bound to it.
 class TComboBoxStrings : public TListBoxStrings {
  public:
-  TComboBoxStrings(TCustomListBox* List, TCustomComboBox* Combo)
-      : TListBoxStrings(List), FCombo(Combo) {}
-  void Clear() override;
-  void Delete(int Index) override;
+  TComboBoxStrings(TCustomListBox* Store, TCustomComboBox* Combo)
+      : TListBoxStrings(Store), FCombo(Combo) {}
+  TCustomComboBox* Combo() const { return FCombo; }
 
  private:
   TCustomComboBox* FCombo;
@@ -728,6 +734,8 @@ class TComboListBox : public TCustomListBox {
   ~TComboListBox() override;
   TCustomComboBox* Combo() const { return FCombo; }
   bool CanFocus() const override { return false; }
+  // The highlighted row (follows the mouse and the arrow keys while dropped down).
+  int HotIndex() const { return ItemIndex(); }
 
  protected:
   friend class TCustomComboBox;
@@ -737,9 +745,10 @@ class TComboListBox : public TCustomListBox {
   void ListMouseMove(int X, int Y, TShiftState Shift) override;
   void ListMouseUp(int X, int Y, TShiftState Shift) override;
   void SelectionChanged() override;
-  void CreateParams(TCreateParams& Params) override;
+  void ItemsChanged() override;
 
   TCustomComboBox* FCombo = nullptr;
+  bool FIsStore = false;  // the combo box's item store: no window, never shown
   bool FTracking = false;
 };
 
@@ -753,19 +762,20 @@ class TCustomComboBox : public TCustomControl {
 
   TStrings* Items() const { return FItems; }
   void SetItems(TStrings* Value);
-  // Selecting an item puts its text into the edit part; -1 selects none and empties it.
-  // Neither raises Change.
-  int ItemIndex() const { return FItemIndex; }
+  // Selecting an item puts its text into the edit part (all of it selected); -1 selects
+  // none and empties it. Neither raises Change.
+  int ItemIndex() const;
   void SetItemIndex(int Value);
   TComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TComboBoxStyle Value);
-  bool DroppedDown() const;
+  bool DroppedDown() const { return FDroppedDown; }
   void SetDroppedDown(bool Value);
   int DropDownCount() const { return FDropDownCount; }
   void SetDropDownCount(int Value) { FDropDownCount = Value; }
+  // Row height of the list: the font's height, or the set value for owner-drawn styles.
   int ItemHeight() const;
   void SetItemHeight(int Value);
-  bool Sorted() const { return FSorted; }
+  bool Sorted() const;
   void SetSorted(bool Value);
   int32_t MaxLength() const { return FMaxLength; }
   void SetMaxLength(int32_t Value);
@@ -779,11 +789,14 @@ class TCustomComboBox : public TCustomControl {
   String SelText() const { return FEdit.SelText(); }
   void SetSelText(const String& Value);
   void SelectAll();
+  // Empties the text and removes all items.
   virtual void Clear();
   const TEditText& EditText() const { return FEdit; }
 
-  // The drop-down list (created on first use), for tests and descendants.
+  // The drop-down list (or a simple combo box's list), created on first use.
   TComboListBox* ListBox();
+  // The canvas DrawItem draws on: the list's while it paints a row.
+  TCanvas* ItemCanvas() const;
   // The edit part and the button, in client coordinates.
   TRect EditRect() const;
   TRect ButtonRect() const;
@@ -795,32 +808,35 @@ class TCustomComboBox : public TCustomControl {
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;
 
+ public:
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+
  protected:
   friend class TComboListBox;
   friend class TComboBoxStrings;
 
   // Raised for user edits of the edit part and for a pick from the list; raises OnChange.
   virtual void Change();
-  // Raised when the list opens (OnDropDown) and closes (OnCloseUp).
+  // Raised when the list opens (OnDropDown, before it shows) and after it closed (OnCloseUp).
   virtual void DropDown();
   virtual void CloseUp();
   // An item was picked from the list by the user (OnSelect).
   virtual void Select();
+  // Draws one row of the list on ItemCanvas(), prepared as the list box prepares it.
   virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
   virtual void MeasureItem(int Index, int& Height);
 
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
-  void DestroyWnd() override;
   void Paint() override;
+  void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   void DoEnter() override;
-  void DoExit() override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
   void CMTextChanged(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
   void WMSetFocus(TWMSetFocus& Message) override;
   void WMKillFocus(TWMKillFocus& Message) override;
@@ -828,40 +844,42 @@ class TCustomComboBox : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
 
   // The combo box's own handling of a key / character that KeyDown / KeyPress left alone.
   virtual bool ComboKey(Word Key, TShiftState Shift);
   virtual bool ComboChar(char Key);
   bool HasEdit() const { return FStyle == csDropDown || FStyle == csSimple; }
-  // The user picked item Index (arrow keys, click in the list): text, Click, Select, Change.
+  // The user picked item Index (arrow keys, a click in the list): the edit text becomes the
+  // item's, then Click, Select and Change.
   void PickItem(int Index);
   // Sets the edit text without raising Change (selection of an item, programmatic writes).
-  void SetEditTextQuiet(const String& S);
+  void SetEditTextQuiet(const String& S, bool SelectAllText);
   // A user edit of the edit part: text to the control, then Change.
   void EditChanged();
   void PlaceList();
   void ItemsChanged();
-  int32_t EditPosFromX(int X) const;
+  void ScrollCaret();
+  int32_t EditPosFromX(int X);
   int EditHeight() const;
   int32_t LineHeight() const;
+  void AdjustHeight();
+  // Moves the list's highlight (dropped down) or picks (closed) by a number of rows.
+  void MoveSelection(int Target);
 
   TComboBoxStrings* FItems;
-  TListItemVector FData;
+  TComboListBox* FStore;  // holds the items and ItemIndex
   TComboListBox* FList = nullptr;
+  TCanvas* FItemCanvas = nullptr;
   TEditText FEdit;
   int32_t FScrollX = 0;
-  int FItemIndex = -1;
   TComboBoxStyle FStyle = csDropDown;
   bool FDroppedDown = false;
   int FDropDownCount = 8;
   int FItemHeight = 16;
-  bool FSorted = false;
   int32_t FMaxLength = 0;
   TEditCharCase FCharCase = ecNormal;
   bool FButtonDown = false;
   bool FSelecting = false;
-  bool FDroppingDown = false;
 };
 
 class TComboBox : public TCustomComboBox {

@@ -148,6 +148,7 @@ void TCustomEdit::Change() {
 
 void TCustomEdit::TextEdited() {
   FText = FEdit.Text();
+  ++FTextVersion;
   FModified = true;
   ScrollCaret();
   Invalidate();
@@ -163,8 +164,10 @@ void TCustomEdit::CMTextChanged(TMessage& Message) {
   // A programmatic write of the text (SetText sends this only when the text differs).
   if (FText != FEdit.Text()) {
     FEdit.SetText(FText);
+    FText = FEdit.Text();  // a memo keeps its line breaks as CR LF
     FScrollX = 0;
   }
+  ++FTextVersion;
   FModified = false;
   Invalidate();
   inherited::CMTextChanged(Message);
