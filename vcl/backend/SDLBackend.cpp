@@ -1,0 +1,784 @@
+// The SDL2 backend. Each surface is an SDL window with a software renderer and one streaming
+// texture that mirrors the layer's back-buffer: Present uploads only the dirty rectangle, and
+// an exposed window is redrawn from the texture without asking the layer.
+//
+// SDL's events become the layer's: key codes become virtual-key codes, typed text becomes
+// Windows-1252 characters, and the keys for which Windows sends a character without text
+// (Backspace, Tab, Return, Escape, Ctrl+letter) send one here too, so that the layer's
+// keyboard path sees what it expects.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+#include "vcl/SysUtils.h"
+#include "vcl/Windows.h"
+#include "vcl/backend/SDLBackend.h"
+
+namespace vcl::backend {
+
+namespace {
+
+// --- Keys -----------------------------------------------------------------------------------
+
+// The virtual-key code of a key, or 0 for one the layer has no code for. Letters and digits
+// follow the keyboard layout (the key's symbol); the rest follow the key's position.
+Word VirtualKey(const SDL_Keysym& ks) {
+  const SDL_Keycode sym = ks.sym;
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<Word>('A' + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<Word>('0' + (sym - SDLK_0));
+  switch (ks.scancode) {
+    case SDL_SCANCODE_BACKSPACE:
+      return VK_BACK;
+    case SDL_SCANCODE_TAB:
+      return VK_TAB;
+    case SDL_SCANCODE_CLEAR:
+      return VK_CLEAR;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER:
+      return VK_RETURN;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+      return VK_SHIFT;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+      return VK_CONTROL;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+      return VK_MENU;
+    case SDL_SCANCODE_PAUSE:
+      return VK_PAUSE;
+    case SDL_SCANCODE_CAPSLOCK:
+      return VK_CAPITAL;
+    case SDL_SCANCODE_ESCAPE:
+      return VK_ESCAPE;
+    case SDL_SCANCODE_SPACE:
+      return VK_SPACE;
+    case SDL_SCANCODE_PAGEUP:
+      return VK_PRIOR;
+    case SDL_SCANCODE_PAGEDOWN:
+      return VK_NEXT;
+    case SDL_SCANCODE_END:
+      return VK_END;
+    case SDL_SCANCODE_HOME:
+      return VK_HOME;
+    case SDL_SCANCODE_LEFT:
+      return VK_LEFT;
+    case SDL_SCANCODE_UP:
+      return VK_UP;
+    case SDL_SCANCODE_RIGHT:
+      return VK_RIGHT;
+    case SDL_SCANCODE_DOWN:
+      return VK_DOWN;
+    case SDL_SCANCODE_SELECT:
+      return VK_SELECT;
+    case SDL_SCANCODE_EXECUTE:
+      return VK_EXECUTE;
+    case SDL_SCANCODE_PRINTSCREEN:
+      return VK_SNAPSHOT;
+    case SDL_SCANCODE_INSERT:
+      return VK_INSERT;
+    case SDL_SCANCODE_DELETE:
+      return VK_DELETE;
+    case SDL_SCANCODE_HELP:
+      return VK_HELP;
+    case SDL_SCANCODE_LGUI:
+      return VK_LWIN;
+    case SDL_SCANCODE_RGUI:
+      return VK_RWIN;
+    case SDL_SCANCODE_APPLICATION:
+      return VK_APPS;
+    case SDL_SCANCODE_KP_0:
+      return VK_NUMPAD0;
+    case SDL_SCANCODE_KP_1:
+      return VK_NUMPAD1;
+    case SDL_SCANCODE_KP_2:
+      return VK_NUMPAD2;
+    case SDL_SCANCODE_KP_3:
+      return VK_NUMPAD3;
+    case SDL_SCANCODE_KP_4:
+      return VK_NUMPAD4;
+    case SDL_SCANCODE_KP_5:
+      return VK_NUMPAD5;
+    case SDL_SCANCODE_KP_6:
+      return VK_NUMPAD6;
+    case SDL_SCANCODE_KP_7:
+      return VK_NUMPAD7;
+    case SDL_SCANCODE_KP_8:
+      return VK_NUMPAD8;
+    case SDL_SCANCODE_KP_9:
+      return VK_NUMPAD9;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_PLUS:
+      return VK_ADD;
+    case SDL_SCANCODE_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PERIOD:
+      return VK_DECIMAL;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return VK_DIVIDE;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return VK_NUMLOCK;
+    case SDL_SCANCODE_SCROLLLOCK:
+      return VK_SCROLL;
+    case SDL_SCANCODE_SEMICOLON:
+      return VK_OEM_1;
+    case SDL_SCANCODE_EQUALS:
+      return VK_OEM_PLUS;
+    case SDL_SCANCODE_COMMA:
+      return VK_OEM_COMMA;
+    case SDL_SCANCODE_MINUS:
+      return VK_OEM_MINUS;
+    case SDL_SCANCODE_PERIOD:
+      return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH:
+      return VK_OEM_2;
+    case SDL_SCANCODE_GRAVE:
+      return VK_OEM_3;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return VK_OEM_4;
+    case SDL_SCANCODE_BACKSLASH:
+      return VK_OEM_5;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return VK_OEM_6;
+    case SDL_SCANCODE_APOSTROPHE:
+      return VK_OEM_7;
+    default:
+      break;
+  }
+  if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F12)
+    return static_cast<Word>(VK_F1 + (ks.scancode - SDL_SCANCODE_F1));
+  if (ks.scancode >= SDL_SCANCODE_A && ks.scancode <= SDL_SCANCODE_Z)
+    return static_cast<Word>('A' + (ks.scancode - SDL_SCANCODE_A));
+  if (ks.scancode >= SDL_SCANCODE_1 && ks.scancode <= SDL_SCANCODE_9)
+    return static_cast<Word>('1' + (ks.scancode - SDL_SCANCODE_1));
+  if (ks.scancode == SDL_SCANCODE_0) return '0';
+  return 0;
+}
+
+uint8_t ModifierBits(Uint16 mod) {
+  uint8_t bits = 0;
+  if (mod & KMOD_SHIFT) bits |= kShift;
+  if (mod & KMOD_ALT) bits |= kAlt;
+  if (mod & KMOD_CTRL) bits |= kCtrl;
+  return bits;
+}
+
+// The character Windows sends with a key that types no text, or 0.
+char ControlChar(Word vk, uint8_t shift) {
+  const bool ctrl = (shift & kCtrl) != 0, alt = (shift & kAlt) != 0;
+  switch (vk) {
+    case VK_BACK:
+      return ctrl ? 127 : 8;
+    case VK_TAB:
+      return ctrl ? 0 : 9;
+    case VK_RETURN:
+      return ctrl ? 10 : 13;
+    case VK_ESCAPE:
+      return 27;
+    default:
+      break;
+  }
+  if (ctrl && !alt && vk >= 'A' && vk <= 'Z') return static_cast<char>(vk - 'A' + 1);
+  return 0;
+}
+
+SDL_SystemCursor SystemCursor(int cursor) {
+  switch (cursor) {
+    case crIBeam:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case crCross:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case crSizeNESW:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case crSizeNWSE:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case crSizeNS:
+    case crVSplit:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case crSizeWE:
+    case crHSplit:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case crSizeAll:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case crHourGlass:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case crAppStart:
+    case crSQLWait:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    case crNo:
+    case crNoDrop:
+      return SDL_SYSTEM_CURSOR_NO;
+    case crHandPoint:
+      return SDL_SYSTEM_CURSOR_HAND;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+String SDLError(const char* what) {
+  return String(what) + ": " + SDL_GetError();
+}
+
+// --- The backend ----------------------------------------------------------------------------
+
+class SDLBackend;
+SDLBackend* gActive = nullptr;
+
+class SDLBackend : public Backend {
+ public:
+  SDLBackend() {
+    // A window closed by the user is a request to the layer, not the end of the program.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The first click into an inactive window is a click, as on the platform.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The image is drawn by the layer; a software renderer shows it the same everywhere
+    // (also under a virtual X server) and needs no GPU. SDL_RENDER_DRIVER still overrides.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw Exception(SDLError("SDL2 backend: no display"));
+    SDL_StartTextInput();
+    gActive = this;
+  }
+
+  ~SDLBackend() override {
+    if (gActive == this) gActive = nullptr;
+    if (FCaptured) SDL_CaptureMouse(SDL_FALSE);
+    for (auto& [id, s] : FSurfaces) Release(s);
+    FSurfaces.clear();
+    for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
+    FCursors.clear();
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+  }
+
+  const char* Name() const override { return "sdl"; }
+
+  SurfaceId CreateSurface(const SurfaceParams& p) override {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    switch (p.Kind) {
+      case SurfaceKind::Normal:
+        if (p.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+        break;
+      case SurfaceKind::Dialog:
+        break;
+      case SurfaceKind::Popup:
+        // Not managed by the window manager: never activated, no frame, no taskbar entry.
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+        break;
+    }
+    if (p.TopMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    const int w = std::max(1, p.Width), h = std::max(1, p.Height);
+    SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(p.Caption).c_str(), p.X, p.Y, w, h, flags);
+    if (!win) throw Exception(SDLError("SDL2 backend: cannot create a window"));
+    SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
+    if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren) {
+      String msg = SDLError("SDL2 backend: cannot create a renderer");
+      SDL_DestroyWindow(win);
+      throw Exception(msg);
+    }
+    const SurfaceId id = FNextId++;
+    Surface& s = FSurfaces[id];
+    s.Window = win;
+    s.Renderer = ren;
+    s.WindowId = SDL_GetWindowID(win);
+    s.X = p.X;
+    s.Y = p.Y;
+    s.Width = w;
+    s.Height = h;
+    s.Kind = p.Kind;
+    return id;
+  }
+
+  void DestroySurface(SurfaceId id) override {
+    auto it = FSurfaces.find(id);
+    if (it == FSurfaces.end()) return;
+    if (FCaptured == id) CaptureMouse(id, false);
+    Release(it->second);
+    FSurfaces.erase(it);
+    // Events already queued for the window name a surface the layer no longer knows.
+    std::erase_if(FEvents, [id](const Event& e) { return e.Surface == id; });
+  }
+
+  void ShowSurface(SurfaceId id, bool show, bool activate) override {
+    Surface* s = Find(id);
+    if (!s) return;
+    if (show) {
+      SDL_ShowWindow(s->Window);
+      Redraw(*s);
+      if (activate && s->Kind != SurfaceKind::Popup) Activate(*s);
+    } else {
+      SDL_HideWindow(s->Window);
+    }
+  }
+
+  void SetSurfaceBounds(SurfaceId id, int32_t x, int32_t y, int32_t width,
+                        int32_t height) override {
+    Surface* s = Find(id);
+    if (!s) return;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (x != s->X || y != s->Y) {
+      s->X = x;
+      s->Y = y;
+      SDL_SetWindowPosition(s->Window, x, y);
+    }
+    if (width != s->Width || height != s->Height) {
+      s->Width = width;
+      s->Height = height;
+      SDL_SetWindowSize(s->Window, width, height);
+    }
+  }
+
+  void SetSurfaceCaption(SurfaceId id, const String& caption) override {
+    if (Surface* s = Find(id)) SDL_SetWindowTitle(s->Window, Cp1252ToUtf8(caption).c_str());
+  }
+
+  void ActivateSurface(SurfaceId id) override {
+    if (Surface* s = Find(id); s && s->Kind != SurfaceKind::Popup) Activate(*s);
+  }
+
+  void Present(SurfaceId id, const TBitmap& image, const TRect& dirty) override {
+    Surface* s = Find(id);
+    if (!s || image.Width() <= 0 || image.Height() <= 0) return;
+    TRect r = dirty;
+    if (!s->Texture || s->TexWidth != image.Width() || s->TexHeight != image.Height()) {
+      if (s->Texture) SDL_DestroyTexture(s->Texture);
+      s->Texture = SDL_CreateTexture(s->Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, image.Width(), image.Height());
+      if (!s->Texture) return;
+      SDL_SetTextureBlendMode(s->Texture, SDL_BLENDMODE_NONE);
+      s->TexWidth = image.Width();
+      s->TexHeight = image.Height();
+      r = TRect{0, 0, image.Width(), image.Height()};
+    }
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min(r.Right, image.Width());
+    r.Bottom = std::min(r.Bottom, image.Height());
+    if (r.Right > r.Left && r.Bottom > r.Top) {
+      SDL_Rect sr{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
+      const uint32_t* first = image.ScanLine(r.Top) + r.Left;
+      const int pitch = image.Height() > 1
+                            ? static_cast<int>((image.ScanLine(1) - image.ScanLine(0)) * 4)
+                            : image.Width() * 4;
+      SDL_UpdateTexture(s->Texture, &sr, first, pitch);
+    }
+    Redraw(*s);
+  }
+
+  void SetCursor(SurfaceId id, int cursor) override {
+    Surface* s = Find(id);
+    if (!s) return;
+    s->Cursor = cursor;
+    if (SDL_GetMouseFocus() == s->Window) ApplyCursor(cursor);
+  }
+
+  void CaptureMouse(SurfaceId id, bool capture) override {
+    if (capture) {
+      if (!Find(id)) return;
+      FCaptured = id;
+      SDL_CaptureMouse(SDL_TRUE);
+    } else if (FCaptured == id) {
+      FCaptured = 0;
+      SDL_CaptureMouse(SDL_FALSE);
+    }
+  }
+
+  bool PollEvent(Event& event) override {
+    Pump();
+    if (FEvents.empty()) return false;
+    event = FEvents.front();
+    FEvents.pop_front();
+    return true;
+  }
+
+  bool WaitEvent(int32_t timeoutMs) override {
+    Pump();
+    if (!FEvents.empty()) return true;
+    const Uint64 start = SDL_GetTicks64();
+    for (;;) {
+      int remaining = -1;
+      if (timeoutMs >= 0) {
+        const Uint64 spent = SDL_GetTicks64() - start;
+        if (spent >= static_cast<Uint64>(timeoutMs)) return false;
+        remaining = static_cast<int>(timeoutMs - spent);
+      }
+      SDL_Event ev;
+      const int got = remaining < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, remaining);
+      if (!got) return !FEvents.empty() || (Pump(), !FEvents.empty());
+      Translate(ev);
+      Pump();
+      if (!FEvents.empty()) return true;
+    }
+  }
+
+  bool CanWait() const override { return true; }
+  uint64_t Now() const override { return SDL_GetTicks64(); }
+
+  String GetClipboardText() override {
+    char* text = SDL_GetClipboardText();
+    if (!text) return {};
+    String result = Utf8ToCp1252(text);
+    SDL_free(text);
+    return result;
+  }
+
+  void SetClipboardText(const String& text) override {
+    SDL_SetClipboardText(Cp1252ToUtf8(text).c_str());
+  }
+
+  TSize ScreenSize() const override {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return TSize{mode.w, mode.h};
+    return TSize{1024, 768};
+  }
+
+  TPoint CursorPos() const override {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return TPoint{x, y};
+  }
+
+  bool ReadPixels(SurfaceId id, TBitmap& image) {
+    Surface* s = Find(id);
+    if (!s || !s->Texture) return false;
+    image.SetSize(s->TexWidth, s->TexHeight);
+    // The software renderer keeps no picture between frames: draw the frame again and read
+    // it before it is shown.
+    DrawFrame(*s);
+    const int pitch = s->TexHeight > 1
+                          ? static_cast<int>((image.ScanLine(1) - image.ScanLine(0)) * 4)
+                          : s->TexWidth * 4;
+    SDL_Rect all{0, 0, s->TexWidth, s->TexHeight};
+    const bool ok = SDL_RenderReadPixels(s->Renderer, &all, SDL_PIXELFORMAT_ARGB8888,
+                                         image.ScanLine(0), pitch) == 0;
+    SDL_RenderPresent(s->Renderer);
+    if (ok)
+      for (int y = 0; y < image.Height(); ++y) {
+        uint32_t* row = image.ScanLine(y);
+        for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
+      }
+    return ok;
+  }
+
+ private:
+  struct Surface {
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    Uint32 WindowId = 0;
+    int TexWidth = 0, TexHeight = 0;
+    // Where the layer believes the window is: the window system's echo of a change the
+    // layer made is no news to it.
+    int32_t X = 0, Y = 0, Width = 0, Height = 0;
+    SurfaceKind Kind = SurfaceKind::Normal;
+    int Cursor = crDefault;
+  };
+
+  Surface* Find(SurfaceId id) {
+    auto it = FSurfaces.find(id);
+    return it == FSurfaces.end() ? nullptr : &it->second;
+  }
+
+  SurfaceId IdOfWindow(Uint32 windowId) const {
+    for (const auto& [id, s] : FSurfaces)
+      if (s.WindowId == windowId) return id;
+    return 0;
+  }
+
+  static void Release(Surface& s) {
+    if (s.Texture) SDL_DestroyTexture(s.Texture);
+    if (s.Renderer) SDL_DestroyRenderer(s.Renderer);
+    if (s.Window) SDL_DestroyWindow(s.Window);
+    s = Surface{};
+  }
+
+  static void Activate(Surface& s) {
+    SDL_RaiseWindow(s.Window);
+    // Without a window manager (a bare X server) nobody else gives the window the keyboard.
+    SDL_SetWindowInputFocus(s.Window);
+  }
+
+  static void DrawFrame(Surface& s) {
+    SDL_SetRenderDrawColor(s.Renderer, 0xC0, 0xC0, 0xC0, 0xFF);
+    SDL_RenderClear(s.Renderer);
+    if (s.Texture) {
+      SDL_Rect dst{0, 0, s.TexWidth, s.TexHeight};
+      SDL_RenderCopy(s.Renderer, s.Texture, nullptr, &dst);
+    }
+  }
+
+  static void Redraw(Surface& s) {
+    if (!s.Texture || !(SDL_GetWindowFlags(s.Window) & SDL_WINDOW_SHOWN)) return;
+    DrawFrame(s);
+    SDL_RenderPresent(s.Renderer);
+  }
+
+  void ApplyCursor(int cursor) {
+    if (cursor == crNone) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    const SDL_SystemCursor which = SystemCursor(cursor);
+    SDL_Cursor*& c = FCursors[which];
+    if (!c) c = SDL_CreateSystemCursor(which);
+    if (c) SDL_SetCursor(c);
+  }
+
+  void Pump() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) Translate(ev);
+  }
+
+  void Push(Event e) { FEvents.push_back(e); }
+
+  // Mouse coordinates go to the capturing surface while it holds the capture, relative to it.
+  SurfaceId MouseTarget(Uint32 windowId, int32_t& x, int32_t& y) {
+    SurfaceId id = IdOfWindow(windowId);
+    if (FCaptured && id != FCaptured) {
+      Surface* from = Find(id);
+      Surface* to = Find(FCaptured);
+      if (to) {
+        int gx = x, gy = y;
+        if (from) {
+          int wx = 0, wy = 0;
+          SDL_GetWindowPosition(from->Window, &wx, &wy);
+          gx += wx;
+          gy += wy;
+        } else {
+          SDL_GetGlobalMouseState(&gx, &gy);
+        }
+        int tx = 0, ty = 0;
+        SDL_GetWindowPosition(to->Window, &tx, &ty);
+        x = gx - tx;
+        y = gy - ty;
+        id = FCaptured;
+      }
+    }
+    return id;
+  }
+
+  uint8_t ShiftBits() const {
+    return static_cast<uint8_t>(ModifierBits(SDL_GetModState()) | FButtons);
+  }
+
+  static uint8_t ButtonBit(Uint8 sdlButton) {
+    switch (sdlButton) {
+      case SDL_BUTTON_LEFT:
+        return kLeft;
+      case SDL_BUTTON_RIGHT:
+        return kRight;
+      case SDL_BUTTON_MIDDLE:
+        return kMiddle;
+      default:
+        return 0;
+    }
+  }
+
+  void Translate(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT: {
+        Event e;
+        e.Kind = EventKind::Quit;
+        Push(e);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const Word vk = VirtualKey(ev.key.keysym);
+        if (!vk) break;
+        Event e;
+        e.Kind = ev.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+        e.Surface = IdOfWindow(ev.key.windowID);
+        if (!e.Surface) e.Surface = FocusSurface();
+        e.Key = vk;
+        e.Repeat = ev.key.repeat != 0;
+        e.Shift = static_cast<uint8_t>(ModifierBits(ev.key.keysym.mod) | FButtons);
+        Push(e);
+        if (ev.type == SDL_KEYDOWN) {
+          if (const char c = ControlChar(vk, e.Shift)) {
+            Event ce = e;
+            ce.Kind = EventKind::Char;
+            ce.Char = c;
+            Push(ce);
+          }
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        const String text = Utf8ToCp1252(ev.text.text);
+        Event e;
+        e.Kind = EventKind::Char;
+        e.Surface = IdOfWindow(ev.text.windowID);
+        if (!e.Surface) e.Surface = FocusSurface();
+        e.Shift = ShiftBits();
+        for (char c : text) {
+          if (static_cast<unsigned char>(c) < 32) continue;
+          e.Char = c;
+          Push(e);
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        Event e;
+        e.Kind = EventKind::MouseMove;
+        e.X = ev.motion.x;
+        e.Y = ev.motion.y;
+        e.Surface = MouseTarget(ev.motion.windowID, e.X, e.Y);
+        if (!e.Surface) break;
+        e.Shift = ShiftBits();
+        Push(e);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+        const uint8_t bit = ButtonBit(ev.button.button);
+        if (!bit) break;
+        Event e;
+        const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+        e.Kind = down ? EventKind::MouseDown : EventKind::MouseUp;
+        e.X = ev.button.x;
+        e.Y = ev.button.y;
+        e.Surface = MouseTarget(ev.button.windowID, e.X, e.Y);
+        if (down)
+          FButtons |= bit;
+        else
+          FButtons &= static_cast<uint8_t>(~bit);
+        if (!e.Surface) break;
+        e.Button = bit == kLeft ? 0 : bit == kRight ? 1 : 2;
+        // A third click in quick succession is a single click again, as on the platform.
+        e.Clicks = (down && ev.button.clicks >= 2 && ev.button.clicks % 2 == 0) ? 2 : 1;
+        e.Shift = ShiftBits();
+        if (down && e.Clicks == 2) e.Shift |= kDouble;
+        Push(e);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
+        Event e;
+        e.Kind = EventKind::MouseWheel;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        e.X = x;
+        e.Y = y;
+        e.Surface = MouseTarget(ev.wheel.windowID, e.X, e.Y);
+        if (!e.Surface) break;
+        int dy = ev.wheel.y;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        e.WheelDelta = dy * 120;
+        e.Shift = ShiftBits();
+        Push(e);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        TranslateWindowEvent(ev.window);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // Textures may have lost their content: have the layer present everything again.
+        for (auto& [id, s] : FSurfaces) {
+          if (s.Texture) SDL_DestroyTexture(s.Texture);
+          s.Texture = nullptr;
+          Event e;
+          e.Kind = EventKind::Expose;
+          e.Surface = id;
+          Push(e);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  SurfaceId FocusSurface() const {
+    SDL_Window* w = SDL_GetKeyboardFocus();
+    return w ? IdOfWindow(SDL_GetWindowID(w)) : 0;
+  }
+
+  void TranslateWindowEvent(const SDL_WindowEvent& we) {
+    const SurfaceId id = IdOfWindow(we.windowID);
+    Surface* s = Find(id);
+    if (!s) return;
+    Event e;
+    e.Surface = id;
+    switch (we.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+        Redraw(*s);
+        if (!s->Texture) {
+          e.Kind = EventKind::Expose;
+          Push(e);
+        }
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (we.data1 == s->Width && we.data2 == s->Height) break;
+        s->Width = e.Width = we.data1;
+        s->Height = e.Height = we.data2;
+        e.Kind = EventKind::Resize;
+        Push(e);
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        if (we.data1 == s->X && we.data2 == s->Y) break;
+        s->X = e.X = we.data1;
+        s->Y = e.Y = we.data2;
+        e.Kind = EventKind::Move;
+        Push(e);
+        break;
+      case SDL_WINDOWEVENT_ENTER:
+        ApplyCursor(s->Cursor);
+        break;
+      case SDL_WINDOWEVENT_LEAVE:
+        if (FCaptured == id) break;
+        e.Kind = EventKind::MouseLeave;
+        Push(e);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        e.Kind = EventKind::Activate;
+        Push(e);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        e.Kind = EventKind::Deactivate;
+        Push(e);
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        e.Kind = EventKind::CloseRequest;
+        Push(e);
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::map<SurfaceId, Surface> FSurfaces;
+  std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
+  std::deque<Event> FEvents;
+  SurfaceId FNextId = 1;
+  SurfaceId FCaptured = 0;
+  uint8_t FButtons = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSDLBackend() {
+  return std::make_unique<SDLBackend>();
+}
+
+bool ReadSurfacePixels(SurfaceId surface, TBitmap& image) {
+  return gActive && gActive->ReadPixels(surface, image);
+}
+
+}  // namespace vcl::backend
