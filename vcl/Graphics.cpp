@@ -814,7 +814,8 @@ void TCanvas::DrawText(Device& dev, int32_t x, int32_t y, const String& text, bo
   const int32_t dx = x + dev.OX, dy = y + dev.OY;
   const int32_t width = font->TextWidth(text);
   if (opaque)
-    FillWithBrush(dev.Surface, clip, {dx, dy, dx + width, dy + m.Height}, *FBrush, dev.OX, dev.OY);
+    raster::FillRect(dev.Surface, clip, {dx, dy, dx + width, dy + m.Height},
+                     ColorToPixel(FBrush->Color()));
   if (clip.Empty()) return;
   const uint32_t color = ColorToPixel(FFont->Color());
   const int32_t baseline = dy + m.Ascent;
@@ -841,7 +842,8 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
   Device dev;
   if (Prepare(dev)) {
     Changing();
-    DrawText(dev, X, Y, Text, FBrush->Style() != bsClear, nullptr);
+    // Only a solid brush gives text an opaque background, as on the platform.
+    DrawText(dev, X, Y, Text, FBrush->Style() == bsSolid, nullptr);
     Changed();
   }
   FPenPos = TPoint{X + TextWidth(Text), Y};
@@ -852,7 +854,9 @@ void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const String& Te
   if (!Prepare(dev)) return;
   Changing();
   const raster::Box box = dev.ToDevice(Rect);
-  FillWithBrush(dev.Surface, dev.Clip, box, *FBrush, dev.OX, dev.OY);
+  // The rectangle takes the brush's colour, solid even for a hatched brush.
+  if (FBrush->Style() != bsClear)
+    raster::FillRect(dev.Surface, dev.Clip, box, ColorToPixel(FBrush->Color()));
   if (!box.Empty()) DrawText(dev, X, Y, Text, false, &box);
   Changed();
 }

@@ -426,12 +426,12 @@ class TCanvas : public TPersistent {
   void SetPixel(int32_t X, int32_t Y, TColor Color);
   TCanvasPixel Pixels(int32_t X, int32_t Y) { return TCanvasPixel(*this, X, Y); }
 
-  // Text with its top-left at (X, Y) in the font; the text's cell is filled
-  // with the brush first unless the brush is bsClear. Moves the pen position
+  // Text with its top-left at (X, Y) in the font; with a solid brush the
+  // text's cell is filled in the brush colour first. Moves the pen position
   // to the end of the text, as the platform does.
   void TextOut(int32_t X, int32_t Y, const String& Text);
-  // Fills Rect with the brush (unless bsClear) and draws Text at (X, Y)
-  // clipped to Rect.
+  // Fills Rect in the brush colour (unless the brush is bsClear) and draws
+  // Text at (X, Y) clipped to Rect.
   void TextRect(const TRect& Rect, int32_t X, int32_t Y, const String& Text);
   int32_t TextWidth(const String& Text);
   int32_t TextHeight(const String& Text);
