@@ -39,6 +39,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
+#include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/System.h"
 #include "vcl/TypInfo.h"
@@ -345,6 +346,10 @@ class TControl : public TComponent {
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
   bool IsShowHintStored() const { return !FParentShowHint; }
+  bool IsFontStoredPublic() const { return !FParentFont; }
+  // Whether Width and Height go into form files (forms store their client size instead).
+  virtual bool IsSizeStored() const { return true; }
+  bool IsColorStoredPublic() const { return !FParentColor; }
   THelpContext HelpContext() const { return FHelpContext; }
   void SetHelpContext(THelpContext Value) { FHelpContext = Value; }
 
@@ -507,6 +512,7 @@ class TControl : public TComponent {
   TPopupMenu* FPopupMenu = nullptr;
   TControlStyle FControlStyle;
   TControlState FControlState;
+  uint64_t FSerial = 0;  // identity in the live-control registry
 };
 
 // --- TWinControl --------------------------------------------------------------------------------
@@ -563,6 +569,8 @@ class TWinControl : public TControl {
   // Moves the focus to the next (previous) control in tab order after CurControl.
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   // The parent window's handle for a control without a TWinControl parent.
+  // A parentless window that is a surface of its own (forms, hint windows).
+  virtual bool IsTopLevel() const { return false; }
   HWND ParentWindow() const { return FParentWindow; }
   void SetParentWindow(HWND Value) { FParentWindow = Value; }
 
@@ -580,6 +588,11 @@ class TWinControl : public TControl {
   virtual void AlignControls(TControl* AControl, TRect& Rect);
   virtual void AdjustClientRect(TRect& /*Rect*/) const {}
 
+  // The canvas GetDC hands out: the control's own canvas (TCustomControl) or one of the
+  // window's, for measuring text outside of painting.
+  TCanvas* DeviceCanvas() const { return GetPaintCanvas(); }
+  // Non-client insets (border + scroll bars) from the window style.
+  virtual TRect NonClientInsets() const;
   TRect GetClientRect() const override;
   TPoint ClientOffset() const override;
   bool Showing() const override;
@@ -646,12 +659,19 @@ class TWinControl : public TControl {
   // Draws the non-client area (border, 3D edge, scroll bars) on a canvas whose origin is the
   // control's top-left corner.
   virtual void PaintNonClient(TCanvas* Canvas);
-  // Non-client insets (border + scroll bars) from the window style.
-  virtual TRect NonClientInsets() const;
   TCanvas* GetPaintCanvas() const override;
 
   void BroadcastToChildren(TMessage& Message) override { Broadcast(Message); }
   void SetZOrderOf(TControl* Control, bool TopMost);
+  void BoundsChanged(bool Moved, bool Resized) override;
+  void BeforeDestruction() override;
+  void WndProc(TMessage& Message) override;
+  // Sorts the tab list by the TabOrder values read from a form file.
+  void FixupTabList();
+  // The showing state the control should have now (visible up to a shown top-level).
+  bool ComputeShowing() const;
+  virtual void CNKeyUp(TWMKeyUp& Message);
+  virtual void CMRecreateWnd(TMessage& Message);
 
   // Message handlers of windowed controls.
   void Dispatch(TMessage& Message) override;
@@ -692,6 +712,7 @@ class TWinControl : public TControl {
 
   std::vector<TControl*> FControls;  // z-order, bottom first
   std::vector<TWinControl*> FTabList;
+  TTabOrder FLoadedTabOrder = -1;  // TabOrder read from a form file, applied in Loaded
   HWND FHandle = nullptr;
   HWND FParentWindow = nullptr;
   DWORD FWindowStyle = 0;
@@ -724,6 +745,9 @@ class TControlCanvas : public TCanvas {
   void BeginPaint(TBitmap* target, const TPoint& origin, const TRect& clip);
   void EndPaint();
   bool Painting() const { return FPainting; }
+
+ protected:
+  void CreateHandle() override;
 
  private:
   TControl* FControl;
@@ -785,6 +809,7 @@ class THintWindow : public TCustomControl {
   virtual void ActivateHint(const TRect& Rect, const String& AHint);
   void ReleaseHandle();
   bool Active() const { return FActive; }
+  bool IsTopLevel() const override { return true; }
 
  protected:
   void Paint() override;
@@ -811,7 +836,106 @@ TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
 
+// Type information of TTabOrder (a 16-bit integer).
+const TTypeInfo* TabOrderTypeInfo();
+
+// Publishes one of the properties or events that TControl and TWinControl keep protected
+// for descendants to publish, under its usual name and with the platform's declared default
+// and stored rule. Chain .Default(...) to redeclare the default (ParentColor false ...).
+//   VCL_PUBLISHED(TMyEdit, vcl::TCustomEdit) {
+//     for (auto* n : {"Align", "Color", "Enabled", "Font", "TabOrder", "OnEnter"})
+//       vcl::PublishControlProperty(p, n);
+//     vcl::PublishControlProperty(p, "TabStop").Default(true);
+//   }
+template <class T>
+TPropBuilder<T> PublishControlProperty(TClassBuilder<T>& p, const char* name);
+
 // Class registrations of this unit (also run on first use of the classes).
 void RegisterControlsUnit();
+
+// --- PublishControlProperty ---------------------------------------------------------------------
+
+template <class T>
+TPropBuilder<T> PublishControlProperty(TClassBuilder<T>& p, const char* name) {
+  const String n = name;
+  auto is = [&](const char* s) { return SameText(n, s); };
+  if (is("Align"))
+    return p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  if (is("Anchors"))
+    return p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors)
+        .Default(TAnchors{akLeft, akTop});
+  if (is("Caption")) return p.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  if (is("Text")) return p.Property("Text", &TControl::Text, &TControl::SetText);
+  if (is("Color"))
+    return p.Property("Color", &TControl::Color, &TControl::SetColor)
+        .Type(TColorTypeInfo())
+        .Default(clWindow)
+        .Stored(&TControl::IsColorStoredPublic);
+  if (is("Cursor"))
+    return p.Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
+        .Type(CursorTypeInfo())
+        .Default(crDefault);
+  if (is("DragCursor"))
+    return p.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor)
+        .Type(CursorTypeInfo())
+        .Default(crDrag);
+  if (is("DragMode"))
+    return p.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+  if (is("Enabled"))
+    return p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+  if (is("Font"))
+    return p.Property("Font", &TControl::Font, &TControl::SetFont)
+        .Stored(&TControl::IsFontStoredPublic);
+  if (is("Hint")) return p.Property("Hint", &TControl::Hint, &TControl::SetHint);
+  if (is("HelpContext"))
+    return p.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
+  if (is("ParentColor"))
+    return p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
+        .Default(true);
+  if (is("ParentFont"))
+    return p.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+  if (is("ParentShowHint"))
+    return p.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint)
+        .Default(true);
+  if (is("PopupMenu"))
+    return p.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+  if (is("ShowHint"))
+    return p.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
+        .Stored(&TControl::IsShowHintStored);
+  if (is("Visible"))
+    return p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  if constexpr (std::is_base_of_v<TWinControl, T>) {
+    if (is("TabOrder"))
+      return p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder)
+          .Type(TabOrderTypeInfo())
+          .Default(-1);
+    if (is("TabStop"))
+      return p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+    if (is("Ctl3D"))
+      return p.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D)
+          .Stored(&TWinControl::IsCtl3DStored);
+    if (is("ParentCtl3D"))
+      return p.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D)
+          .Default(true);
+    if (is("OnEnter")) return p.Event("OnEnter", &TWinControl::OnEnter);
+    if (is("OnExit")) return p.Event("OnExit", &TWinControl::OnExit);
+    if (is("OnKeyDown")) return p.Event("OnKeyDown", &TWinControl::OnKeyDown);
+    if (is("OnKeyPress")) return p.Event("OnKeyPress", &TWinControl::OnKeyPress);
+    if (is("OnKeyUp")) return p.Event("OnKeyUp", &TWinControl::OnKeyUp);
+    if (is("OnMouseWheel")) return p.Event("OnMouseWheel", &TWinControl::OnMouseWheel);
+  }
+  if (is("OnClick")) return p.Event("OnClick", &TControl::OnClick);
+  if (is("OnDblClick")) return p.Event("OnDblClick", &TControl::OnDblClick);
+  if (is("OnMouseDown")) return p.Event("OnMouseDown", &TControl::OnMouseDown);
+  if (is("OnMouseMove")) return p.Event("OnMouseMove", &TControl::OnMouseMove);
+  if (is("OnMouseUp")) return p.Event("OnMouseUp", &TControl::OnMouseUp);
+  if (is("OnDragDrop")) return p.Event("OnDragDrop", &TControl::OnDragDrop);
+  if (is("OnDragOver")) return p.Event("OnDragOver", &TControl::OnDragOver);
+  if (is("OnStartDrag")) return p.Event("OnStartDrag", &TControl::OnStartDrag);
+  if (is("OnEndDrag")) return p.Event("OnEndDrag", &TControl::OnEndDrag);
+  if (is("OnResize")) return p.Event("OnResize", &TControl::OnResize);
+  if (is("OnContextPopup")) return p.Event("OnContextPopup", &TControl::OnContextPopup);
+  throw EPropertyError("Unknown control property: " + n);
+}
 
 }  // namespace vcl

@@ -123,6 +123,8 @@ class TCustomForm : public TWinControl {
   // chains. Called when a window of this form receives WM_SETFOCUS.
   virtual bool SetFocusedControl(TWinControl* Control);
   void SelectFirst();
+  // Activates the form and gives the focus to its active control (or to the form).
+  void SetWindowFocus();
   // Whether this form is the active one (Screen->ActiveForm).
   bool Active() const { return FActive; }
 
@@ -160,6 +162,10 @@ class TCustomForm : public TWinControl {
   void SetClientWidth(int32_t Value) override;
   void SetClientHeight(int32_t Value) override;
   bool Showing() const override;
+  bool IsTopLevel() const override { return true; }
+  bool IsSizeStored() const override { return false; }
+  void SetFocus() override;
+  bool CanFocus() const override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
   TNotifyEvent OnCreate;
@@ -196,6 +202,8 @@ class TCustomForm : public TWinControl {
   void DestroyWnd() override;
   void UpdateShowing() override;
   void SetActive(bool Value);
+  // Ends a modal loop: asks CloseQuery/OnClose; caNone keeps the form open.
+  void CloseModal();
   // Places the form by Position when it is first shown.
   void ApplyPosition();
 
@@ -224,7 +232,8 @@ class TCustomForm : public TWinControl {
   int FTextHeight = 13;
   bool FScaled = true;
   bool FOldCreateOrder = false;
-  bool FAutoScroll = true;
+  bool FAutoScroll = false;
+  int FFocusCount = 0;
   TControlCanvas* FCanvas = nullptr;
 };
 
@@ -254,6 +263,7 @@ class TDataModule : public TComponent {
   void DoCreate();
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void DefineProperties(TFiler* Filer) override;
 
   // Where the designer shows the module (kept for form files).
   TPoint DesignOffset() const { return FDesignOffset; }

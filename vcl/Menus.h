@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
 #include "vcl/Types.h"
 
 namespace vcl {
