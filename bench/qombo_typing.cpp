@@ -1,0 +1,107 @@
+// One typed character in an auto-completing combo box of 65,535 items, the match being the
+// last item so that the whole list is searched, typed through the headless backend's key
+// path (key down, character, key up, with painting). Against it, in the same run, a plain
+// case-insensitive prefix scan of the same strings. Prints the time per character (target
+// < 1 ms) and the ratio to the scan (target <= 4).
+#include <benchmark/benchmark.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/QomboBox.h"
+#include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
+#include "vcl/backend/TestDriver.h"
+
+namespace {
+
+using namespace vcl;
+
+constexpr int kItems = 65535;
+
+std::vector<String> MakeItems() {
+  std::vector<String> items;
+  items.reserve(kItems);
+  for (int i = 0; i < kItems; ++i) items.push_back(Format("Item %.5d", i));
+  return items;
+}
+
+const std::vector<String>& Items() {
+  static const std::vector<String> items = MakeItems();
+  return items;
+}
+
+// The prefix typed before the measured character, and that character: together they match
+// only the last item.
+const String kTyped = "item 6553";
+constexpr char kLast = '4';
+
+int PlainScan(const std::vector<String>& items, const String& prefix) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].size() >= prefix.size() &&
+        strncasecmp(items[i].c_str(), prefix.c_str(), prefix.size()) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void BM_PlainPrefixScan(benchmark::State& state) {
+  const String prefix = kTyped + kLast;
+  for (auto _ : state) benchmark::DoNotOptimize(PlainScan(Items(), prefix));
+}
+BENCHMARK(BM_PlainPrefixScan)->Unit(benchmark::kMicrosecond);
+
+void BM_TypedCharacter(benchmark::State& state) {
+  backend::TestDriver drv;
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 320, 240);
+  auto* combo = new ombrix::TQomboBox(form);
+  combo->SetParent(form);
+  combo->SetBounds(10, 10, 200, 21);
+  combo->Items()->BeginUpdate();
+  for (const String& s : Items()) combo->Items()->Add(s);
+  combo->Items()->EndUpdate();
+  form->Show();
+  combo->SetFocus();
+  drv.Process();
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo->SetText(kTyped);
+    combo->SetSelStart(static_cast<int32_t>(kTyped.size()));
+    drv.Process();
+    state.ResumeTiming();
+    drv.TypeText(String(1, kLast));
+    drv.Process();
+  }
+  if (combo->ItemIndex() != kItems - 1) state.SkipWithError("the last item was not completed");
+}
+BENCHMARK(BM_TypedCharacter)->Unit(benchmark::kMicrosecond);
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.iterations > 0 && !r.error_occurred)
+        times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double scan = reporter.times["BM_PlainPrefixScan"];
+  const double typed = reporter.times["BM_TypedCharacter"];
+  if (scan > 0 && typed > 0) {
+    std::printf("one typed character, %d items: %.1f us (target < 1000 us)\n", kItems, typed);
+    std::printf("plain case-insensitive prefix scan: %.1f us, ratio=%.2f (target <= 4)\n", scan,
+                typed / scan);
+  }
+  return 0;
+}
