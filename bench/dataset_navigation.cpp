@@ -15,14 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "vcl/db/SQLiteCursor.h"
+#include "vcl/db/SQLiteDatabase.h"
+#include "vcl/db/SQLiteTable.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace vcl::db;
+using vcl::db::Query;
+using vcl::db::SQLiteDatabase;
 
 constexpr int kSmall = 1000;
 constexpr int kLarge = 1000000;
@@ -54,15 +56,18 @@ void CreateTable(const fs::path& file, int rows) {
   db->Exec("COMMIT");
 }
 
-// The measured sequence. Returns the row reached, so nothing is optimised away.
+// The measured sequence, through the data set. Returns the ids reached, so that nothing is
+// optimised away.
 int64_t OpenLastPriorsFirst(const fs::path& file) {
-  auto db = SQLiteDatabase::Open(file.string(), true);
-  KeysetCursor cursor(db, DescribeSource(*db, "items"), {});
-  cursor.Last();
-  for (int i = 0; i < kPriors; ++i) cursor.Prior();
-  int64_t reached = cursor.Current()[0].AsInteger();
-  cursor.First();
-  return reached + cursor.Current()[0].AsInteger();
+  vcl::TSQLiteTable table(nullptr);
+  table.SetDatabaseName(file.string());
+  table.SetTableName("items");
+  table.Open();
+  table.Last();
+  for (int i = 0; i < kPriors; ++i) table.Prior();
+  int64_t reached = table.FieldByName("id")->AsInteger();
+  table.First();
+  return reached + table.FieldByName("id")->AsInteger();
 }
 
 void BM_Navigate(benchmark::State& state) {
