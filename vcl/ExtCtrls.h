@@ -48,3 +48,6 @@ class TTimer : public TComponent {
 void RegisterExtCtrlsUnit();
 
 }  // namespace vcl
+
+// The panels of this unit are declared in their own header.
+#include "vcl/ExtCtrlsPanel.h"
