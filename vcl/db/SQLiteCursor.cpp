@@ -180,18 +180,35 @@ std::string KeysetCursor::Select(const std::string& where, bool descending) cons
 // a lexicographic comparison spelled out column by column, so that NULL key values
 // compare as the ORDER BY places them.
 std::string KeysetCursor::KeyCondition(bool after, bool inclusive) const {
+  // Built by appending: concatenation chains trip a false -Wrestrict warning of GCC 12.
   auto strict = [&](size_t i) {
     const std::string& k = keyExprs_[i];
     std::string p = Param(i + 1);
-    if (!keyNullable_[i]) return k + (after ? " > " : " < ") + p;
-    if (after) return "(" + k + " > " + p + " OR (" + p + " IS NULL AND " + k + " IS NOT NULL))";
-    return "(" + k + " < " + p + " OR (" + k + " IS NULL AND " + p + " IS NOT NULL))";
+    std::string c;
+    if (!keyNullable_[i]) {
+      c.append(k).append(after ? " > " : " < ").append(p);
+    } else if (after) {
+      c.append("(").append(k).append(" > ").append(p).append(" OR (").append(p);
+      c.append(" IS NULL AND ").append(k).append(" IS NOT NULL))");
+    } else {
+      c.append("(").append(k).append(" < ").append(p).append(" OR (").append(k);
+      c.append(" IS NULL AND ").append(p).append(" IS NOT NULL))");
+    }
+    return c;
   };
   size_t n = keyExprs_.size();
   std::string expr = strict(n - 1);
-  if (inclusive) expr = "(" + expr + " OR " + keyExprs_[n - 1] + " IS " + Param(n) + ")";
+  if (inclusive) {
+    std::string c;
+    c.append("(").append(expr).append(" OR ").append(keyExprs_[n - 1]).append(" IS ");
+    c.append(Param(n)).append(")");
+    expr = std::move(c);
+  }
   for (size_t i = n - 1; i-- > 0;) {
-    expr = "(" + strict(i) + " OR (" + keyExprs_[i] + " IS " + Param(i + 1) + " AND " + expr + "))";
+    std::string c;
+    c.append("(").append(strict(i)).append(" OR (").append(keyExprs_[i]).append(" IS ");
+    c.append(Param(i + 1)).append(" AND ").append(expr).append("))");
+    expr = std::move(c);
   }
   return expr;
 }
