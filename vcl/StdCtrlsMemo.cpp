@@ -67,7 +67,8 @@ void TMemoStrings::SetText(const String& Value) {
 
 void TMemoStrings::SetUpdateState(bool Updating) {
   if (Updating) {
-    if (FMemo->FLinesUpdating++ == 0) FMemo->FPendingLines = FMemo->LogicalLines();
+    if (FMemo->FLinesUpdating == 0) FMemo->FPendingLines = FMemo->LogicalLines();
+    ++FMemo->FLinesUpdating;
     return;
   }
   if (FMemo->FLinesUpdating > 0 && --FMemo->FLinesUpdating == 0) {

@@ -1,0 +1,56 @@
+// A form on the headless backend for the standard-control tests, and a reader of the
+// pixels the form last painted.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vcl/Buttons.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/ImgList.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/WindowManager.h"
+#include "vcl/backend/TestDriver.h"
+
+namespace stdtest {
+
+using namespace vcl;
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = new TForm(Application);
+    form->SetBounds(0, 0, 400, 300);
+    form->Show();
+    drv.Process();
+  }
+
+  template <class T>
+  T* Make(int left, int top, int width, int height) {
+    T* c = new T(form);
+    c->SetParent(form);
+    c->SetBounds(left, top, width, height);
+    return c;
+  }
+
+  // The colour the form's window shows at a client point of a control (after painting).
+  TColor PixelAt(TControl* control, int x, int y) {
+    drv.Process();
+    TWinControl* window = nullptr;
+    TPoint p = backend::TestDriver::ToWindow(control, Point(x, y), &window);
+    auto* top = WindowManager::Get().TopLevelOf(window);
+    if (!top || !top->Buffer) return -1;
+    TBitmap* b = top->Buffer.get();
+    if (p.X < 0 || p.Y < 0 || p.X >= b->Width() || p.Y >= b->Height()) return -1;
+    return PixelToColor(b->ScanLine(p.Y)[p.X]);
+  }
+
+  backend::TestDriver drv;
+  TForm* form = nullptr;
+};
+
+}  // namespace stdtest
