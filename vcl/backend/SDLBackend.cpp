@@ -588,6 +588,17 @@ class SDLBackend : public Backend {
     }
   }
 
+  // The platform's rule: a press of the same button, soon enough and near enough after a
+  // single click, is a double click; the press after a double click is a single one again.
+  uint8_t CountClick(const Event& e, Uint32 time) {
+    const bool dbl = FLastClick.Clicks == 1 && FLastClick.Surface == e.Surface &&
+                     FLastClick.Button == e.Button && time - FLastClick.Time <= kDoubleClickMs &&
+                     std::abs(e.X - FLastClick.X) <= kDoubleClickSlop &&
+                     std::abs(e.Y - FLastClick.Y) <= kDoubleClickSlop;
+    FLastClick = {e.Surface, e.Button, dbl ? uint8_t{2} : uint8_t{1}, time, e.X, e.Y};
+    return FLastClick.Clicks;
+  }
+
   void Translate(const SDL_Event& ev) {
     switch (ev.type) {
       case SDL_QUIT: {
@@ -661,8 +672,7 @@ class SDLBackend : public Backend {
           FButtons &= static_cast<uint8_t>(~bit);
         if (!e.Surface) break;
         e.Button = bit == kLeft ? 0 : bit == kRight ? 1 : 2;
-        // A third click in quick succession is a single click again, as on the platform.
-        e.Clicks = (down && ev.button.clicks >= 2 && ev.button.clicks % 2 == 0) ? 2 : 1;
+        if (down) e.Clicks = CountClick(e, ev.button.timestamp);
         e.Shift = ShiftBits();
         if (down && e.Clicks == 2) e.Shift |= kDouble;
         Push(e);
@@ -769,6 +779,15 @@ class SDLBackend : public Backend {
   SurfaceId FNextId = 1;
   SurfaceId FCaptured = 0;
   uint8_t FButtons = 0;
+  static constexpr Uint32 kDoubleClickMs = 500;
+  static constexpr int32_t kDoubleClickSlop = 4;
+  struct {
+    SurfaceId Surface = 0;
+    uint8_t Button = 0;
+    uint8_t Clicks = 0;
+    Uint32 Time = 0;
+    int32_t X = 0, Y = 0;
+  } FLastClick;
 };
 
 }  // namespace

@@ -1,0 +1,297 @@
+// The SDL2 backend on a real (virtual) X display: what it shows, and the input a user gives
+// it through the X server (xdotool), as the layer receives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "e2e/XSession.h"
+#include "vcl/Graphics.h"
+#include "vcl/Windows.h"
+#include "vcl/backend/Backend.h"
+
+#ifdef OMBRIX_HAVE_SDL2
+#include "vcl/backend/SDLBackend.h"
+#endif
+
+namespace {
+
+using vcl::backend::Event;
+using vcl::backend::EventKind;
+
+#ifdef OMBRIX_HAVE_SDL2
+
+TEST(SDLText, Utf8ToCp1252KeepsWhatTheCodePageHasAndDropsTheRest) {
+  struct Case {
+    const char* utf8;
+    const char* cp1252;
+  } cases[] = {
+      {"Berlin", "Berlin"},
+      {"Caf\xC3\xA9", "Caf\xE9"},                  // U+00E9
+      {"5\xE2\x82\xAC", "5\x80"},                  // euro sign
+      {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},  // curly quotes
+      {"\xC5\x92uvre \xC5\xB8", "\x8Cuvre \x9F"},  // OE ligature, Y diaeresis
+      {"a\xCE\xA9"
+       "b",
+       "ab"},                        // Greek omega: not in the code page
+      {"x\xF0\x9F\x98\x80y", "xy"},  // emoji
+      {"\xC2\x81", ""},              // C1 control of an unassigned byte
+      {"a\x80"
+       "b\xC3",
+       "ab"},                          // stray continuation, cut sequence
+      {"\xC0\xAF\xE0\x80\xAF!", "!"},  // overlong forms
+      {"\xED\xA0\x80z", "z"},          // a surrogate
+      {"\xC3"
+       "A",
+       "A"},  // broken sequence resynchronises
+  };
+  for (const Case& c : cases) EXPECT_EQ(vcl::backend::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+}
+
+TEST(SDLText, EveryAssignedByteSurvivesTheRoundTrip) {
+  for (int b = 1; b < 256; ++b) {
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+    const vcl::String s(1, static_cast<char>(b));
+    EXPECT_EQ(vcl::backend::Utf8ToCp1252(vcl::backend::Cp1252ToUtf8(s)), s) << b;
+  }
+}
+
+class SDLBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
+    setenv("DISPLAY", FX.Display().c_str(), 1);
+    FBackend = vcl::backend::CreateSDLBackend();
+    vcl::backend::SurfaceParams p;
+    p.Caption = "Ombrix backend test";
+    p.X = 40;
+    p.Y = 30;
+    p.Width = 160;
+    p.Height = 100;
+    FSurface = FBackend->CreateSurface(p);
+    FImage = std::make_unique<vcl::TBitmap>(160, 100);
+    Fill(*FImage, {0, 0, 160, 100}, 0xFF336699u);
+    FBackend->ShowSurface(FSurface, true, true);
+    FBackend->Present(FSurface, *FImage, {0, 0, 160, 100});
+    FWindow = FX.FindWindow("^Ombrix backend test$");
+    ASSERT_FALSE(FWindow.empty()) << "the window did not appear";
+    ASSERT_EQ(FX.Xdo({"windowfocus", "--sync", FWindow}), 0);
+    Collect([](const std::vector<Event>& evs) { return Has(evs, EventKind::Activate); });
+    FEvents.clear();
+  }
+
+  void TearDown() override {
+    if (FBackend) {
+      FBackend->DestroySurface(FSurface);
+      FBackend.reset();
+    }
+  }
+
+  static void Fill(vcl::TBitmap& b, vcl::TRect r, uint32_t argb) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      std::fill(b.ScanLine(y) + r.Left, b.ScanLine(y) + r.Right, argb);
+  }
+
+  static bool Has(const std::vector<Event>& evs, EventKind k) {
+    return std::any_of(evs.begin(), evs.end(), [k](const Event& e) { return e.Kind == k; });
+  }
+
+  // Takes the backend's events until done(events) holds or 20 s pass.
+  bool Collect(const std::function<bool(const std::vector<Event>&)>& done) {
+    return e2e::PollUntil([&] {
+      FBackend->WaitEvent(20);
+      Event e;
+      while (FBackend->PollEvent(e)) FEvents.push_back(e);
+      return done(FEvents);
+    });
+  }
+
+  // Takes what has arrived, waiting a little for more.
+  std::function<void()> Pump() {
+    return [this] {
+      FBackend->WaitEvent(5);
+      Event e;
+      while (FBackend->PollEvent(e)) FEvents.push_back(e);
+    };
+  }
+
+  std::vector<Event> Of(EventKind k) const {
+    std::vector<Event> out;
+    for (const Event& e : FEvents)
+      if (e.Kind == k) out.push_back(e);
+    return out;
+  }
+
+  uint32_t Shown(int x, int y) {
+    vcl::TBitmap shot;
+    EXPECT_TRUE(vcl::backend::ReadSurfacePixels(FSurface, shot));
+    if (x >= shot.Width() || y >= shot.Height()) return 0;
+    return shot.ScanLine(y)[x];
+  }
+
+  e2e::XSession FX;
+  std::unique_ptr<vcl::backend::Backend> FBackend;
+  vcl::backend::SurfaceId FSurface = 0;
+  std::unique_ptr<vcl::TBitmap> FImage;
+  std::string FWindow;
+  std::vector<Event> FEvents;
+};
+
+TEST_F(SDLBackendTest, PresentShowsTheDirtyPartOfTheImage) {
+  EXPECT_EQ(Shown(0, 0), 0xFF336699u);
+  EXPECT_EQ(Shown(159, 99), 0xFF336699u);
+  // Only the dirty rectangle travels: a change outside it is not shown until presented.
+  Fill(*FImage, {10, 20, 50, 40}, 0xFFFF0000u);
+  Fill(*FImage, {100, 60, 120, 80}, 0xFF00FF00u);
+  FBackend->Present(FSurface, *FImage, {10, 20, 50, 40});
+  EXPECT_EQ(Shown(10, 20), 0xFFFF0000u);
+  EXPECT_EQ(Shown(49, 39), 0xFFFF0000u);
+  EXPECT_EQ(Shown(50, 39), 0xFF336699u);
+  EXPECT_EQ(Shown(110, 70), 0xFF336699u);
+  FBackend->Present(FSurface, *FImage, {100, 60, 120, 80});
+  EXPECT_EQ(Shown(110, 70), 0xFF00FF00u);
+  // A new size sends the whole image, whatever the dirty rectangle says.
+  FImage->SetSize(200, 120);
+  Fill(*FImage, {0, 0, 200, 120}, 0xFF101010u);
+  FBackend->SetSurfaceBounds(FSurface, 40, 30, 200, 120);
+  FBackend->Present(FSurface, *FImage, {0, 0, 1, 1});
+  EXPECT_EQ(Shown(199, 119), 0xFF101010u);
+  EXPECT_EQ(Shown(110, 70), 0xFF101010u);
+}
+
+TEST_F(SDLBackendTest, TypedTextArrivesAsKeysAndWindows1252Characters) {
+  // e-acute and the euro sign are in the code page, omega is not.
+  ASSERT_EQ(FX.XdoWhile({"type", "--delay", "30", "aB1\xC3\xA9\xE2\x82\xAC\xCE\xA9z"}, Pump()), 0);
+  ASSERT_TRUE(Collect([](const std::vector<Event>& evs) {
+    return std::any_of(evs.begin(), evs.end(),
+                       [](const Event& e) { return e.Kind == EventKind::Char && e.Char == 'z'; });
+  }));
+  std::string chars;
+  for (const Event& e : Of(EventKind::Char)) chars.push_back(e.Char);
+  EXPECT_EQ(chars, "aB1\xE9\x80z");
+  std::vector<vcl::Word> downs;
+  for (const Event& e : Of(EventKind::KeyDown))
+    if (e.Key != vcl::VK_SHIFT) downs.push_back(e.Key);
+  ASSERT_GE(downs.size(), 3u);
+  EXPECT_EQ(downs[0], 'A');
+  EXPECT_EQ(downs[1], 'B');
+  EXPECT_EQ(downs[2], '1');
+  for (const Event& e : Of(EventKind::KeyDown))
+    if (e.Key == 'B') {
+      EXPECT_TRUE(e.Shift & vcl::backend::kShift);
+    }
+  EXPECT_FALSE(Of(EventKind::KeyUp).empty());
+}
+
+TEST_F(SDLBackendTest, KeysWithoutTextSendThePlatformsControlCharacters) {
+  ASSERT_EQ(FX.Xdo({"key", "--delay", "30", "BackSpace", "Tab", "Return", "Escape", "ctrl+c",
+                    "Left", "F5", "Delete", "x"}),
+            0);
+  ASSERT_TRUE(Collect([](const std::vector<Event>& evs) {
+    return std::any_of(evs.begin(), evs.end(),
+                       [](const Event& e) { return e.Kind == EventKind::Char && e.Char == 'x'; });
+  }));
+  // Each key down followed by its character, as the platform posts them.
+  std::vector<std::pair<vcl::Word, int>> seen;  // (key, char or -1)
+  for (const Event& e : FEvents) {
+    if (e.Kind == EventKind::KeyDown && e.Key != vcl::VK_CONTROL) seen.push_back({e.Key, -1});
+    if (e.Kind == EventKind::Char && !seen.empty())
+      seen.back().second = static_cast<unsigned char>(e.Char);
+  }
+  const std::vector<std::pair<vcl::Word, int>> expected = {
+      {vcl::VK_BACK, 8}, {vcl::VK_TAB, 9},   {vcl::VK_RETURN, 13}, {vcl::VK_ESCAPE, 27},
+      {'C', 3},          {vcl::VK_LEFT, -1}, {vcl::VK_F5, -1},     {vcl::VK_DELETE, -1},
+      {'X', 'x'}};
+  EXPECT_EQ(seen, expected);
+  for (const Event& e : Of(EventKind::KeyDown))
+    if (e.Key == 'C') {
+      EXPECT_TRUE(e.Shift & vcl::backend::kCtrl);
+    }
+}
+
+TEST_F(SDLBackendTest, MouseButtonsPositionsAndDoubleClicks) {
+  ASSERT_EQ(FX.Xdo({"mousemove", "--window", FWindow, "30", "40"}), 0);
+  ASSERT_EQ(FX.Xdo({"click", "1"}), 0);
+  ASSERT_EQ(FX.Xdo({"click", "3"}), 0);
+  ASSERT_EQ(FX.Xdo({"click", "--repeat", "2", "--delay", "60", "1"}), 0);
+  ASSERT_TRUE(Collect([](const std::vector<Event>& evs) {
+    return std::count_if(evs.begin(), evs.end(),
+                         [](const Event& e) { return e.Kind == EventKind::MouseUp; }) == 4;
+  }));
+  const auto downs = Of(EventKind::MouseDown);
+  ASSERT_EQ(downs.size(), 4u);
+  for (const Event& e : downs) {
+    EXPECT_EQ(e.Surface, FSurface);
+    EXPECT_EQ(e.X, 30);
+    EXPECT_EQ(e.Y, 40);
+  }
+  EXPECT_EQ(downs[0].Button, 0);
+  EXPECT_TRUE(downs[0].Shift & vcl::backend::kLeft);
+  EXPECT_EQ(downs[1].Button, 1);
+  EXPECT_TRUE(downs[1].Shift & vcl::backend::kRight);
+  EXPECT_EQ(downs[2].Clicks, 1);
+  EXPECT_EQ(downs[3].Clicks, 2);
+  EXPECT_TRUE(downs[3].Shift & vcl::backend::kDouble);
+  // Released buttons are no longer in the state.
+  const auto ups = Of(EventKind::MouseUp);
+  EXPECT_FALSE(ups.back().Shift & vcl::backend::kLeft);
+}
+
+TEST_F(SDLBackendTest, CapturedMouseIsReportedOutsideTheWindow) {
+  ASSERT_EQ(FX.Xdo({"mousemove", "--window", FWindow, "20", "20"}), 0);
+  ASSERT_EQ(FX.Xdo({"mousedown", "1"}), 0);
+  ASSERT_TRUE(
+      Collect([](const std::vector<Event>& evs) { return Has(evs, EventKind::MouseDown); }));
+  FBackend->CaptureMouse(FSurface, true);
+  // Far to the right of and below the window.
+  ASSERT_EQ(FX.Xdo({"mousemove", "--window", FWindow, "400", "300"}), 0);
+  ASSERT_EQ(FX.Xdo({"mouseup", "1"}), 0);
+  ASSERT_TRUE(Collect([](const std::vector<Event>& evs) { return Has(evs, EventKind::MouseUp); }));
+  FBackend->CaptureMouse(FSurface, false);
+  const auto up = Of(EventKind::MouseUp).back();
+  EXPECT_EQ(up.Surface, FSurface);
+  EXPECT_EQ(up.X, 400);
+  EXPECT_EQ(up.Y, 300);
+  const auto moves = Of(EventKind::MouseMove);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().X, 400);
+  EXPECT_TRUE(moves.back().Shift & vcl::backend::kLeft);
+}
+
+TEST_F(SDLBackendTest, UserResizeIsReportedButTheLayersOwnIsNot) {
+  FBackend->SetSurfaceBounds(FSurface, 40, 30, 180, 110);
+  ASSERT_EQ(FX.Xdo({"windowsize", "--sync", FWindow, "300", "200"}), 0);
+  ASSERT_TRUE(Collect([](const std::vector<Event>& evs) { return Has(evs, EventKind::Resize); }));
+  const auto resizes = Of(EventKind::Resize);
+  ASSERT_EQ(resizes.size(), 1u);
+  EXPECT_EQ(resizes[0].Width, 300);
+  EXPECT_EQ(resizes[0].Height, 200);
+}
+
+TEST_F(SDLBackendTest, ClipboardKeepsWindows1252Text) {
+  FBackend->SetClipboardText("Caf\xE9 5\x80");
+  EXPECT_EQ(FBackend->GetClipboardText(), "Caf\xE9 5\x80");
+}
+
+TEST_F(SDLBackendTest, ClockRunsInRealTimeWhileWaiting) {
+  Event e;
+  while (FBackend->PollEvent(e)) {
+  }
+  const uint64_t before = FBackend->Now();
+  EXPECT_TRUE(FBackend->CanWait());
+  if (!FBackend->WaitEvent(120)) {
+    EXPECT_GE(FBackend->Now() - before, 120u);
+  }
+}
+
+#else
+
+TEST(SDLBackendTest, NotInThisBuild) {
+  GTEST_SKIP() << "built without SDL2";
+}
+
+#endif
+
+}  // namespace
