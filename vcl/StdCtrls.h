@@ -659,6 +659,7 @@ class TCustomListBox : public TCustomControl {
   void SetCaretIndex(int Index, bool Scroll);
   void MakeVisible(int Index);
   void UpdateScrollBars();
+  void UpdateHorzBar();
   int MaxTopIndex() const;
   int RowHeightOf(int Index) const;
   // Selects Index the way a click does (with Shift/Ctrl for extended selection).

@@ -490,7 +490,9 @@ void TCustomListBox::UpdateScrollBars() {
   }
   if (WindowStyle() & WS_HSCROLL) {
     TScrollInfo hs;
-    hs.fMask = SIF_ALL;
+    // Only the extent decides whether this bar shows (UpdateHorzBar), so an explicit
+    // ShowScrollBar stays until the extent is set again.
+    hs.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     hs.nMin = 0;
     hs.nMax = std::max(0, FHorzExtent - 1);
     hs.nPage = static_cast<UINT>(std::max(1, ClientWidth()));
@@ -609,7 +611,16 @@ void TCustomListBox::CreateWnd() {
   // The items live in the control, so a re-created window shows them again at once; the
   // scroll bars follow the new window's style.
   if (FTopIndex > MaxTopIndex()) FTopIndex = MaxTopIndex();
+  UpdateHorzBar();
   UpdateScrollBars();
+}
+
+void TCustomListBox::UpdateHorzBar() {
+  // The bar shows while the extent is wider than the rows (an explicit ShowScrollBar may
+  // change that until the extent is set again).
+  if (!HandleAllocated() || !(WindowStyle() & WS_HSCROLL)) return;
+  bool need = FHorzExtent > ClientWidth();
+  if (ScrollBar(SB_HORZ).Shown != need) ShowScrollBar(Handle(), SB_HORZ, need);
 }
 
 void TCustomListBox::DestroyWnd() {
@@ -743,10 +754,7 @@ bool TCustomListBox::HandleListMessage(TMessage& Message) {
     case LB_SETHORIZONTALEXTENT: {
       FHorzExtent = static_cast<int>(Message.WParam & 0xFFFF);
       FHorzPos = std::clamp(FHorzPos, 0, std::max(0, FHorzExtent - ClientWidth()));
-      if (HandleAllocated() && (WindowStyle() & WS_HSCROLL)) {
-        bool need = FHorzExtent > ClientWidth();
-        if (ScrollBar(SB_HORZ).Shown != need) ShowScrollBar(Handle(), SB_HORZ, need);
-      }
+      UpdateHorzBar();
       UpdateScrollBars();
       Invalidate();
       Message.Result = 0;
