@@ -1,6 +1,17 @@
 #include "runtime/QNavigat.h"
 
+#include <algorithm>
+
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrlsPublish.h"
+#include "vcl/Windows.h"
+
 namespace ombrix {
+
+using namespace vcl;
+
+// ---- Layout and enable rules ----------------------------------------------------------
 
 TQNavLayout QNavComputeLayout(int width, int height, int currentWidth, int currentHeight,
                               TQNavBtnSet shown, bool alignNone) {
@@ -32,10 +43,10 @@ TQNavLayout QNavComputeLayout(int width, int height, int currentWidth, int curre
           extra = 1;
         }
       }
-      L.Buttons[k] = vcl::Bounds(x, 0, L.ButtonWidth + extra, currentHeight);
+      L.Buttons[k] = Bounds(x, 0, L.ButtonWidth + extra, currentHeight);
       x += L.ButtonWidth + extra;
     } else {
-      L.Buttons[k] = vcl::Bounds(currentWidth + 1, 0, L.ButtonWidth, currentHeight);
+      L.Buttons[k] = Bounds(currentWidth + 1, 0, L.ButtonWidth, currentHeight);
     }
   }
   L.Width = w;
@@ -78,6 +89,451 @@ TQNavBtnSet QNavEditingChangedRule(bool enabled, const TQNavDataState& ds) {
 TQNavBtnSet QNavActiveChangedRule(bool enabled, const TQNavDataState& ds) {
   if (!enabled) return {};
   return QNavDataChangedRule(enabled, ds) + QNavEditingChangedRule(enabled, ds);
+}
+
+// ---- TQNavButton ----------------------------------------------------------------------
+
+TQNavButton::~TQNavButton() {
+  delete FRepeatTimer;
+  FRepeatTimer = nullptr;
+}
+
+void TQNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  inherited::MouseDown(Button, Shift, X, Y);
+  if (!FNavStyle.Contains(nsAllowTimer)) return;
+  if (FRepeatTimer == nullptr) FRepeatTimer = new TTimer(this);
+  FRepeatTimer->SetOnTimer(TNotifyEvent(this, &TQNavButton::TimerExpired));
+  FRepeatTimer->SetInterval(InitRepeatPause);
+  FRepeatTimer->SetEnabled(true);
+}
+
+void TQNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  inherited::MouseUp(Button, Shift, X, Y);
+  if (FRepeatTimer != nullptr) FRepeatTimer->SetEnabled(false);
+}
+
+void TQNavButton::TimerExpired(TObject*) {
+  FRepeatTimer->SetInterval(RepeatPause);
+  if (FState == bsDown && MouseCapture()) {
+    try {
+      Click();
+    } catch (...) {
+      // A failing action is not repeated every 100 ms.
+      FRepeatTimer->SetEnabled(false);
+      throw;
+    }
+  }
+}
+
+void TQNavButton::Paint() {
+  inherited::Paint();
+  auto* nav = dynamic_cast<TQNavigator*>(Parent());
+  if (nav == nullptr || !nav->HasFocus() || nav->FFocusedButton != FIndex) return;
+  TRect R = Bounds(0, 0, Width(), Height());
+  InflateRect(R, -3, -3);
+  if (FState == bsDown) OffsetRect(R, 1, 1);
+  DrawFocusRect(Canvas()->Handle(), R);
+}
+
+// ---- TQNavigator: construction and layout ---------------------------------------------
+
+TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
+  TControlStyle style = ControlStyle();
+  style.Exclude(csAcceptsControls).Exclude(csSetCaption).Include(csOpaque);
+  SetControlStyle(style);
+  FVisibleButtons = QNavAllButtons;
+  FHints = std::make_unique<TStringList>();
+  FHints->SetOnChange(TNotifyEvent(this, &TQNavigator::HintsChanged));
+  InitButtons();
+  SetBevelOuter(bvNone);
+  SetBevelInner(bvNone);
+  SetWidth(241);
+  SetHeight(25);
+  FFocusedButton = nbFirst;
+  ConfirmDelete = true;
+  SetFullRepaint(false);
+}
+
+TQNavigator::~TQNavigator() {
+  FHints.reset();
+  for (TQNavButton*& button : FButtons) {
+    TQNavButton* b = button;
+    button = nullptr;
+    delete b;
+  }
+}
+
+void TQNavigator::InitButtons() {
+  FMinBtnSize = {QNavMinButtonWidth, QNavMinButtonHeight};
+  int X = 0;
+  for (int k = 0; k < QNavButtonCount; ++k) {
+    const auto index = static_cast<TQNavBtn>(k);
+    auto* button = new TQNavButton(this);
+    button->SetFlat(FFlat);
+    button->FIndex = index;
+    button->SetVisible(FVisibleButtons.Contains(index));
+    button->SetEnabled(true);
+    button->SetBounds(X, 0, FMinBtnSize.X, FMinBtnSize.Y);
+    if (FGlyphs != nullptr) {
+      TBitmap glyph;
+      FGlyphs->GetBitmap(k, &glyph);
+      button->SetGlyph(&glyph);
+    }
+    button->SetNumGlyphs(1);
+    button->OnClick = TNotifyEvent(this, &TQNavigator::ClickHandler);
+    button->OnMouseDown = TMouseEvent(this, &TQNavigator::BtnMouseDown);
+    button->SetParent(this);
+    TQNavButton* old = FButtons[k];
+    FButtons[k] = button;
+    delete old;
+    X += FMinBtnSize.X;
+  }
+  LayoutCurrentSize();
+  InitHints();
+  FButtons[nbPrior]->FNavStyle.Include(nsAllowTimer);
+  FButtons[nbNext]->FNavStyle.Include(nsAllowTimer);
+}
+
+void TQNavigator::AdjustSize(int& W, int& H) {
+  if (ComponentState().Contains(csLoading) || FButtons[nbFirst] == nullptr) return;
+  TQNavBtnSet shown;
+  for (int k = 0; k < QNavButtonCount; ++k)
+    if (FButtons[k]->Visible()) shown.Include(static_cast<TQNavBtn>(k));
+  const TQNavLayout L = QNavComputeLayout(W, H, Width(), Height(), shown, Align() == alNone);
+  FButtonWidth = L.ButtonWidth;
+  for (int k = 0; k < QNavButtonCount; ++k) FButtons[k]->SetBoundsRect(L.Buttons[k]);
+  W = L.Width;
+  H = L.Height;
+}
+
+void TQNavigator::LayoutCurrentSize() {
+  int W = Width(), H = Height();
+  AdjustSize(W, H);
+  if (W != Width() || H != Height()) inherited::SetBounds(Left(), Top(), W, H);
+}
+
+void TQNavigator::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  int W = AWidth, H = AHeight;
+  // Once the window exists the correction comes through WM_SIZE.
+  if (!HandleAllocated()) AdjustSize(W, H);
+  inherited::SetBounds(ALeft, ATop, W, H);
+}
+
+void TQNavigator::WMSize(TWMSize& Message) {
+  inherited::WMSize(Message);
+  // Applied only when it differs, so the resize this causes comes back with nothing to do.
+  LayoutCurrentSize();
+  Message.Result = 0;
+}
+
+void TQNavigator::SetVisible(TQNavBtnSet Value) {
+  int W = Width(), H = Height();
+  FVisibleButtons = Value;
+  for (int k = 0; k < QNavButtonCount; ++k)
+    FButtons[k]->SetVisible(Value.Contains(static_cast<TQNavBtn>(k)));
+  AdjustSize(W, H);
+  if (W != Width() || H != Height()) inherited::SetBounds(Left(), Top(), W, H);
+  Invalidate();
+}
+
+void TQNavigator::Loaded() {
+  inherited::Loaded();
+  LayoutCurrentSize();
+  InitHints();
+  ActiveChanged();
+}
+
+void TQNavigator::SetFlat(bool Value) {
+  if (Value == FFlat) return;
+  FFlat = Value;
+  for (TQNavButton* button : FButtons) button->SetFlat(Value);
+}
+
+void TQNavigator::SetImageList(TImageList* Value) {
+  if (Value != FGlyphs) {
+    if (FGlyphs != nullptr) FGlyphs->RemoveFreeNotification(this);
+    if (Value != nullptr) Value->FreeNotification(this);
+  }
+  FGlyphs = Value;
+  InitButtons();
+}
+
+TStrings* TQNavigator::Hints() const {
+  return FHints.get();
+}
+
+void TQNavigator::SetHints(TStrings* Value) {
+  if (Value == nullptr)
+    FHints->Clear();
+  else
+    FHints->Assign(Value);
+}
+
+void TQNavigator::HintsChanged(TObject*) {
+  InitHints();
+}
+
+void TQNavigator::InitHints() {
+  if (FButtons[nbFirst] == nullptr) return;
+  const int count = std::min(FHints->Count(), QNavButtonCount);
+  for (int k = 0; k < count; ++k) {
+    const String line = FHints->Strings(k);
+    if (!line.empty()) FButtons[k]->SetHint(line);
+  }
+}
+
+void TQNavigator::GetChildren(TGetChildProc, TComponent*) {
+  // Every navigator makes its own buttons: none is written to the form file.
+}
+
+// ---- Focus and keyboard ---------------------------------------------------------------
+
+bool TQNavigator::HasFocus() const {
+  return HandleAllocated() && GetFocus() == WindowHandle();
+}
+
+void TQNavigator::InvalidateButton(TQNavBtn Index) {
+  if (FButtons[Index] != nullptr) FButtons[Index]->Invalidate();
+}
+
+void TQNavigator::BtnMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+  auto* button = dynamic_cast<TQNavButton*>(Sender);
+  if (button == nullptr) return;
+  const TQNavBtn old = FFocusedButton;
+  FFocusedButton = button->FIndex;
+  if (!TabStop()) return;
+  if (!HasFocus()) {
+    if (CanFocus()) SetFocus();
+  } else if (old != FFocusedButton) {
+    InvalidateButton(old);
+    InvalidateButton(FFocusedButton);
+  }
+}
+
+void TQNavigator::KeyDown(Word& Key, TShiftState) {
+  const TQNavBtn old = FFocusedButton;
+  switch (Key) {
+    case VK_SPACE:
+      if (FButtons[old]->Enabled()) FButtons[old]->Click();
+      return;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      // The nearest shown button in the key's direction; with none, the focus stays.
+      const int step = Key == VK_LEFT ? -1 : 1;
+      for (int n = old + step; n >= nbFirst && n <= nbUser2; n += step) {
+        if (!FButtons[n]->Visible()) continue;
+        FFocusedButton = static_cast<TQNavBtn>(n);
+        InvalidateButton(old);
+        InvalidateButton(FFocusedButton);
+        break;
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void TQNavigator::WMGetDlgCode(TWMGetDlgCode& Message) {
+  Message.Result = DLGC_WANTARROWS;
+}
+
+void TQNavigator::WMSetFocus(TWMSetFocus& Message) {
+  inherited::WMSetFocus(Message);
+  InvalidateButton(FFocusedButton);
+}
+
+void TQNavigator::WMKillFocus(TWMKillFocus& Message) {
+  inherited::WMKillFocus(Message);
+  InvalidateButton(FFocusedButton);
+}
+
+// ---- Actions and enable rules ---------------------------------------------------------
+
+void TQNavigator::ClickHandler(TObject* Sender) {
+  if (auto* button = dynamic_cast<TQNavButton*>(Sender)) BtnClick(button->FIndex);
+}
+
+void TQNavigator::BtnClick(TQNavBtn Index) {
+  const bool designing = ComponentState().Contains(csDesigning);
+  if (!designing && OnBeforeAction.Assigned()) OnBeforeAction(this, Index);
+  if (FDataSet != nullptr && FDataSet->State() != dsInactive) {
+    switch (Index) {
+      case nbFirst:
+        FDataSet->First();
+        break;
+      case nbPrior:
+        FDataSet->Prior();
+        break;
+      case nbNext:
+        FDataSet->Next();
+        break;
+      case nbLast:
+        FDataSet->Last();
+        break;
+      case nbInsert:
+        FDataSet->Insert();
+        break;
+      case nbDelete:
+        if (!ConfirmDelete ||
+            MessageDlg(DeleteRecordQuestion, mtConfirmation, {mbOK, mbCancel}, 0) != mrCancel) {
+          // The dialog's message loop may have seen the data set go.
+          if (FDataSet != nullptr) FDataSet->Delete();
+        }
+        break;
+      case nbEdit:
+        FDataSet->Edit();
+        break;
+      case nbPost:
+        FDataSet->Post();
+        break;
+      case nbCancel:
+        FDataSet->Cancel();
+        break;
+      case nbRefresh:
+        FDataSet->Refresh();
+        break;
+      case nbUser1:
+      case nbUser2:
+        break;
+    }
+    DataChanged();
+    EditingChanged();
+  }
+  if (!designing && OnClick.Assigned()) OnClick(this, Index);
+}
+
+TQNavDataState TQNavigator::DataState() const {
+  TQNavDataState ds;
+  if (FDataSet == nullptr) return ds;
+  ds.Assigned = true;
+  ds.Active = FDataSet->Active();
+  if (ds.Active) {
+    ds.Bof = FDataSet->Bof();
+    ds.Eof = FDataSet->Eof();
+    ds.CanModify = FDataSet->CanModify();
+    ds.Editing = FDataSet->State() == dsEdit || FDataSet->State() == dsInsert;
+  }
+  return ds;
+}
+
+void TQNavigator::ActiveChanged() {
+  if (FButtons[nbFirst] == nullptr) return;
+  if (!Enabled()) {
+    for (TQNavButton* button : FButtons) button->SetEnabled(false);
+    return;
+  }
+  DataChanged();
+  EditingChanged();
+}
+
+void TQNavigator::DataChanged() {
+  if (FButtons[nbFirst] == nullptr) return;
+  const TQNavBtnSet on = QNavDataChangedRule(Enabled(), DataState());
+  for (TQNavBtn b : {nbFirst, nbPrior, nbNext, nbLast, nbDelete})
+    FButtons[b]->SetEnabled(on.Contains(b));
+}
+
+void TQNavigator::EditingChanged() {
+  if (FButtons[nbFirst] == nullptr) return;
+  const TQNavBtnSet on = QNavEditingChangedRule(Enabled(), DataState());
+  for (TQNavBtn b : {nbInsert, nbEdit, nbPost, nbCancel, nbRefresh, nbUser1, nbUser2})
+    FButtons[b]->SetEnabled(on.Contains(b));
+}
+
+void TQNavigator::CMEnabledChanged(TMessage& Message) {
+  inherited::CMEnabledChanged(Message);
+  if (!ComponentState().Contains(csLoading)) ActiveChanged();
+}
+
+// ---- The data-set link ----------------------------------------------------------------
+
+void TQNavigator::SetDataSet(TDataSet* Value) {
+  if (Value == FDataSet) return;
+  // Data sets on other roots, or assigned in code, tell us of their end only when asked.
+  if (FDataSet != nullptr) FDataSet->RemoveFreeNotification(this);
+  FDataSet = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+  ActiveChanged();
+}
+
+void TQNavigator::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr) return;
+  if (AComponent == FDataSet) {
+    SetDataSet(nullptr);
+  } else if (AComponent == FGlyphs) {
+    // A navigator on its way out need not rebuild its buttons.
+    if (ComponentState().Contains(csDestroying))
+      FGlyphs = nullptr;
+    else
+      SetImageList(nullptr);
+  }
+}
+
+bool TQNavigator::StoreDataSet() const {
+  if (FDataSet == nullptr) return true;
+  // Without an owner nothing holds the data set by reference: keep its name.
+  if (Owner() == nullptr) return false;
+  return Owner()->FindComponent(FDataSet->Name()) != nullptr;
+}
+
+void TQNavigator::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineProperty("DataSetName", TReaderProc(this, &TQNavigator::ReadDataSetName),
+                        TWriterProc(this, &TQNavigator::WriteDataSetName), !StoreDataSet());
+}
+
+void TQNavigator::WriteDataSetName(TWriter* Writer) {
+  Writer->WriteString(FDataSet != nullptr ? FDataSet->Name() : String());
+}
+
+void TQNavigator::ReadDataSetName(TReader* Reader) {
+  SetDataSet(FindDataSet(Reader->ReadString()));
+}
+
+TDataSet* FindDataSet(const String& Name) {
+  if (Name.empty()) return nullptr;
+  TApplication* app = Application;
+  if (TComponent* c = app->FindComponent(Name)) return dynamic_cast<TDataSet*>(c);
+  for (int i = 0; i < app->ComponentCount(); ++i) {
+    TComponent* root = app->Components(i);
+    if (dynamic_cast<TForm*>(root) == nullptr && dynamic_cast<TDataModule*>(root) == nullptr)
+      continue;
+    if (auto* ds = dynamic_cast<TDataSet*>(root->FindComponent(Name))) return ds;
+  }
+  return nullptr;
+}
+
+// ---- Type information -----------------------------------------------------------------
+
+VCL_PUBLISHED(TQNavButton, vcl::TSpeedButton) {}
+
+VCL_PUBLISHED(TQNavigator, vcl::TCustomPanel) {
+  publish::Align(p);
+  p.Field("ConfirmDelete", &TQNavigator::ConfirmDelete).Default(true);
+  publish::Ctl3D(p);
+  p.Property("DataSet", &TQNavigator::GetDataSet, &TQNavigator::SetDataSet);
+  publish::DragCursor(p);
+  publish::DragMode(p);
+  publish::Enabled(p);
+  p.Property("Flat", &TQNavigator::Flat, &TQNavigator::SetFlat).Default(false);
+  p.Property("Glyphs", &TQNavigator::Glyphs, &TQNavigator::SetImageList);
+  p.Property("Hints", &TQNavigator::Hints, &TQNavigator::SetHints);
+  p.Event("OnBeforeAction", &TQNavigator::OnBeforeAction);
+  p.Event("OnClick", &TQNavigator::OnClick);
+  for (const char* e : {"OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnEnter", "OnExit",
+                        "OnResize", "OnStartDrag"})
+    PublishControlProperty(p, e);
+  publish::ParentCtl3D(p);
+  publish::ParentShowHint(p);
+  publish::PopupMenu(p);
+  publish::ShowHint(p);
+  publish::TabOrder(p);
+  publish::TabStop(p, false);
+  publish::Visible(p);
+  p.Property("VisibleButtons", &TQNavigator::VisibleButtons, &TQNavigator::SetVisible)
+      .Default(QNavAllButtons);
 }
 
 }  // namespace ombrix

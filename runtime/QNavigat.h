@@ -1,9 +1,26 @@
 // The data-set navigator: a panel of twelve speed buttons bound directly to a data set.
+//
+//   auto* nav = new ombrix::TQNavigator(form);
+//   nav->SetParent(form);
+//   nav->SetDataSet(table);    // the buttons follow the data set's state
+//   nav->OnClick = ...;        // (Sender, Button), after each action
+//
+// The navigator does not observe its data set: the buttons are brought up to date when the
+// data set is assigned, when the navigator is enabled or loaded, and after every click;
+// ActiveChanged does it on demand. A data set or image list on another form or data module
+// may be destroyed first: the navigator registers for its removal notice.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "vcl/Buttons.h"
+#include "vcl/Classes.h"
+#include "vcl/Controls.h"
+#include "vcl/DB.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/ImgList.h"
 #include "vcl/System.h"
 #include "vcl/Types.h"
 
@@ -25,6 +42,8 @@ enum TQNavBtn : uint8_t {
   nbUser1,
   nbUser2
 };
+VCL_ENUM_INFO(TQNavBtn, "nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit",
+              "nbPost", "nbCancel", "nbRefresh", "nbUser1", "nbUser2");
 constexpr int QNavButtonCount = 12;
 
 using TQNavBtnSet = vcl::Set<TQNavBtn, uint16_t>;
@@ -34,6 +53,9 @@ using TQNavBtnStyle = vcl::Set<TQNavBtnStyleMember, uint8_t>;
 
 constexpr TQNavBtnSet QNavAllButtons = TQNavBtnSet::FromBits(0x0FFF);
 constexpr TQNavBtnSet QNavDataButtons = TQNavBtnSet::FromBits(0x03FF);  // nbFirst..nbRefresh
+
+// The navigator's events: Sender is the navigator, Button the clicked button.
+using TQNavBtnClick = vcl::Closure<void(vcl::TObject* Sender, TQNavBtn Button)>;
 
 // ---- Layout ----------------------------------------------------------------------------
 
@@ -78,5 +100,139 @@ TQNavBtnSet QNavDataChangedRule(bool enabled, const TQNavDataState& ds);
 TQNavBtnSet QNavEditingChangedRule(bool enabled, const TQNavDataState& ds);
 // All rules together, as ActiveChanged applies them.
 TQNavBtnSet QNavActiveChangedRule(bool enabled, const TQNavDataState& ds);
+
+// ---- The button ------------------------------------------------------------------------
+
+class TQNavigator;
+
+// One of the navigator's speed buttons. It knows which button it is, repeats its click while
+// held when its style allows it (400 ms, then every 100 ms), and draws the focus rectangle
+// while its navigator has the focus and marks it as the focused button.
+class TQNavButton : public vcl::TSpeedButton {
+  VCL_DECLARE_CLASS(TQNavButton);
+
+ public:
+  using inherited = vcl::TSpeedButton;
+  using inherited::inherited;
+  ~TQNavButton() override;
+
+  TQNavBtn Index() const { return FIndex; }
+  TQNavBtnStyle NavStyle() const { return FNavStyle; }
+  // The auto-repeat timer; null until the first press of a repeating button.
+  vcl::TTimer* RepeatTimer() const { return FRepeatTimer; }
+
+  static constexpr vcl::Cardinal InitRepeatPause = 400;
+  static constexpr vcl::Cardinal RepeatPause = 100;
+
+ protected:
+  void Paint() override;
+  void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+  void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+  void TimerExpired(vcl::TObject* Sender);
+
+ private:
+  friend class TQNavigator;
+
+  TQNavBtn FIndex = nbFirst;
+  TQNavBtnStyle FNavStyle;
+  vcl::TTimer* FRepeatTimer = nullptr;
+};
+
+// ---- The navigator ---------------------------------------------------------------------
+
+class TQNavigator : public vcl::TCustomPanel {
+  VCL_DECLARE_CLASS(TQNavigator);
+
+ public:
+  using inherited = vcl::TCustomPanel;
+
+  explicit TQNavigator(vcl::TComponent* AOwner);
+  ~TQNavigator() override;
+
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+
+  // Published properties.
+  bool ConfirmDelete = true;
+  vcl::TDataSet* GetDataSet() const { return FDataSet; }
+  void SetDataSet(vcl::TDataSet* Value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  vcl::TImageList* Glyphs() const { return FGlyphs; }
+  void SetImageList(vcl::TImageList* Value);
+  vcl::TStrings* Hints() const;
+  void SetHints(vcl::TStrings* Value);
+  TQNavBtnSet VisibleButtons() const { return FVisibleButtons; }
+  void SetVisible(TQNavBtnSet Value);
+  // Raised before a button's action and after it (and after the refresh of the buttons).
+  // The navigator's own click event, which hides the panel's.
+  TQNavBtnClick OnBeforeAction;
+  TQNavBtnClick OnClick;
+
+  // The buttons, which the navigator creates, rebuilds and frees.
+  TQNavButton* Buttons(TQNavBtn Index) const { return FButtons[Index]; }
+  // The button that shows the focus rectangle and that the space bar clicks.
+  TQNavBtn FocusedButton() const { return FFocusedButton; }
+  // The base button width of the last layout.
+  int ButtonWidth() const { return FButtonWidth; }
+
+  // The click of one button: OnBeforeAction, the action on the data set, the refresh of the
+  // buttons, OnClick.
+  void BtnClick(TQNavBtn Index);
+  // Brings every button's enabled state up to date with the navigator and its data set.
+  void ActiveChanged();
+  // nbFirst, nbPrior, nbNext, nbLast and nbDelete.
+  void DataChanged();
+  // nbInsert, nbEdit, nbPost, nbCancel, nbRefresh, nbUser1 and nbUser2.
+  void EditingChanged();
+
+  static constexpr const char* DeleteRecordQuestion = "Ok to delete this record?";
+
+ protected:
+  void DefineProperties(vcl::TFiler* Filer) override;
+  void Loaded() override;
+  void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
+  void GetChildren(vcl::TGetChildProc Proc, vcl::TComponent* Root) override;
+  void KeyDown(vcl::Word& Key, vcl::TShiftState Shift) override;
+  void CMEnabledChanged(vcl::TMessage& Message) override;
+  void WMGetDlgCode(vcl::TWMGetDlgCode& Message) override;
+  void WMKillFocus(vcl::TWMKillFocus& Message) override;
+  void WMSetFocus(vcl::TWMSetFocus& Message) override;
+  void WMSize(vcl::TWMSize& Message) override;
+
+ private:
+  friend class TQNavButton;
+
+  void InitButtons();
+  void InitHints();
+  void AdjustSize(int& W, int& H);
+  // Lays out for the current size and applies a corrected size.
+  void LayoutCurrentSize();
+  void HintsChanged(vcl::TObject* Sender);
+  void ClickHandler(vcl::TObject* Sender);
+  void BtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                    int Y);
+  void InvalidateButton(TQNavBtn Index);
+  bool HasFocus() const;
+  TQNavDataState DataState() const;
+  bool StoreDataSet() const;
+  void ReadDataSetName(vcl::TReader* Reader);
+  void WriteDataSetName(vcl::TWriter* Writer);
+
+  std::array<TQNavButton*, QNavButtonCount> FButtons{};
+  TQNavBtn FFocusedButton = nbFirst;
+  int FButtonWidth = 0;
+  vcl::TPoint FMinBtnSize{QNavMinButtonWidth, QNavMinButtonHeight};
+  vcl::TDataSet* FDataSet = nullptr;
+  vcl::TImageList* FGlyphs = nullptr;
+  std::unique_ptr<vcl::TStringList> FHints;
+  TQNavBtnSet FVisibleButtons = QNavAllButtons;
+  bool FFlat = false;
+};
+
+// The data set of that name among the application's forms and data modules: the
+// application's own component of that name when there is one (nil unless it is a data set),
+// else the first data set of that name on a form or data module, in the application's
+// order. Nil for an empty name or when none is found.
+vcl::TDataSet* FindDataSet(const vcl::String& Name);
 
 }  // namespace ombrix
