@@ -386,7 +386,9 @@ class TControl : public TComponent {
   bool Dragging() const;
   virtual void DragDrop(TObject* Source, int X, int Y);
 
-  // Components and streaming.
+  // Components and streaming. Renaming a control whose caption is its name renames the
+  // caption too (csSetCaption).
+  void SetName(const String& NewName) override;
   bool HasParent() const override;
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
@@ -411,7 +413,6 @@ class TControl : public TComponent {
   friend struct WindowManager;
 
   void Loaded() override;
-  void SetName(const String& NewName) override;
   void BeforeDestruction() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -71,6 +71,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
+  // Leave the parent while this is still a windowed control (its tab list, its focus).
+  if (FParent) FParent->RemoveControl(this);
   // Child controls go with their parent, whoever owns them; each one has left this list
   // before it is deleted, so its owner will not find it again.
   DestroyChildren();
@@ -264,9 +266,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     w->RemoveFocus(true);
     w->DestroyHandle();
-    auto t = std::find(FTabList.begin(), FTabList.end(), w);
-    if (t != FTabList.end()) FTabList.erase(t);
   }
+  // By address: a control whose destructors have begun is no longer a TWinControl to
+  // dynamic_cast.
+  auto t = std::find_if(FTabList.begin(), FTabList.end(),
+                        [&](TWinControl* w) { return static_cast<TControl*>(w) == AControl; });
+  if (t != FTabList.end()) FTabList.erase(t);
   it = std::find(FControls.begin(), FControls.end(), AControl);
   if (it != FControls.end()) FControls.erase(it);
   AControl->FParent = nullptr;

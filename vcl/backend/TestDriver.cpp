@@ -161,6 +161,8 @@ bool KeyForChar(char c, Word& key, TShiftState& shift) {
 TestDriver::TestDriver() {
   if (!HasCurrent() || !CurrentHeadless()) SetCurrent(std::make_unique<HeadlessBackend>());
   FBackend = CurrentHeadless();
+  // Each test starts its time at 0 when nothing is waiting on the clock.
+  if (WM().Timers.empty()) FBackend->SetClock(0);
 }
 
 TestDriver::~TestDriver() {
@@ -214,6 +216,8 @@ void TestDriver::KeyUp(Word key, TShiftState shift) {
   e.Shift = Bits(shift + FButtons);
   e.Surface = SurfaceOf(nullptr);
   Push(e);
+  // The modifiers go up with the key they were held for.
+  WM().SetModifiers(0);
 }
 
 void TestDriver::Char(char c) {

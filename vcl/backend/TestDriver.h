@@ -27,8 +27,8 @@ namespace vcl::backend {
 
 class TestDriver {
  public:
-  // Installs a fresh headless backend when the current backend is not headless and no
-  // window exists yet.
+  // Installs a fresh headless backend when the current backend is not headless, and sets
+  // the virtual clock to 0 when no timer is pending.
   TestDriver();
   // Deletes the application's forms and data modules and clears its state (see
   // TApplication::Reset) unless told otherwise.
@@ -40,7 +40,8 @@ class TestDriver {
   HeadlessBackend& Backend() const { return *FBackend; }
 
   // Keys to the active form's focused control. KeyPress = down, the character the key
-  // types (if any), up. Shift decides the character ('a' / 'A').
+  // types (if any), up. Shift decides the character ('a' / 'A'); the modifiers count as
+  // held from the key's down to its up.
   void KeyDown(Word key, TShiftState shift = {});
   void KeyUp(Word key, TShiftState shift = {});
   void Char(char c);
