@@ -213,6 +213,7 @@ void TApplication::Reset() {
   FMainForm = nullptr;
   DestroyComponents();
   WM().Reset();
+  Screen->SetCursor(crDefault);
   FTerminated = false;
   FMessageBoxAnswer = nullptr;
   FMessageBoxLog.clear();

@@ -234,6 +234,24 @@ void ScrollTrackMouse(TPoint rootPoint, EventKind kind) {
   }
 }
 
+// The pointer shape over a control: the screen's when set, else what the window answers to
+// WM_SETCURSOR, else the Cursor of the control or its nearest parent that has one.
+void UpdateCursor(WindowManager::TopLevel* t, TControl* c, bool nonClient) {
+  TCursor cursor = Screen->Cursor();
+  if (cursor == crDefault) {
+    TWinControl* w = dynamic_cast<TWinControl*>(c);
+    if (!w) w = c->Parent();
+    TControlRef ref(c);
+    if (w && w->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(w->WindowHandle()),
+                        MakeLParam(nonClient ? 0 : 1, WM_MOUSEMOVE)) != 0)
+      return;
+    if (!ref) return;
+    for (TControl* p = c; p && cursor == crDefault; p = p->Parent()) cursor = p->Cursor();
+    if (cursor == crDefault) cursor = crArrow;
+  }
+  WM().Backend().SetCursor(t->Surface, cursor);
+}
+
 void RouteMouse(const backend::Event& e) {
   auto& wm = WM();
   WindowManager::TopLevel* t = wm.TopLevelForSurface(e.Surface);
@@ -287,6 +305,8 @@ void RouteMouse(const backend::Event& e) {
 
   TControl* c = target.Get();
   if (!c) return;
+  if (e.Kind == EventKind::MouseMove) UpdateCursor(t, c, hit.NonClient);
+  if (!target) return;
   if (hit.NonClient && !capture) {
     if (e.Kind == EventKind::MouseDown && e.Button == 0)
       ScrollBarMouseDown(static_cast<TWinControl*>(c), hit.WindowPoint);

@@ -126,11 +126,12 @@ enum TControlStateItem : uint8_t {
   csPaintCopy,
   csCustomPaint,
   csDestroyingHandle,
-  csDocking
+  csDocking,
+  csRecreating
 };
 VCL_ENUM_INFO(TControlStateItem, "csLButtonDown", "csClicked", "csPalette", "csReadingState",
               "csAlignmentNeeded", "csFocusing", "csCreating", "csPaintCopy", "csCustomPaint",
-              "csDestroyingHandle", "csDocking");
+              "csDestroyingHandle", "csDocking", "csRecreating");
 using TControlState = Set<TControlStateItem, uint16_t>;
 
 // Mouse pointer shapes.

@@ -330,12 +330,15 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
   auto& wm = WM();
   TControlRef self(this);
+  const bool recreating = FControlState.Contains(csRecreating);
   if (FShowing) {
     ApplyPosition();
-    FFormState << fsShowing;
-    DoShow();
-    FFormState >> fsShowing;
-    if (!self) return;
+    if (!recreating) {
+      FFormState << fsShowing;
+      DoShow();
+      FFormState >> fsShowing;
+      if (!self) return;
+    }
     if (auto* t = wm.TopLevelOf(this)) {
       t->Shown = true;
       wm.Backend().ShowSurface(t->Surface, true, true);
@@ -347,7 +350,7 @@ void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
     }
     SetWindowFocus();
   } else {
-    DoHide();
+    if (!recreating) DoHide();
     if (!self) return;
     if (auto* t = wm.TopLevelOf(this)) {
       t->Shown = false;

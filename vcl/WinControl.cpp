@@ -127,7 +127,6 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.WndParent = FParent ? FParent->FHandle : FParentWindow;
   Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW;
   if (FControlStyle.Contains(csDoubleClicks)) Params.WindowClassStyle |= CS_DBLCLKS;
-  Params.WinClassName = ClassName();
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -143,6 +142,7 @@ void TWinControl::CreateWnd() {
   if (FParent) FParent->HandleNeeded();
   TCreateParams params;
   CreateParams(params);
+  if (params.WinClassName.empty()) params.WinClassName = ClassName();
   CreateWindowHandle(params);
 }
 
@@ -187,10 +187,21 @@ void TWinControl::RecreateWnd() {
 }
 
 void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
-  const bool wasFocused = Focused();
-  DestroyHandle();
-  UpdateShowing();
-  if (wasFocused && FHandle) vcl::SetFocus(FHandle);
+  // The focus comes back to the window (or the child window) that had it.
+  auto& wm = WM();
+  TWinControl* focused = wm.Find(wm.Focus);
+  TControlRef refocus(focused && ContainsControl(focused) ? focused : nullptr);
+  FControlState << csRecreating;
+  try {
+    DestroyHandle();
+    UpdateShowing();
+  } catch (...) {
+    FControlState >> csRecreating;
+    throw;
+  }
+  FControlState >> csRecreating;
+  if (auto* w = refocus.As<TWinControl>(); w && w->HandleAllocated() && !wm.Focus)
+    vcl::SetFocus(w->WindowHandle());
 }
 
 bool TWinControl::ComputeShowing() const {
