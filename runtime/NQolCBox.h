@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/System.h"
 #include "vcl/TypInfo.h"
 
@@ -97,6 +100,215 @@ class TColumnInfo : public vcl::TPersistent {
 
   vcl::TStringList* FColDefs;
   vcl::TNotifyEvent FOnChange;
+};
+
+// How TSortedListBox orders two items: aResult below 0 when aStr1 sorts before aStr2.
+using TCompareEvent = vcl::Closure<void(vcl::TWinControl* aControl, const String& aStr1,
+                                        const String& aStr2, Integer& aResult)>;
+
+// A list box ordered by its OnCompare handler (case-sensitively by the locale without one)
+// rather than by the window's own sorting. It sorts once each time OnCompare is assigned;
+// items added later stay where they are added. Made for drop-down lists: it keeps the Tab
+// key, and in dmManual a click on the items acts as a release of Return.
+class TSortedListBox : public vcl::TListBox {
+  VCL_DECLARE_CLASS(TSortedListBox);
+
+ public:
+  using inherited = vcl::TListBox;
+  explicit TSortedListBox(vcl::TComponent* AOwner) : vcl::TListBox(AOwner) {}
+
+  const TCompareEvent& OnCompare() const { return FOnCompare; }
+  // Stores the handler (may be unassigned) and sorts at once.
+  void SetOnCompare(const TCompareEvent& Value);
+  // Sorts the items by binary insertion: equal items come out in reverse order, every item
+  // keeps its object, and a handler's exception leaves the items as they were.
+  void DoSort();
+  Integer CompareStrings(const String& S1, const String& S2);
+  // Applies FHorzScrollBar and FHorzExtent to the window (creating it when needed).
+  void DoCreateWnd();
+
+ protected:
+  friend class TNQolumnComboBox;
+
+  void CreateParams(vcl::TCreateParams& Params) override;
+  void CMWantSpecialKey(vcl::TCMWantSpecialKey& Message) override;
+  void WMGetDlgCode(vcl::TWMGetDlgCode& Message) override;
+  void WMLButtonDown(vcl::TWMLButtonDown& Message) override;
+
+  bool FHorzScrollBar = false;
+  Word FHorzExtent = 0;
+  TCompareEvent FOnCompare;
+};
+
+class TNQolumnComboBox;
+
+// The drop-down list of TNQolumnComboBox: draws each item's tab-separated columns side by
+// side after the combo box's column definitions, and turns keys and clicks into the combo
+// box's text. Owned by the combo box but a child window of the combo box's owner; whichever
+// of the two is destroyed first, the list is destroyed exactly once.
+class TCBList : public TSortedListBox {
+  VCL_DECLARE_CLASS(TCBList);
+
+ public:
+  using inherited = TSortedListBox;
+  explicit TCBList(vcl::TComponent* AOwner);
+  ~TCBList() override;
+
+  TNQolumnComboBox* Combo() const { return FCombo; }
+
+  // Horizontal scroll range from the column definitions (used when DoCreateWnd next runs).
+  void CalcHorzExtent();
+  // Height for the number of items, at most the combo box's DropDownCount rows.
+  void AdjustHeight();
+  // Above or below the combo box's edit field, after ListOnTop.
+  void AdjustTop();
+  // The combo box's text := the reference column of the current item.
+  void UpdateComboText();
+
+ protected:
+  friend class TNQolumnComboBox;
+
+  void DrawItem(int Index, vcl::TRect Rect, vcl::TOwnerDrawState State) override;
+  void DoExit() override;
+  void KeyDown(Word& Key, vcl::TShiftState Shift) override;
+  void KeyUp(Word& Key, vcl::TShiftState Shift) override;
+  void DrawColumnStyle(int Index, const vcl::TRect& Rect, vcl::TOwnerDrawState State,
+                       TListStyle Style);
+  void DrawStandardStyle(int Index, const vcl::TRect& Rect, vcl::TOwnerDrawState State);
+  // The first item whose column aColumn begins with aUpper (already upper-cased), ASCII
+  // letters compared without case; -1 when none. Reads the items in place.
+  int FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const;
+  // Whether the combo box can still be talked to (not gone, not being destroyed).
+  bool ComboAlive() const;
+
+ private:
+  TNQolumnComboBox* FCombo = nullptr;
+};
+
+// The completion event: aCompleteWith enters as the found item's reference text and leaves
+// as the text to show; setting aDoComplete to False refuses the completion.
+using TCompleteEvent =
+    vcl::Closure<void(vcl::TObject* aSender, Word aKey, String& aCompleteWith, bool& aDoComplete)>;
+
+// A single-line edit field with a drop-down list of multi-column items. The list opens
+// when the field receives the focus; typing completes from the items' reference column;
+// picking an item puts its reference column into the field.
+class TNQolumnComboBox : public vcl::TCustomEdit {
+  VCL_DECLARE_CLASS(TNQolumnComboBox);
+
+ public:
+  using inherited = vcl::TCustomEdit;
+
+  explicit TNQolumnComboBox(vcl::TComponent* AOwner);
+  ~TNQolumnComboBox() override;
+
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  void SetParent(vcl::TWinControl* AParent) override;
+  // Empties the text and removes all items.
+  void Clear() override;
+
+  // The drop-down list (null once its parent has destroyed it).
+  TCBList* ListBox() const { return FListBox; }
+
+  vcl::TObject* About() const { return FAbout; }
+  void SetAbout(vcl::TObject* Value) { FAbout = Value; }
+  TColumnInfo* Columns() const { return FColumns; }
+  void SetColumns(TColumnInfo* Value);
+  bool Complete() const { return FComplete; }
+  void SetComplete(bool Value);
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer Value);
+  bool GetHorzScrollBar() const;
+  void SetHorzScrollBar(bool Value);
+  vcl::TStrings* GetItems() const;
+  void SetItems(vcl::TStrings* Value);
+  bool ListOnTop() const { return FListOnTop; }
+  void SetListOnTop(bool Value);
+  Integer GetListWidth() const;
+  void SetListWidth(Integer Value);
+  Word MinLengthComplete() const { return FMinLengthComplete; }
+  void SetMinLength(Word Value);
+  bool Preview() const { return FPreview; }
+  void SetPreview(bool Value);
+  TColumnRange ReferenceColumn() const { return FReferenceColumn; }
+  void SetReferenceCol(TColumnRange Value);
+  vcl::TColor ReferenceColumnColor() const { return FReferenceColumnColor; }
+  void SetRefColColor(vcl::TColor Value);
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  TListStyle Style() const { return FStyle; }
+  void SetStyle(TListStyle Value);
+
+  bool GetDroppedDown() const;
+  void SetDroppedDown(bool Value);
+  Integer GetItemIndex() const;
+  void SetItemIndex(Integer Value);
+
+  // Column `column` of item `index`; empty text when it cannot be read.
+  String GetColumnStr(TColumnRange column, Integer index) const;
+  // The reference column of item `index`; empty text for -1.
+  String GetReferencedColStr(Integer index) const;
+  // Column `column` of the selected item; empty text when none is selected.
+  String GetSelectedColumnStr(TColumnRange column) const;
+  // Whether some item's reference column equals aText, ASCII letters without case.
+  bool IsRefColMember(const String& aText) const;
+  // An item holding the edit field's text in the reference column, with one column per
+  // column definition at least.
+  void CreateNewItem(String& aItem) const;
+  // The list's comparison while Sorted: by the reference columns, without case by locale.
+  virtual void CompareRefCol(vcl::TWinControl* aControl, const String& aStr1, const String& aStr2,
+                             Integer& aResult);
+
+  const TCompleteEvent& OnComplete() const { return FOnComplete; }
+  void SetOnComplete(const TCompleteEvent& Value) { FOnComplete = Value; }
+  const vcl::TNotifyEvent& OnDropDown() const { return FOnDropDown; }
+  void SetOnDropDown(const vcl::TNotifyEvent& Value) { FOnDropDown = Value; }
+
+  // The text saved on entry for Escape, and the last key that went down in the field.
+  const String& EnterText() const { return FEnterText; }
+  Word LastKey() const { return FLastKey; }
+
+ protected:
+  friend class TCBList;
+
+  void CreateWnd() override;
+  void Change() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void KeyDown(Word& Key, vcl::TShiftState Shift) override;
+  // Raises OnDropDown.
+  virtual void DropDown();
+  void CMFontChanged(vcl::TMessage& Message) override;
+  void CMWantSpecialKey(vcl::TCMWantSpecialKey& Message) override;
+  void WMGetDlgCode(vcl::TWMGetDlgCode& Message) override;
+
+ private:
+  // Gives a list without a parent one: the owner when it is a windowed control, else the
+  // combo box's form.
+  void HostList();
+  // The combo box's left and top edge in the coordinates of the list's parent.
+  vcl::TPoint ListOrigin() const;
+  void PlaceListLeft();
+  bool ListAlive() const;
+  void RepaintList();
+
+  TCBList* FListBox = nullptr;
+  String FEnterText;
+  Word FLastKey = 0;
+  Integer FItemHeight = 16;
+  TColumnInfo* FColumns;
+  vcl::TObject* FAbout = nullptr;
+  bool FComplete = true;
+  Integer FDropDownCount = 0;
+  bool FListOnTop = false;
+  Word FMinLengthComplete = 0;
+  TCompleteEvent FOnComplete;
+  vcl::TNotifyEvent FOnDropDown;
+  bool FPreview = false;
+  TColumnRange FReferenceColumn = 0;
+  vcl::TColor FReferenceColumnColor = 0;
+  bool FSorted = true;
+  TListStyle FStyle = psColumnStyle;
 };
 
 namespace detail {
