@@ -61,6 +61,7 @@ VCL_PUBLISHED(TTimer, TComponent) {
 
 void RegisterExtCtrlsUnit() {
   ClassInfoOf<TTimer>();
+  RegisterExtCtrlsPanels();
 }
 
 }  // namespace vcl

@@ -25,7 +25,6 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner), FEdit(fal
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
-  SetCursor(crIBeam);
 }
 
 TCustomEdit::~TCustomEdit() = default;
