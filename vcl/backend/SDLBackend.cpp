@@ -17,6 +17,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/SysUtils.h"
+#include "vcl/WindowManager.h"
 #include "vcl/Windows.h"
 #include "vcl/backend/SDLBackend.h"
 
@@ -798,6 +799,11 @@ std::unique_ptr<Backend> CreateSDLBackend() {
 
 bool ReadSurfacePixels(SurfaceId surface, TBitmap& image) {
   return gActive && gActive->ReadPixels(surface, image);
+}
+
+bool ReadWindowPixels(TWinControl* window, TBitmap& image) {
+  WindowManager::TopLevel* t = window ? WM().TopLevelOf(window) : nullptr;
+  return t && ReadSurfacePixels(t->Surface, image);
 }
 
 }  // namespace vcl::backend

@@ -1,0 +1,271 @@
+object OrderForm: TOrderForm
+  Left = 120
+  Top = 80
+  ActiveControl = NameEdit
+  BorderStyle = bsSingle
+  Caption = 'Ombrix Orders'
+  ClientHeight = 392
+  ClientWidth = 600
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  ShowHint = True
+  TextHeight = 13
+  object DeliveryBox: TGroupBox
+    Left = 8
+    Top = 8
+    Width = 584
+    Height = 112
+    Caption = ' Delivery '
+    TabOrder = 0
+    object CityLabel: TLabel
+      Left = 16
+      Top = 28
+      Width = 20
+      Height = 13
+      Caption = '&City:'
+      FocusControl = Cities
+    end
+    object CountryLabel: TLabel
+      Left = 16
+      Top = 60
+      Width = 39
+      Height = 13
+      Caption = 'C&ountry:'
+      FocusControl = Countries
+    end
+    object StyleLabel: TLabel
+      Left = 328
+      Top = 28
+      Width = 46
+      Height = 13
+      Caption = 'List &style:'
+      FocusControl = StyleBox
+    end
+    object CityInfo: TLabel
+      Left = 328
+      Top = 60
+      Width = 240
+      Height = 13
+      AutoSize = False
+      Caption = 'Type a city name: the list completes it.'
+    end
+    object HintLabel: TLabel
+      Left = 16
+      Top = 88
+      Width = 552
+      Height = 13
+      AutoSize = False
+      Caption = 'Cities are completed from the first column; pick a country or type its first letters.'
+      Font.Color = clGrayText
+      ParentFont = False
+    end
+    object Cities: TNQolumnComboBox
+      Left = 80
+      Top = 24
+      Width = 225
+      Height = 21
+      Hint = 'Cities of the world: city, country and population'
+      TabOrder = 0
+      OnChange = CitiesChange
+      Columns.ColumnDefs = (
+        '18, L, 6'
+        '17, C, 6'
+        '10, R, 4')
+      DropDownCount = 10
+      ListWidth = 364
+      MinLengthComplete = 1
+      ReferenceColumn = 0
+      ReferenceColumnColor = clNavy
+      Sorted = True
+      Style = psColumnStyle
+    end
+    object Countries: TQomboBox
+      Left = 80
+      Top = 56
+      Width = 225
+      Height = 21
+      Hint = 'Countries: completes after two letters'
+      ItemHeight = 13
+      Sorted = True
+      TabOrder = 1
+      Complete = True
+      MinLengthComplete = 2
+    end
+    object StyleBox: TComboBox
+      Left = 384
+      Top = 24
+      Width = 184
+      Height = 21
+      Style = csDropDownList
+      ItemHeight = 13
+      Items.Strings = (
+        'Bold reference column'
+        'Columns'
+        'Standard')
+      TabOrder = 2
+      OnChange = StyleBoxChange
+    end
+  end
+  object CustomerBox: TGroupBox
+    Left = 8
+    Top = 128
+    Width = 584
+    Height = 216
+    Caption = ' Customer '
+    TabOrder = 1
+    object NameLabel: TLabel
+      Left = 16
+      Top = 68
+      Width = 31
+      Height = 13
+      Caption = '&Name:'
+      FocusControl = NameEdit
+    end
+    object CompanyLabel: TLabel
+      Left = 312
+      Top = 68
+      Width = 47
+      Height = 13
+      Caption = 'Com&pany:'
+      FocusControl = CompanyEdit
+    end
+    object CustCityLabel: TLabel
+      Left = 16
+      Top = 100
+      Width = 20
+      Height = 13
+      Caption = 'C&ity:'
+      FocusControl = CustCityEdit
+    end
+    object PhoneLabel: TLabel
+      Left = 312
+      Top = 100
+      Width = 34
+      Height = 13
+      Caption = 'P&hone:'
+      FocusControl = PhoneEdit
+    end
+    object EmailLabel: TLabel
+      Left = 16
+      Top = 132
+      Width = 28
+      Height = 13
+      Caption = '&E-mail:'
+      FocusControl = EmailEdit
+    end
+    object RecordLabel: TLabel
+      Left = 16
+      Top = 184
+      Width = 552
+      Height = 13
+      AutoSize = False
+      Caption = 'No customer'
+    end
+    object Navigator: TQNavigator
+      Left = 16
+      Top = 24
+      Width = 552
+      Height = 28
+      ConfirmDelete = True
+      DataSet = Customers
+      Glyphs = NavGlyphs
+      Hints.Strings = (
+        'First customer'
+        'Previous customer'
+        'Next customer'
+        'Last customer'
+        'New customer'
+        'Delete customer'
+        'Edit customer'
+        'Save changes'
+        'Discard changes'
+        'Read the table again'
+        'Copy the city into the order'
+        'Clear the order')
+      OnClick = NavigatorClick
+      ShowHint = True
+      TabOrder = 0
+    end
+    object NameEdit: TEdit
+      Left = 80
+      Top = 64
+      Width = 217
+      Height = 21
+      TabOrder = 1
+      OnChange = CustomerFieldChange
+    end
+    object CompanyEdit: TEdit
+      Left = 376
+      Top = 64
+      Width = 192
+      Height = 21
+      TabOrder = 2
+      OnChange = CustomerFieldChange
+    end
+    object CustCityEdit: TEdit
+      Left = 80
+      Top = 96
+      Width = 217
+      Height = 21
+      TabOrder = 3
+      OnChange = CustomerFieldChange
+    end
+    object PhoneEdit: TEdit
+      Left = 376
+      Top = 96
+      Width = 192
+      Height = 21
+      TabOrder = 4
+      OnChange = CustomerFieldChange
+    end
+    object EmailEdit: TEdit
+      Left = 80
+      Top = 128
+      Width = 488
+      Height = 21
+      TabOrder = 5
+      OnChange = CustomerFieldChange
+    end
+  end
+  object StatusLabel: TLabel
+    Left = 8
+    Top = 362
+    Width = 480
+    Height = 13
+    AutoSize = False
+    Caption = 'Ready'
+  end
+  object CloseButton: TButton
+    Left = 512
+    Top = 356
+    Width = 80
+    Height = 25
+    Cancel = True
+    Caption = 'Close'
+    TabOrder = 2
+    OnClick = CloseButtonClick
+  end
+  object NavGlyphs: TImageList
+    Left = 520
+    Top = 8
+  end
+  object Customers: TSQLiteTable
+    TableName = 'customers'
+    IndexFieldNames = 'name'
+    AfterOpen = CustomersAfterScroll
+    AfterScroll = CustomersAfterScroll
+    AfterInsert = CustomersAfterScroll
+    AfterCancel = CustomersAfterScroll
+    AfterPost = CustomersAfterScroll
+    AfterDelete = CustomersAfterScroll
+    BeforePost = CustomersBeforePost
+    Left = 552
+    Top = 8
+  end
+end

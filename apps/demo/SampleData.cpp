@@ -1,0 +1,174 @@
+#include "SampleData.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "vcl/SysUtils.h"
+#include "vcl/db/SQLiteDatabase.h"
+
+namespace demo {
+
+namespace {
+
+// The file is UTF-8; the layer's strings are Windows-1252. The sample names only use
+// characters of Latin-1, which keep their code.
+vcl::String FromUtf8(const std::string& s) {
+  vcl::String out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3Fu);
+      out.push_back(code < 0x100 ? static_cast<char>(code) : '?');
+    } else {
+      out.push_back('?');
+      while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+  }
+  return out;
+}
+
+struct Customer {
+  const char* Name;
+  const char* Company;
+  const char* City;
+  const char* Phone;
+  const char* Email;
+};
+
+// Invented people and firms.
+constexpr Customer kCustomers[] = {
+    {"Anna Becker", "Becker Feinkost", "Berlin", "+49 30 5550 1234",
+     "anna@becker-feinkost.example"},
+    {"Bruno Costa", "Costa & Filhos", "Lisbon", "+351 21 555 0198", "bruno@costafilhos.example"},
+    {"Chloé Martin", "Atelier Martin", "Lyon", "+33 4 55 50 12 34", "chloe@ateliermartin.example"},
+    {"Daniel Novak", "Novak Trading", "Prague", "+420 2 5550 4411", "dnovak@novaktrading.example"},
+    {"Elena Rossi", "Rossi Tessuti", "Milan", "+39 02 5550 7788", "elena@rossitessuti.example"},
+    {"Felix Wagner", "Wagner Maschinenbau", "Stuttgart", "+49 711 5550 220",
+     "f.wagner@wagner-mb.example"},
+    {"Greta Lindqvist", "Nordljus AB", "Stockholm", "+46 8 555 012 30", "greta@nordljus.example"},
+    {"Hugo Janssens", "Janssens Koffie", "Antwerp", "+32 3 555 01 77",
+     "hugo@janssenskoffie.example"},
+    {"Ines García", "Cerámica García", "Valencia", "+34 96 555 0142",
+     "ines@ceramicagarcia.example"},
+    {"Jonas Berg", "Fjord Fisk AS", "Bergen", "+47 55 55 01 23", "jonas@fjordfisk.example"},
+    {"Katarzyna Nowak", "Nowak Design", "Krakow", "+48 12 555 0133", "kasia@nowakdesign.example"},
+    {"Lars Madsen", "Madsen Cykler", "Aarhus", "+45 86 55 50 12", "lars@madsencykler.example"},
+    {"Mei Tanaka", "Tanaka Ceramics", "Kyoto", "+81 75 555 0101", "mei@tanakaceramics.example"},
+    {"Noah Fischer", "Alpenblick Reisen", "Innsbruck", "+43 512 5550 99",
+     "noah@alpenblick.example"},
+    {"Olivia Brown", "Brown & Hale", "Manchester", "+44 161 555 0147", "olivia@brownhale.example"},
+    {"Pablo Herrera", "Herrera Café", "Medellín", "+57 4 555 0123", "pablo@herreracafe.example"},
+    {"Quentin Dubois", "Dubois Vins", "Bordeaux", "+33 5 55 50 45 67",
+     "quentin@duboisvins.example"},
+    {"Rosa Silva", "Silva Têxteis", "Porto", "+351 22 555 0166", "rosa@silvatexteis.example"},
+    {"Sven Koch", "Koch Elektronik", "Hamburg", "+49 40 5550 3321", "sven@koch-elektronik.example"},
+    {"Tomás Ortega", "Ortega Libros", "Madrid", "+34 91 555 0178", "tomas@ortegalibros.example"},
+    {"Ursula Meier", "Meier Uhren", "Zurich", "+41 44 555 01 23", "ursula@meieruhren.example"},
+    {"Victor Petit", "Petit Imprimerie", "Montréal", "+1 514 555 0190",
+     "victor@petitimprimerie.example"},
+    {"Wiebke Janssen", "Janssen Tee", "Bremen", "+49 421 5550 876", "wiebke@janssentee.example"},
+    {"Yusuf Demir", "Demir Halı", "Istanbul", "+90 212 555 0145", "yusuf@demirhali.example"},
+};
+
+}  // namespace
+
+std::vector<City> LoadCities(const vcl::String& path) {
+  std::ifstream in(path);
+  if (!in) throw vcl::Exception("Cannot read the city list " + path);
+  std::vector<City> cities;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t a = line.find(';');
+    const size_t b = a == std::string::npos ? a : line.find(';', a + 1);
+    if (b == std::string::npos)
+      throw vcl::Exception(path + "(" + std::to_string(lineNo) +
+                           "): expected city;country;population");
+    City c;
+    c.Name = FromUtf8(line.substr(0, a));
+    c.Country = FromUtf8(line.substr(a + 1, b - a - 1));
+    const std::string pop = line.substr(b + 1);
+    char* end = nullptr;
+    c.Population = std::strtoll(pop.c_str(), &end, 10);
+    if (c.Name.empty() || pop.empty() || *end != '\0' || c.Population < 0)
+      throw vcl::Exception(path + "(" + std::to_string(lineNo) + "): malformed line");
+    cities.push_back(std::move(c));
+  }
+  return cities;
+}
+
+vcl::String FormatPopulation(int64_t population) {
+  std::string digits = std::to_string(population);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+vcl::String CityItem(const City& city) {
+  return city.Name + "\t" + city.Country + "\t" + FormatPopulation(city.Population);
+}
+
+std::vector<vcl::String> CountriesOf(const std::vector<City>& cities) {
+  std::set<vcl::String> unique;
+  for (const City& c : cities) unique.insert(c.Country);
+  return {unique.begin(), unique.end()};
+}
+
+void EnsureDatabase(const vcl::String& path) {
+  const std::filesystem::path file(path);
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  auto db = vcl::db::SQLiteDatabase::Open(path);
+  db->Exec(
+      "CREATE TABLE IF NOT EXISTS customers ("
+      " id INTEGER PRIMARY KEY,"
+      " name TEXT NOT NULL DEFAULT '',"
+      " company TEXT NOT NULL DEFAULT '',"
+      " city TEXT NOT NULL DEFAULT '',"
+      " phone TEXT NOT NULL DEFAULT '',"
+      " email TEXT NOT NULL DEFAULT '');"
+      "CREATE INDEX IF NOT EXISTS customers_by_name ON customers(name);");
+  {
+    vcl::db::Query count(*db, "SELECT COUNT(*) FROM customers");
+    if (count.Step() && count.ColumnInteger(0) > 0) return;
+  }
+  vcl::db::SQLiteDatabase::WriteTransaction tx(*db);
+  for (const Customer& c : kCustomers) {
+    // The table holds the layer's strings as they are (Windows-1252 bytes).
+    vcl::db::Query insert(
+        *db, "INSERT INTO customers (name, company, city, phone, email) VALUES (?, ?, ?, ?, ?)");
+    insert.Bind(1, FromUtf8(c.Name))
+        .Bind(2, FromUtf8(c.Company))
+        .Bind(3, FromUtf8(c.City))
+        .Bind(4, FromUtf8(c.Phone))
+        .Bind(5, FromUtf8(c.Email));
+    insert.Run();
+  }
+  tx.Commit();
+}
+
+vcl::String DefaultDatabasePath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (xdg && *xdg) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+      throw vcl::Exception("Neither XDG_DATA_HOME nor HOME is set: give --database PATH");
+    base = std::filesystem::path(home) / ".local" / "share";
+  }
+  return (base / "ombrix-demo" / "demo.sqlite").string();
+}
+
+}  // namespace demo

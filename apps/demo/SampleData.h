@@ -1,0 +1,38 @@
+// The sample application's data: the city list (cities.csv beside the program) and the
+// customers table that the first run writes into the database file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vcl/System.h"
+
+namespace demo {
+
+struct City {
+  vcl::String Name;  // Windows-1252, like every string of the layer
+  vcl::String Country;
+  int64_t Population = 0;
+};
+
+// Reads "city;country;population" lines (UTF-8; '#' starts a comment line). Raises
+// vcl::Exception naming the file and line for a malformed line or an unreadable file.
+std::vector<City> LoadCities(const vcl::String& path);
+
+// The item string of the multi-column combo box: city, country and population, tab-separated.
+vcl::String CityItem(const City& city);
+// 3645000 -> "3,645,000".
+vcl::String FormatPopulation(int64_t population);
+// The countries of the cities, each once, in alphabetical order.
+std::vector<vcl::String> CountriesOf(const std::vector<City>& cities);
+
+// Creates the customers table with its sample rows when the database has none yet; leaves an
+// existing table (and what the user changed in it) alone. Creates the file's folder.
+void EnsureDatabase(const vcl::String& path);
+
+// Where the database lives unless the command line says: $XDG_DATA_HOME/ombrix-demo/
+// demo.sqlite, else ~/.local/share/ombrix-demo/demo.sqlite. Raises when neither variable
+// names a folder.
+vcl::String DefaultDatabasePath();
+
+}  // namespace demo
