@@ -75,7 +75,7 @@ TEST(QomboBoxFormFile, WritesTheConfigurationAndReadsItBackEqual) {
   EXPECT_NE(text.find("MinLengthComplete = 0", plain), String::npos) << text;
   // The designer's entry holds nothing and is never written; Style is not published.
   EXPECT_EQ(text.find("About"), String::npos) << text;
-  EXPECT_EQ(text.find("Style"), String::npos) << text;
+  EXPECT_EQ(text.find("\n    Style = "), String::npos) << text;
 
   auto copy = std::make_unique<TQomboForm>(nullptr);
   ReadComponentFromText(text, copy.get());

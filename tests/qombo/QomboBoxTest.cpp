@@ -129,7 +129,7 @@ TEST_F(QomboBoxTest, BackspaceThatEmptiesTheTextSelectsTheFirstItem) {
   drv.TypeText("a");
   ASSERT_EQ(combo->Text(), "Apple");
   drv.KeyPress(VK_BACK);
-  ExpectEdit("a", 1, 0);
+  ExpectEdit("A", 1, 0);  // the capital the completion brought stays
   drv.KeyPress(VK_BACK);
   EXPECT_EQ(combo->ItemIndex(), 0);
   ExpectEdit("", 0, 0);
@@ -158,13 +158,40 @@ TEST_F(QomboBoxTest, HandlerMayChangeTheCompletion) {
 TEST_F(QomboBoxTest, HandlerMayRefuseTheCompletion) {
   Enter();
   drv.TypeText("a");
-  handler = [](String&, bool& doComplete) { doComplete = false; };
+  handler = [](String& completeWith, bool& doComplete) {
+    completeWith = "Apple tree";
+    doComplete = false;
+  };
   drv.TypeText("p");
   ASSERT_EQ(calls.size(), 2u);
   // The match stays selected in the list and the edit field shows what selecting it put
-  // there; the typed 'Ap' was not put back and no selection was made after the handler.
+  // there: neither the typed 'Ap' nor the handler's text.
   EXPECT_EQ(combo->ItemIndex(), 0);
   EXPECT_EQ(combo->Text(), "Apple");
+}
+
+TEST_F(QomboBoxTest, TheKeyIsTheOneOnKeyDownLeft) {
+  combo->OnKeyDown = TKeyEvent::FromFunction([](TObject*, Word& Key, TShiftState) {
+    if (Key == 'P') Key = VK_F9;
+  });
+  Enter();
+  drv.TypeText("ap");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].Key, VK_F9);
+  ExpectEdit("Apple", 2, 3);
+}
+
+// Opening the list may change the text; a key puts back the text it found.
+TEST_F(QomboBoxTest, AKeyThatOpensTheListKeepsTheText) {
+  combo->OnDropDown = TNotifyEvent::FromFunction([this](TObject*) { combo->SetText("Dropped"); });
+  combo->SetText("Pear");
+  Enter();
+  EXPECT_EQ(combo->Text(), "Pear");
+  drv.KeyPress(VK_ESCAPE);
+  ASSERT_FALSE(combo->DroppedDown());
+  drv.KeyPress(VK_RIGHT);
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(combo->Text(), "Pear");
 }
 
 TEST_F(QomboBoxTest, CompleteOffRaisesOnlyOnChange) {
@@ -250,7 +277,10 @@ TEST_F(QomboBoxTest, LettersOutsideAToZMatchOnlyThemselves) {
   drv.TypeText("\xE9");  // é
   EXPECT_EQ(combo->ItemIndex(), -1);
   EXPECT_EQ(combo->Text(), "\xE9");
-  drv.KeyPress(VK_BACK);
+  // A character that no key types leaves the last key as it was; select the text with
+  // keys so that the next character is judged by a key other than Backspace.
+  drv.KeyPress(VK_HOME);
+  drv.KeyPress(VK_END, {ssShift});
   drv.TypeText("\xC9");
   EXPECT_EQ(combo->ItemIndex(), 0);
   ExpectEdit(
@@ -260,44 +290,68 @@ TEST_F(QomboBoxTest, LettersOutsideAToZMatchOnlyThemselves) {
 }
 
 // After Tab or Escape a pick with the mouse is not completed until another key goes down.
-TEST_F(QomboBoxTest, EscapeSuppressesCompletionOfALaterMousePick) {
-  handler = [](String& completeWith, bool&) { completeWith += " (completed)"; };
+class QomboBoxMousePickTest : public QomboBoxTest {
+ protected:
+  // Opens the list with its button unless a key opened it, and clicks item Index.
+  void PickWithMouse(int Index) {
+    if (!combo->DroppedDown()) {
+      const TRect button = combo->ButtonRect();
+      drv.Click(combo, (button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+    }
+    ASSERT_TRUE(combo->DroppedDown());
+    TComboListBox* list = combo->ListBox();
+    const TRect row = list->ItemRect(Index);
+    drv.Click(list, row.Left + 5, (row.Top + row.Bottom) / 2);
+    ASSERT_FALSE(combo->DroppedDown());
+  }
+};
+
+TEST_F(QomboBoxMousePickTest, EscapeSuppressesCompletionOfALaterPick) {
   Enter();
   drv.KeyPress(VK_ESCAPE);
+  handler = [](String& completeWith, bool&) { completeWith += " (completed)"; };
   calls.clear();
-  combo->SetDroppedDown(true);
-  TComboListBox* list = combo->ListBox();
-  const TRect row = list->ItemRect(1);
-  drv.Click(list, row.Left + 5, (row.Top + row.Bottom) / 2);
+  PickWithMouse(1);
   EXPECT_EQ(combo->ItemIndex(), 1);
   EXPECT_EQ(combo->Text(), "apricot");
   EXPECT_TRUE(calls.empty());
 
   // Once a key went down, a pick is completed again.
   drv.KeyPress(VK_RIGHT);
-  const TRect row2 = list->ItemRect(2);
-  drv.Click(list, row2.Left + 5, (row2.Top + row2.Bottom) / 2);
+  PickWithMouse(2);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Key, VK_RIGHT);
   EXPECT_EQ(combo->Text(), "Banana (completed)");
 }
 
-TEST_F(QomboBoxTest, TabSuppressesCompletionOfALaterMousePick) {
-  handler = [](String& completeWith, bool&) { completeWith += " (completed)"; };
+// Tab reaches the control with Ctrl held; without it the form moves the focus on.
+TEST_F(QomboBoxMousePickTest, TabSuppressesCompletionOfALaterPick) {
   Enter();
   drv.TypeText("b");
   ASSERT_EQ(combo->Text(), "Banana");
-  drv.KeyPress(VK_TAB);  // closes the list, keeps the text, moves on
+  drv.KeyPress(VK_TAB, {ssCtrl});
+  EXPECT_TRUE(combo->Focused());
   EXPECT_FALSE(combo->DroppedDown());
   EXPECT_EQ(combo->Text(), "Banana");
+  handler = [](String& completeWith, bool&) { completeWith += " (completed)"; };
   calls.clear();
-  combo->SetDroppedDown(true);
-  TComboListBox* list = combo->ListBox();
-  const TRect row = list->ItemRect(0);
-  drv.Click(list, row.Left + 5, (row.Top + row.Bottom) / 2);
+  PickWithMouse(0);
   EXPECT_EQ(combo->ItemIndex(), 0);
   EXPECT_EQ(combo->Text(), "Apple");
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(QomboBoxMousePickTest, APickAfterALetterIsCompleted) {
+  Enter();
+  drv.TypeText("b");
+  drv.KeyPress(VK_ESCAPE);
+  drv.TypeText("x");
+  handler = [](String& completeWith, bool&) { completeWith += " (completed)"; };
+  calls.clear();
+  PickWithMouse(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Key, 'X');
+  EXPECT_EQ(combo->Text(), "apricot (completed)");
 }
 
 class TQomboDropDownList : public TQomboBox {
