@@ -782,6 +782,24 @@ void RunLoaded(TReaderState& st) {
   if (failure) std::rethrow_exception(failure);
 }
 
+// Leaves nothing half built: the components the read created go again, and so does the root
+// when the read created it.
+void DiscardRead(TReaderState& st, TComponent* root, bool createdRoot) {
+  while (!st.Created.empty()) {
+    TComponent* c = st.Created.back();
+    st.Created.pop_back();
+    delete c;
+  }
+  if (root != nullptr) {
+    if (createdRoot) {
+      delete root;
+    } else {
+      TStreamingAccess::Exclude(root, csLoading);
+      TStreamingAccess::Exclude(root, csReading);
+    }
+  }
+}
+
 // Reads node into root (creating root when it is null). Returns the root.
 TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner,
                      const TFormReadOptions& options) {
@@ -847,24 +865,18 @@ TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner
       Globals().Pending.push_back(p);
     }
   } catch (...) {
-    // Leave nothing half built: the components this read created go again.
-    while (!st.Created.empty()) {
-      TComponent* c = st.Created.back();
-      st.Created.pop_back();
-      delete c;
-    }
-    if (root != nullptr) {
-      if (createdRoot) {
-        delete root;
-      } else {
-        TStreamingAccess::Exclude(root, csLoading);
-        TStreamingAccess::Exclude(root, csReading);
-      }
-    }
+    DiscardRead(st, root, createdRoot);
     throw;
   }
   GlobalFixupReferences();
-  RunLoaded(st);
+  try {
+    RunLoaded(st);
+  } catch (...) {
+    // A component that fails in Loaded (a data set whose table is missing) fails the read
+    // like malformed input: what this read made goes again.
+    DiscardRead(st, root, createdRoot);
+    throw;
+  }
   return root;
 }
 
