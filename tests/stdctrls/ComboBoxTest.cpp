@@ -162,3 +162,54 @@ TEST_F(ComboBoxTest, ListOpensAboveWhenThereIsNoRoomBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComboBoxLifetime, FormOrComboGoesFirstWhileDroppedDown) {
+  backend::TestDriver drv;
+  for (bool formFirst : {true, false}) {
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 300, 200);
+    form->Show();
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->Items()->Add("a");
+    combo->SetFocus();
+    combo->SetDroppedDown(true);
+    drv.Process();
+    ASSERT_TRUE(combo->ListBox()->Visible());
+    if (formFirst) {
+      delete form;  // deletes the list with the other children, then the combo box
+    } else {
+      delete combo;  // takes its list along
+      drv.Process();
+      delete form;
+    }
+  }
+}
+
+TEST(ComboBoxLifetime, SimpleStyleShowsItsListBelowTheEdit) {
+  backend::TestDriver drv;
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 300, 200);
+  form->Show();
+  auto* combo = new TComboBox(form);
+  combo->SetParent(form);
+  combo->SetStyle(csSimple);
+  combo->SetBounds(10, 10, 120, 100);
+  for (const char* s : {"one", "two", "three"}) combo->Items()->Add(s);
+  drv.Process();
+  TComboListBox* list = combo->ListBox();
+  EXPECT_EQ(list->Parent(), combo);
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->Top(), combo->EditRect().Bottom + 2);
+  int changes = 0;
+  combo->OnChange = TNotifyEvent::FromFunction([&](TObject*) { ++changes; });
+  drv.Click(list, 5, list->ItemHeight() + 2);
+  EXPECT_EQ(combo->Text(), "two");
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(combo->DroppedDown());
+  delete form;
+}
+
+}  // namespace
