@@ -195,6 +195,9 @@ class Automation {
     s << "rect.city=" << RectText(RectInForm(f->Cities, f)) << "\n";
     s << "rect.close=" << RectText(RectInForm(f->CloseButton, f)) << "\n";
     s << "rect.name=" << RectText(RectInForm(f->NameEdit, f)) << "\n";
+    s << "rect.email=" << RectText(RectInForm(f->EmailEdit, f)) << "\n";
+    if (f->Cities->GetDroppedDown() && f->Cities->ListBox())
+      s << "rect.list=" << RectText(RectInForm(f->Cities->ListBox(), f)) << "\n";
     static const char* const kButtons[] = {"first",  "prior", "next", "last",   "insert",
                                            "delete", "edit",  "post", "cancel", "refresh"};
     for (int b = ombrix::nbFirst; b <= ombrix::nbRefresh; ++b)

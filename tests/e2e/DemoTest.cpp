@@ -1,0 +1,196 @@
+// The sample application in a real window (SDL2 backend) on a private X server, used the
+// way a person would: click into the city box, type, read what the window shows, press the
+// navigator's buttons, close the window.
+//
+// The application reports what its form shows in a status file (--status) and writes
+// screenshots of its window on request (--control); the test polls both with generous
+// time limits and never relies on a fixed delay.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "e2e/XSession.h"
+#include "vcl/Graphics.h"
+
+namespace {
+
+#if defined(OMBRIX_HAVE_SDL2) && defined(OMBRIX_DEMO_EXE)
+
+namespace fs = std::filesystem;
+
+struct Rect {
+  int X = 0, Y = 0, W = 0, H = 0;
+  int CenterX() const { return X + W / 2; }
+  int CenterY() const { return Y + H / 2; }
+};
+
+Rect ParseRect(const std::string& s) {
+  Rect r;
+  std::sscanf(s.c_str(), "%d,%d,%d,%d", &r.X, &r.Y, &r.W, &r.H);
+  return r;
+}
+
+class DemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
+    char tmpl[] = "/tmp/ombrix-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    FDir = tmpl;
+    FStatus = (FDir / "status").string();
+    FControl = (FDir / "control").string();
+    // The test runs with the headless backend; the application must open a real window.
+    setenv("OMBRIX_BACKEND", "sdl", 1);
+    FPid = e2e::Spawn({OMBRIX_DEMO_EXE, "--database", (FDir / "demo.sqlite").string(), "--status",
+                       FStatus, "--control", FControl},
+                      FX.Display());
+    ASSERT_GT(FPid, 0);
+    ASSERT_TRUE(WaitStatus("backend", "sdl")) << "the application reported no SDL window";
+    FWindow = FX.FindWindow("^Ombrix Orders$");
+    ASSERT_FALSE(FWindow.empty()) << "the window did not appear";
+  }
+
+  void TearDown() override {
+    if (FPid > 0) {
+      kill(FPid, SIGKILL);
+      waitpid(FPid, nullptr, 0);
+    }
+    if (!FDir.empty()) {
+      std::error_code ec;
+      fs::remove_all(FDir, ec);
+    }
+  }
+
+  std::map<std::string, std::string> Status() const {
+    std::map<std::string, std::string> m;
+    std::ifstream in(FStatus, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return m;
+  }
+
+  std::string Get(const std::string& key) const {
+    auto m = Status();
+    auto it = m.find(key);
+    return it == m.end() ? std::string() : it->second;
+  }
+
+  // Waits until the status shows key=value; on failure the last value is in FLast.
+  bool WaitStatus(const std::string& key, const std::string& value, int timeoutMs = 20000) {
+    return e2e::PollUntil(
+        [&] {
+          FLast = Get(key);
+          return FLast == value;
+        },
+        timeoutMs);
+  }
+
+  // Clicks at a point of the window's client area.
+  void ClickAt(int x, int y) {
+    ASSERT_EQ(FX.Xdo({"mousemove", "--window", FWindow, std::to_string(x), std::to_string(y)}), 0);
+    ASSERT_EQ(FX.Xdo({"click", "1"}), 0);
+  }
+
+  // Asks the application for a screenshot of its window and loads it.
+  void Screenshot(const std::string& name, vcl::TBitmap& into) {
+    const std::string path = (FDir / name).string();
+    const int before = std::atoi(Get("control.done").c_str());
+    {
+      std::ofstream out(FControl + ".tmp");
+      out << "screenshot " << path << "\n";
+    }
+    fs::rename(FControl + ".tmp", FControl);
+    ASSERT_TRUE(WaitStatus("control.done", std::to_string(before + 1)));
+    into.LoadFromFile(path);
+  }
+
+  // Waits for the application to end; its exit status, or -1 when it is still running.
+  int WaitExit(int timeoutMs = 20000) {
+    int status = 0;
+    bool done = e2e::PollUntil([&] { return waitpid(FPid, &status, WNOHANG) == FPid; }, timeoutMs);
+    if (!done) return -1;
+    FPid = -1;
+    return e2e::ExitStatus(status);
+  }
+
+  e2e::XSession FX;
+  fs::path FDir;
+  std::string FStatus, FControl, FWindow, FLast;
+  pid_t FPid = -1;
+};
+
+// Pixels of the colour among those of the rectangle, in percent.
+int Share(const vcl::TBitmap& b, const Rect& r, uint32_t rgb) {
+  int hits = 0, all = 0;
+  for (int y = r.Y; y < r.Y + r.H && y < b.Height(); ++y)
+    for (int x = r.X; x < r.X + r.W && x < b.Width(); ++x, ++all)
+      if ((b.ScanLine(y)[x] & 0xFFFFFF) == rgb) ++hits;
+  return all ? hits * 100 / all : 0;
+}
+
+TEST_F(DemoTest, TypeACityBrowseCustomersAndClose) {
+  vcl::TBitmap before;
+  Screenshot("before.png", before);
+  ASSERT_EQ(Get("city.dropped"), "0");
+
+  // Into the city box: the list drops down; typing completes from the first column.
+  const Rect city = ParseRect(Get("rect.city"));
+  ClickAt(city.CenterX(), city.CenterY());
+  ASSERT_TRUE(WaitStatus("city.dropped", "1")) << FLast;
+  ASSERT_TRUE(e2e::PollUntil([&] { return !Get("rect.list").empty(); }));
+  ASSERT_EQ(FX.Xdo({"type", "--delay", "60", "Lis"}), 0);
+  ASSERT_TRUE(WaitStatus("city.text", "Lisbon")) << FLast;
+  // What was typed stays, the completed rest is selected.
+  EXPECT_EQ(Get("city.sel"), "3,3");
+  EXPECT_TRUE(WaitStatus("country.text", "Portugal")) << FLast;
+
+  // The dropped list shows in the window: white rows with the chosen one highlighted, where
+  // the customer box was before.
+  vcl::TBitmap dropped;
+  Screenshot("dropped.png", dropped);
+  const Rect list = ParseRect(Get("rect.list"));
+  ASSERT_GT(list.W, 0);
+  EXPECT_GT(Share(dropped, list, 0xFFFFFF), 40);
+  EXPECT_GT(Share(dropped, list, 0x000080), 3);
+  EXPECT_LT(Share(before, list, 0xFFFFFF), 40);
+
+  // Leaving the box for another field closes the list and keeps the city.
+  const Rect email = ParseRect(Get("rect.email"));
+  ClickAt(email.CenterX(), email.CenterY());
+  ASSERT_TRUE(WaitStatus("city.dropped", "0")) << FLast;
+  EXPECT_EQ(Get("city.text"), "Lisbon");
+
+  // The navigator's next button shows the next customer.
+  const std::string first = Get("customer.name");
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(WaitStatus("customer.record", "Customer 1 of 24")) << FLast;
+  const std::string next = Get("rect.nav.next");
+  ASSERT_NE(next.find("enabled"), std::string::npos) << next;
+  const Rect nextBtn = ParseRect(next);
+  ClickAt(nextBtn.CenterX(), nextBtn.CenterY());
+  ASSERT_TRUE(WaitStatus("customer.record", "Customer 2 of 24")) << FLast;
+  EXPECT_NE(Get("customer.name"), first);
+  EXPECT_EQ(Get("status"), "Next customer");
+
+  // The Close button ends the application cleanly.
+  const Rect close = ParseRect(Get("rect.close"));
+  ClickAt(close.CenterX(), close.CenterY());
+  EXPECT_EQ(WaitExit(), 0);
+}
+
+#else
+
+TEST(DemoTest, NotInThisBuild) {
+  GTEST_SKIP() << "built without SDL2 or without the demo";
+}
+
+#endif
+
+}  // namespace
