@@ -281,7 +281,8 @@ void TCustomMemo::UpdateScrollBars() {
   HWND h = Handle();
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
     TScrollInfo si;
-    si.fMask = SIF_ALL;
+    // The memo's bars stay while its style asks for them, also with nothing to scroll.
+    si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
     si.nMax = std::max<int32_t>(0, static_cast<int32_t>(Rows().size()) - 1);
     si.nPage = static_cast<UINT>(VisibleRows());
     si.nPos = FTopRow;
@@ -289,7 +290,7 @@ void TCustomMemo::UpdateScrollBars() {
   }
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
     TScrollInfo si;
-    si.fMask = SIF_ALL;
+    si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
     si.nMax = 32767;
     si.nPage = static_cast<UINT>(std::max(1, TextRect().Width()));
     si.nPos = FScrollX;
