@@ -116,6 +116,17 @@ TEST_F(AlignedTest, TwelveButtonsAt245) {
             (std::vector<int>{20, 21, 20, 21, 20, 20, 21, 20, 21, 20, 21, 20}));
 }
 
+TEST_F(AlignedTest, ParentNarrowerThanTheButtonsRaisesTheWidthOnce) {
+  holder->SetWidth(100);
+  drv.Process();
+  EXPECT_EQ(nav->Width(), 240);
+  EXPECT_EQ(nav->ButtonWidth(), 20);
+  holder->SetWidth(300);
+  drv.Process();
+  EXPECT_EQ(nav->Width(), 300);
+  EXPECT_EQ(nav->ButtonWidth(), 25);
+}
+
 TEST_F(NavTest, EmptyButtonSetKeepsAMinimumSizeAndParksEveryButton) {
   nav->SetVisible({});
   nav->SetBounds(10, 10, 5, 5);
@@ -154,7 +165,7 @@ TEST_F(NavTest, GlyphsRebuildTheButtonsWithTheirPicturesAndEnabled) {
   for (int k = 0; k < QNavButtonCount; ++k) Btn(static_cast<TQNavBtn>(k))->SetTag(1);
 
   auto* list = new TImageList(form);
-  ASSERT_TRUE(list->LoadFromFile(OMBRIX_SOURCE_DIR "/resources/navigator-glyphs.png"));
+  ASSERT_TRUE(list->ResourceLoad("navigator-glyphs"));
   ASSERT_EQ(list->Count(), QNavButtonCount);
   nav->SetImageList(list);
   EXPECT_EQ(nav->Glyphs(), list);
@@ -176,6 +187,20 @@ TEST_F(NavTest, GlyphsRebuildTheButtonsWithTheirPicturesAndEnabled) {
   EXPECT_EQ(Btn(nbFirst)->BoundsRect(), Bounds(0, 0, 20, 25));
   nav->ActiveChanged();
   EXPECT_EQ(EnabledButtons(nav), AllBut({nbFirst, nbPrior, nbPost, nbCancel}));
+}
+
+TEST_F(NavTest, GlyphsShowOnTheButtonsOnTheirTransparentBackground) {
+  auto* list = new TImageList(form);
+  ASSERT_TRUE(list->ResourceLoad("navigator-glyphs"));
+  const TColor face = PixelAt(Btn(nbInsert), 10, 12);
+  nav->SetImageList(list);
+  int ink = 0;
+  for (TColor c : Pixels(Btn(nbInsert))) {
+    EXPECT_NE(c, clOlive) << "the strip's background is transparent";
+    if (c == clBlack) ++ink;
+  }
+  EXPECT_GT(ink, 20);  // the plus sign
+  EXPECT_EQ(PixelAt(Btn(nbInsert), 4, 4), face);
 }
 
 TEST_F(NavTest, HintsGoToTheButtonsOfTheirLines) {
