@@ -2,7 +2,8 @@
 // last item so that the whole list is searched, typed through the headless backend's key
 // path (key down, character, key up, with painting). Against it, in the same run, a plain
 // case-insensitive prefix scan of the same strings. Prints the time per character (target
-// < 1 ms) and the ratio to the scan (target <= 4).
+// < 1 ms) and the ratio to the scan (target <= 4), and the same for the control's own part
+// alone: its Change, which searches the items and completes, without the key path.
 #include <benchmark/benchmark.h>
 #include <strings.h>
 
@@ -79,6 +80,37 @@ void BM_TypedCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedCharacter)->Unit(benchmark::kMicrosecond);
 
+// Exposes the change notification, so that the completion can be run without the key path.
+class TBenchQomboBox : public ombrix::TQomboBox {
+ public:
+  using ombrix::TQomboBox::TQomboBox;
+  void RunChange() { Change(); }
+};
+
+void BM_CompletionAlone(benchmark::State& state) {
+  backend::TestDriver drv;
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 320, 240);
+  auto* combo = new TBenchQomboBox(form);
+  combo->SetParent(form);
+  combo->SetBounds(10, 10, 200, 21);
+  combo->Items()->BeginUpdate();
+  for (const String& s : Items()) combo->Items()->Add(s);
+  combo->Items()->EndUpdate();
+  form->Show();
+  combo->SetFocus();
+  drv.TypeText("x");  // a letter as the last key, so that the change is completed
+  const String text = kTyped + kLast;
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo->SetText(text);
+    state.ResumeTiming();
+    combo->RunChange();
+  }
+  if (combo->ItemIndex() != kItems - 1) state.SkipWithError("the last item was not completed");
+}
+BENCHMARK(BM_CompletionAlone)->Unit(benchmark::kMicrosecond);
+
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -98,10 +130,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double scan = reporter.times["BM_PlainPrefixScan"];
   const double typed = reporter.times["BM_TypedCharacter"];
+  const double alone = reporter.times["BM_CompletionAlone"];
   if (scan > 0 && typed > 0) {
     std::printf("one typed character, %d items: %.1f us (target < 1000 us)\n", kItems, typed);
     std::printf("plain case-insensitive prefix scan: %.1f us, ratio=%.2f (target <= 4)\n", scan,
                 typed / scan);
   }
+  if (scan > 0 && alone > 0)
+    std::printf("the control's completion alone: %.1f us, ratio=%.2f to the scan\n", alone,
+                alone / scan);
   return 0;
 }
