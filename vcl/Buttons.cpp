@@ -29,11 +29,24 @@ int Luminance(uint32_t px) {
 
 // --- TButtonGlyph -------------------------------------------------------------------------------
 
-TButtonGlyph::TButtonGlyph() : FGlyph(std::make_unique<TBitmap>()) {}
+TButtonGlyph::TButtonGlyph() : FGlyph(std::make_unique<TBitmap>()) {
+  FGlyph->SetOnChange(TNotifyEvent(this, &TButtonGlyph::BitmapChanged));
+}
 TButtonGlyph::~TButtonGlyph() = default;
 
+void TButtonGlyph::BitmapChanged(TObject*) {
+  if (!FAssigning && OnChange.Assigned()) OnChange(nullptr);
+}
+
 void TButtonGlyph::SetGlyph(TBitmap* Value) {
-  FGlyph->Assign(Value);
+  FAssigning = true;
+  try {
+    FGlyph->Assign(Value);
+  } catch (...) {
+    FAssigning = false;
+    throw;
+  }
+  FAssigning = false;
   if (Value && !Value->Empty() && Value->Height() > 0) {
     // A strip of square pictures tells its own number of pictures.
     int n = Value->Width() / Value->Height();

@@ -73,11 +73,14 @@ class TButtonGlyph {
   TRect Draw(TCanvas* Canvas, const TRect& Client, const String& Caption, TButtonLayout Layout,
              int Margin, int Spacing, TButtonState State, bool Pressed) const;
 
+  // Raised when the picture changes, also when the bitmap is changed in place.
   TNotifyEvent OnChange;
 
  private:
+  void BitmapChanged(TObject* Sender);
   std::unique_ptr<TBitmap> FGlyph;
   TNumGlyphs FNumGlyphs = 1;
+  bool FAssigning = false;
 };
 
 class TSpeedButton : public TGraphicControl {

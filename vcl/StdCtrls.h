@@ -21,6 +21,10 @@
 //   KeyDown is virtual and runs before the combo box acts on the key; Change() is virtual and
 //   runs for user edits of the edit part and for a pick from the list, never for a
 //   programmatic Text or ItemIndex write. CB_SETEDITSEL takes LParam = MakeLong(start, end).
+// Publishing inherited properties in a descendant: vcl/StdCtrlsPublish.h.
+// Form files find these classes by name once RegisterStdCtrlsUnit() has run (the same for
+// RegisterButtonsUnit, RegisterImgListUnit, RegisterExtCtrlsUnit); a program that only
+// reads forms must call them, since nothing else links the registrations in.
 #pragma once
 
 #include <vector>
