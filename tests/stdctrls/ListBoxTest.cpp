@@ -268,3 +268,33 @@ TEST_F(OwnerDrawTest, AMillionItemsPaintOnlyTheVisibleRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListBoxTest, TabStopsExpandEveryEightAverageCharacters) {
+  struct TTabList : TListBox {
+    using TListBox::TListBox;
+    void CreateParams(TCreateParams& P) override {
+      TListBox::CreateParams(P);
+      P.Style |= LBS_USETABSTOPS;
+    }
+  };
+  auto* list = new TTabList(form);
+  list->SetParent(form);
+  list->SetBounds(10, 10, 300, 60);
+  list->Items()->Add("\tX");
+  TTextMetric tm;
+  list->Canvas()->SetFont(list->Font());
+  list->Canvas()->GetTextMetrics(tm);
+  int stop = 2 + 8 * tm.tmAveCharWidth;
+  auto inkIn = [&](int from, int to) {
+    for (int x = from; x < to; ++x)
+      for (int y = 0; y < list->ItemHeight(); ++y)
+        if (ColorToRGB(PixelAt(list, x, y)) == ColorToRGB(clWindowText)) return true;
+    return false;
+  };
+  EXPECT_FALSE(inkIn(0, stop));
+  EXPECT_TRUE(inkIn(stop, stop + tm.tmMaxCharWidth + 2));
+}
+
+}  // namespace
