@@ -26,6 +26,11 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "vcl/Classes.h"
@@ -74,6 +79,16 @@ class IFormDesigner {
   // Reports the name of every known component whose class is the type's class or derives
   // from it.
   virtual void GetComponentNames(const TTypeInfo* TypeData, TGetStrProc Proc) = 0;
+
+  // Event handlers by name, for the method editor. The defaults work on the root's
+  // published methods: the name of the one bound to the event ("" when none), binding one
+  // (an empty name clears the event; an unknown one raises EPropertyError), and the names
+  // of the root's methods whose type is MethodType. A designer that keeps handler names of
+  // methods the root does not have overrides all three.
+  virtual String GetMethodName(TPersistent* Instance, const TPropInfo* Prop);
+  virtual void SetMethodName(TPersistent* Instance, const TPropInfo* Prop,
+                             const String& MethodName);
+  virtual void GetMethodNames(const TTypeInfo* MethodType, TGetStrProc Proc);
 };
 using TFormDesigner = IFormDesigner;
 
@@ -119,6 +134,9 @@ class TPropertyEditor : public TObject {
   // The Index-th edited object; raises EListError for a bad index.
   TPersistent* GetComponent(int Index) const;
   const TPropInfo* GetPropInfo() const { return Entry(0).PropInfo; }
+  // The property of the Index-th edited object (objects of different classes may declare
+  // a property of the same name each).
+  const TPropInfo* GetPropInfoAt(int Index) const { return Entry(Index).PropInfo; }
   const TTypeInfo* GetPropType() const;
   IFormDesigner* Designer() const { return FDesigner; }
   // The value text (GetValue / SetValue).
@@ -164,6 +182,382 @@ class TPropertyEditor : public TObject {
 
   IFormDesigner* FDesigner;
   std::vector<TInstProp> FPropList;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Designers
+
+// A designer of one root (a form or data module) that finds components on it and, by
+// qualified name ("DataModule1.Table1"), on the other open roots; by default those are the
+// forms and data modules the application owns. Marks the root and everything it owns as
+// being designed (csDesigning). Forgets the root when the root is destroyed.
+class TRootDesigner : public IFormDesigner {
+ public:
+  explicit TRootDesigner(TComponent* Root, bool MarkDesigning = true);
+  ~TRootDesigner() override;
+  TRootDesigner(const TRootDesigner&) = delete;
+  TRootDesigner& operator=(const TRootDesigner&) = delete;
+
+  TComponent* GetRoot() override;
+  // Counts the change and runs OnModified.
+  void Modified() override;
+  TComponent* GetComponent(const String& Name) override;
+  String GetComponentName(TComponent* Component) override;
+  void GetComponentNames(const TTypeInfo* TypeData, TGetStrProc Proc) override;
+
+  // The other roots whose components references may name; null restores the default.
+  void SetOtherRoots(std::function<std::vector<TComponent*>()> Roots);
+  std::vector<TComponent*> OtherRoots() const;
+  int ModifiedCount() const { return FModifiedCount; }
+  std::function<void()> OnModified;
+
+ private:
+  class TLink;
+  TComponent* FRoot = nullptr;
+  TLink* FLink = nullptr;  // drops FRoot when the root goes
+  std::function<std::vector<TComponent*>()> FOtherRoots;
+  int FModifiedCount = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Editor classes and their registration
+
+// A creatable property-editor class: its registered class and a factory.
+struct TPropertyEditorClass {
+  const TClassInfo* ClassInfo = nullptr;
+  TPropertyEditor* (*Create)(IFormDesigner* Designer, int PropCount) = nullptr;
+
+  explicit operator bool() const { return Create != nullptr; }
+  String ClassName() const;
+  bool operator==(const TPropertyEditorClass& Other) const {
+    return ClassInfo == Other.ClassInfo && Create == Other.Create;
+  }
+};
+
+// The editor class of E (any TPropertyEditor descendant with the inherited constructor).
+template <class E>
+TPropertyEditorClass PropertyEditorClassOf() {
+  static_assert(std::is_base_of_v<TPropertyEditor, E>, "not a property editor");
+  return TPropertyEditorClass{
+      ClassInfoOf<E>(), [](IFormDesigner* d, int n) -> TPropertyEditor* { return new E(d, n); }};
+}
+
+// Makes EditorClass the editor of every published property whose type is PropertyType (or,
+// for a class type, a class derived from it), named PropertyName (compared without case;
+// empty: any name), in components of ComponentClass or a class derived from it (null: any
+// class). The registration made last wins over earlier ones that also match. Raises
+// EInvalidArgument for a missing type or editor class.
+void RegisterPropertyEditor(const TTypeInfo* PropertyType, TClass ComponentClass,
+                            const String& PropertyName, TPropertyEditorClass EditorClass);
+
+struct TPropertyEditorRegistration {
+  const TTypeInfo* PropertyType = nullptr;
+  TClass ComponentClass = nullptr;
+  String PropertyName;
+  TPropertyEditorClass EditorClass;
+};
+// Every registration, in the order made.
+std::vector<TPropertyEditorRegistration> PropertyEditorRegistrations();
+
+// The editor class for a property of objects of class ComponentClass: the last matching
+// registration, else the standard editor of the property's type and kind.
+TPropertyEditorClass GetEditorClass(const TPropInfo* Prop, TClass ComponentClass);
+// A new editor of that class for the properties' objects, its entries set and Initialize
+// run; the caller owns it.
+std::unique_ptr<TPropertyEditor> CreatePropertyEditor(IFormDesigner* Designer,
+                                                      const std::vector<TPersistent*>& Objects,
+                                                      const TPropInfo* Prop);
+
+using TTypeKinds = Set<TTypeKind, uint16_t>;
+inline constexpr TTypeKinds tkProperties{tkInteger, tkChar, tkEnumeration, tkFloat,
+                                         tkString,  tkSet,  tkClass,       tkInt64};
+inline constexpr TTypeKinds tkMethods{tkMethod};
+inline constexpr TTypeKinds tkAny{tkInteger, tkChar,  tkEnumeration, tkFloat, tkString,
+                                  tkSet,     tkClass, tkMethod,      tkInt64};
+
+// The editors the designer lists for a selection of objects: one per published property
+// whose kind is in Filter and that every object has (same name, same type, same editor
+// class), in the first object's declaration order. A property without a writer is listed
+// only when it is a class property (its object's own properties are edited). With more
+// than one object only editors with paMultiSelect are listed.
+std::vector<std::unique_ptr<TPropertyEditor>> GetPropertyEditors(
+    const std::vector<TPersistent*>& Selection, IFormDesigner* Designer, TTypeKinds Filter = tkAny);
+// The same, each editor handed to Proc, which takes it over.
+void GetComponentProperties(const std::vector<TPersistent*>& Selection, TTypeKinds Filter,
+                            IFormDesigner* Designer, TGetPropEditProc Proc);
+
+// ---------------------------------------------------------------------------------------------
+// The palette
+
+// Adds the classes, in this order, to the end of the named palette page (created on first
+// use, pages in order of creation). Raises EInvalidArgument for an empty page name and
+// EComponentError for a class that cannot be placed (no component factory). A class
+// already on the page stays where it is.
+void RegisterComponents(const String& Page, std::initializer_list<TComponentClass> Classes);
+void RegisterComponents(const String& Page, const std::vector<TComponentClass>& Classes);
+
+struct TPalettePage {
+  String Name;
+  std::vector<TComponentClass> Classes;
+};
+std::vector<TPalettePage> PalettePages();
+
+// ---------------------------------------------------------------------------------------------
+// Packages
+
+// A package module is a shared library of components and editors that the designer loads.
+// It exports, with C linkage:
+//   const vcl::TPackageInfoTable* GetPackageInfoTable();   its package information
+//   void Initialize();                                      initialises the contained units
+//   void Finalize();                                        run before the module is unloaded
+//   const unsigned char* FindPackageResource(const char* Name, size_t* Size);
+//                                                           a resource by name, or null
+// After Initialize the designer calls the Register procedure of every contained unit that
+// has one, once.
+constexpr uint32_t PackageInfoMagic = 0x58424D4F;  // "OMBX"
+constexpr uint32_t PackageInfoVersion = 1;
+constexpr uint32_t pfRunOnly = 0x1;     // for applications only
+constexpr uint32_t pfDesignOnly = 0x2;  // for the designer only
+
+struct TPackageUnitInfo {
+  const char* Name;
+  void (*Register)();  // may be null
+};
+
+// Plain data with C layout, so that a host can read it before trusting anything else.
+struct TPackageInfoTable {
+  uint32_t Magic;
+  uint32_t Version;
+  uint32_t Flags;
+  const char* Name;
+  const char* Description;
+  const char* const* Requires;
+  uint32_t RequiresCount;
+  const TPackageUnitInfo* Units;
+  uint32_t UnitCount;
+};
+
+inline constexpr const char* PackageInfoEntry = "GetPackageInfoTable";
+inline constexpr const char* PackageInitializeEntry = "Initialize";
+inline constexpr const char* PackageFinalizeEntry = "Finalize";
+inline constexpr const char* PackageResourceEntry = "FindPackageResource";
+
+// The packages present in this process: the layer's own libraries under the platform's
+// names ("VCL30" for the core and controls, "VCLDB30" for data access, "VCLDBX30" for the
+// SQLite data sets), and the package modules loaded (registered by the loader).
+// Names compare without case.
+void RegisterPackageName(const String& Name);
+void UnregisterPackageName(const String& Name);
+bool IsPackageRegistered(const String& Name);
+std::vector<String> RegisteredPackageNames();
+
+// Forgets every palette entry and editor registration that involves code of a module about
+// to be unloaded (InModule tells whether an address lies in it). Returns how many went.
+int UnregisterModuleDesignItems(const TModulePredicate& InModule);
+
+// ---------------------------------------------------------------------------------------------
+// Standard editors
+
+// Ordinal properties: AllEqual compares the values.
+class TOrdinalProperty : public TPropertyEditor {
+  VCL_DECLARE_CLASS(TOrdinalProperty);
+
+ public:
+  using inherited = TPropertyEditor;
+  using inherited::inherited;
+  bool AllEqual() override;
+  int GetEditLimit() override;
+};
+
+// Integers, shown as a number or, for types with identifier spellings (TColor, TCursor,
+// TModalResult), as the identifier. SetValue takes either; a number outside the type's
+// range raises EPropertyError.
+class TIntegerProperty : public TOrdinalProperty {
+  VCL_DECLARE_CLASS(TIntegerProperty);
+
+ public:
+  using inherited = TOrdinalProperty;
+  using inherited::inherited;
+  String GetValue() override;
+  void SetValue(const String& Value) override;
+};
+
+// Characters: a printable character as itself, any other as #n.
+class TCharProperty : public TOrdinalProperty {
+  VCL_DECLARE_CLASS(TCharProperty);
+
+ public:
+  using inherited = TOrdinalProperty;
+  using inherited::inherited;
+  String GetValue() override;
+  void SetValue(const String& Value) override;
+};
+
+// Enumerations (Boolean included): a value list of the member names.
+class TEnumProperty : public TOrdinalProperty {
+  VCL_DECLARE_CLASS(TEnumProperty);
+
+ public:
+  using inherited = TOrdinalProperty;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+  String GetValue() override;
+  void GetValues(TGetStrProc Proc) override;
+  void SetValue(const String& Value) override;
+};
+
+// Sets: shown as [a,b], edited member by member through sub-properties.
+class TSetProperty : public TOrdinalProperty {
+  VCL_DECLARE_CLASS(TSetProperty);
+
+ public:
+  using inherited = TOrdinalProperty;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+  void GetProperties(TGetPropEditProc Proc) override;
+  String GetValue() override;
+  void SetValue(const String& Value) override;
+};
+
+// One member of a set: True or False.
+class TSetElementProperty : public TPropertyEditor {
+  VCL_DECLARE_CLASS(TSetElementProperty);
+
+ public:
+  using inherited = TPropertyEditor;
+  using inherited::inherited;
+  void SetElement(int Element) { FElement = Element; }
+  int Element() const { return FElement; }
+  bool AllEqual() override;
+  TPropertyAttributes GetAttributes() override;
+  String GetName() override;
+  String GetValue() override;
+  void GetValues(TGetStrProc Proc) override;
+  void SetValue(const String& Value) override;
+
+ private:
+  int FElement = 0;
+};
+
+class TFloatProperty : public TPropertyEditor {
+  VCL_DECLARE_CLASS(TFloatProperty);
+
+ public:
+  using inherited = TPropertyEditor;
+  using inherited::inherited;
+  bool AllEqual() override;
+  String GetValue() override;
+  void SetValue(const String& Value) override;
+};
+
+class TStringProperty : public TPropertyEditor {
+  VCL_DECLARE_CLASS(TStringProperty);
+
+ public:
+  using inherited = TPropertyEditor;
+  using inherited::inherited;
+  bool AllEqual() override;
+  int GetEditLimit() override;
+  String GetValue() override;
+  void SetValue(const String& Value) override;
+};
+
+// Caption and Text: written on every change of the typed text.
+class TCaptionProperty : public TStringProperty {
+  VCL_DECLARE_CLASS(TCaptionProperty);
+
+ public:
+  using inherited = TStringProperty;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+};
+
+// A component's Name: one component at a time; renaming checks the name.
+class TComponentNameProperty : public TStringProperty {
+  VCL_DECLARE_CLASS(TComponentNameProperty);
+
+ public:
+  using inherited = TStringProperty;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+  int GetEditLimit() override;
+};
+
+// Sub-objects (TFont, TStrings ...): shown as (TClassName), their own published properties
+// as sub-properties.
+class TClassProperty : public TPropertyEditor {
+  VCL_DECLARE_CLASS(TClassProperty);
+
+ public:
+  using inherited = TPropertyEditor;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+  void GetProperties(TGetPropEditProc Proc) override;
+  String GetValue() override;
+};
+
+// References to other components: a value list of the designer's components of the
+// property's class. An empty name clears the reference; a name that designates no
+// component of that class raises EPropertyError "Invalid property value".
+class TComponentProperty : public TPropertyEditor {
+  VCL_DECLARE_CLASS(TComponentProperty);
+
+ public:
+  using inherited = TPropertyEditor;
+  using inherited::inherited;
+  bool AllEqual() override;
+  TPropertyAttributes GetAttributes() override;
+  int GetEditLimit() override;
+  String GetValue() override;
+  void GetValues(TGetStrProc Proc) override;
+  void SetValue(const String& Value) override;
+};
+
+// Events: the handler's name, through the designer's method operations; a value list of
+// the handlers of the same type. A name must be an identifier (EPropertyError otherwise).
+class TMethodProperty : public TPropertyEditor {
+  VCL_DECLARE_CLASS(TMethodProperty);
+
+ public:
+  using inherited = TPropertyEditor;
+  using inherited::inherited;
+  bool AllEqual() override;
+  TPropertyAttributes GetAttributes() override;
+  int GetEditLimit() override;
+  String GetValue() override;
+  void GetValues(TGetStrProc Proc) override;
+  void SetValue(const String& Value) override;
+};
+
+// Integers with identifier spellings, their identifiers as a value list.
+class TColorProperty : public TIntegerProperty {
+  VCL_DECLARE_CLASS(TColorProperty);
+
+ public:
+  using inherited = TIntegerProperty;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+  void GetValues(TGetStrProc Proc) override;
+};
+
+class TCursorProperty : public TIntegerProperty {
+  VCL_DECLARE_CLASS(TCursorProperty);
+
+ public:
+  using inherited = TIntegerProperty;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+  void GetValues(TGetStrProc Proc) override;
+};
+
+class TModalResultProperty : public TIntegerProperty {
+  VCL_DECLARE_CLASS(TModalResultProperty);
+
+ public:
+  using inherited = TIntegerProperty;
+  using inherited::inherited;
+  TPropertyAttributes GetAttributes() override;
+  void GetValues(TGetStrProc Proc) override;
 };
 
 // Class registrations of this unit.

@@ -1,5 +1,6 @@
 #include "vcl/TypInfo.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -419,6 +420,72 @@ std::vector<const TClassInfo*> RegisteredClasses() {
   std::vector<const TClassInfo*> all;
   for (const auto& c : Reg().Classes) all.push_back(c.get());
   return all;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unloading modules
+
+namespace {
+
+template <class F>
+bool InModuleFn(const TModulePredicate& InModule, F* fn) {
+  return fn != nullptr && InModule(reinterpret_cast<const void*>(fn));
+}
+
+}  // namespace
+
+bool ClassBelongsToModule(const TClassInfo* Class, const TModulePredicate& InModule) {
+  if (Class == nullptr) return false;
+  return InModule(Class->Type) || InModuleFn(InModule, Class->Factory) ||
+         InModuleFn(InModule, Class->IsInstance) || InModuleFn(InModule, Class->ThrowNull) ||
+         InModuleFn(InModule, Class->CatchesNull);
+}
+
+bool TypeBelongsToModule(const TTypeInfo* Type, const TModulePredicate& InModule) {
+  if (Type == nullptr) return false;
+  return (Type->ClassId && InModule(Type->ClassId)) ||
+         (Type->MethodId && InModule(Type->MethodId)) || InModuleFn(InModule, Type->IsInstance) ||
+         InModuleFn(InModule, Type->ThrowNull) || InModuleFn(InModule, Type->IntToIdent) ||
+         InModuleFn(InModule, Type->IdentToInt);
+}
+
+int UnregisterModuleClasses(const TModulePredicate& InModule) {
+  Registry& r = Reg();
+  std::lock_guard lock(r.Mutex);
+  // Set kinds hold their element type; a set of a removed type goes with it.
+  std::vector<std::unique_ptr<TClassInfo>> removed;
+  std::vector<std::unique_ptr<TClassInfo>> kept;
+  for (auto& c : r.Classes)
+    (ClassBelongsToModule(c.get(), InModule) ? removed : kept).push_back(std::move(c));
+  r.Classes = std::move(kept);
+  // The maps are keyed by type_info objects of the module: rebuild rather than look up.
+  r.ByType.clear();
+  r.ByName.clear();
+  for (const auto& c : r.Classes) {
+    r.ByType.emplace(std::type_index(*c->Type), c.get());
+    r.ByName.emplace(Key(c->ClassName), c.get());
+  }
+  r.Nearest.clear();
+
+  std::vector<const TTypeInfo*> goneTypes;
+  for (const auto& t : r.Types)
+    if (TypeBelongsToModule(t.get(), InModule)) goneTypes.push_back(t.get());
+  auto gone = [&](const TTypeInfo* t) {
+    return std::find(goneTypes.begin(), goneTypes.end(), t) != goneTypes.end();
+  };
+  for (auto it = r.ClassTypes.begin(); it != r.ClassTypes.end();)
+    it = gone(it->second) ? r.ClassTypes.erase(it) : std::next(it);
+  for (auto it = r.MethodTypes.begin(); it != r.MethodTypes.end();)
+    it = gone(it->second) ? r.MethodTypes.erase(it) : std::next(it);
+  for (auto it = r.TypesByName.begin(); it != r.TypesByName.end();)
+    it = gone(it->second) ? r.TypesByName.erase(it) : std::next(it);
+  for (auto it = r.Sets.begin(); it != r.Sets.end();)
+    it = gone(it->second) || gone(it->first.first) ? r.Sets.erase(it) : std::next(it);
+  std::erase_if(r.Types, [&](const std::unique_ptr<TTypeInfo>& t) { return gone(t.get()); });
+  ++r.Generation;
+  const int count = static_cast<int>(removed.size());
+  removed.clear();  // runs the module's destructors of the property accessors
+  return count;
 }
 
 // ---------------------------------------------------------------------------------------------

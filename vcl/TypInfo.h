@@ -236,6 +236,17 @@ const TClassInfo* ClassInfoOfObject(const TObject* object);
 // Every registered class, in registration order.
 std::vector<const TClassInfo*> RegisteredClasses();
 
+// Unloading a module (a package): InModule tells whether an address lies in the module.
+// A class belongs to it when its C++ type or its code (factory, instance test) does; a
+// type when its C++ identity or its functions do.
+using TModulePredicate = std::function<bool(const void* Address)>;
+bool ClassBelongsToModule(const TClassInfo* Class, const TModulePredicate& InModule);
+bool TypeBelongsToModule(const TTypeInfo* Type, const TModulePredicate& InModule);
+// Removes every class and type that belongs to the module, while its code is still
+// loaded (their tables hold the module's functions). Returns the number of classes
+// removed. Objects of those classes must be gone before.
+int UnregisterModuleClasses(const TModulePredicate& InModule);
+
 // ---------------------------------------------------------------------------------------------
 // Generic property access (what streaming and the property inspector use)
 
