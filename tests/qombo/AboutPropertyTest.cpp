@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/QomboBox.h"
+#include "vcl/Dialogs.h"
 #include "vcl/DsgnIntf.h"
 #include "vcl/Forms.h"
 #include "vcl/TypInfo.h"
@@ -96,6 +97,39 @@ TEST(QomboBoxAboutProperty, EditShowsTheInformationBoxAndChangesNothing) {
   EXPECT_EQ(designer.ModifiedCount, 0);
   EXPECT_EQ(box->About(), nullptr);
   EXPECT_EQ(WriteComponentToText(form), before);
+}
+
+// The box the user sees: information icon, a single OK button; closing it with OK ends Edit.
+TEST(QomboBoxAboutProperty, TheBoxHasAnInformationIconAndASingleOkButton) {
+  backend::TestDriver drv;
+  InstallMessageDialogs();
+  TQomboBox box(nullptr);
+  auto editor = MakeEditor<TQomboBoxAboutProperty>(nullptr, {&box}, "About");
+
+  std::vector<DialogInfo> asked;
+  SetDialogAnswerHook([&asked](const DialogInfo& info) {
+    asked.push_back(info);
+    return static_cast<int>(mrOk);
+  });
+  editor->Edit();
+  SetDialogAnswerHook(nullptr);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Caption, "TQomboBox version 1.0.0");
+  EXPECT_EQ(asked[0].DlgType, mtInformation);
+  EXPECT_EQ(asked[0].Results, std::vector<TModalResult>{mrOk});
+  EXPECT_TRUE(asked[0].FromMessageBox);
+
+  // Shown for real, the box stays until its OK button is pressed.
+  int shown = 0;
+  drv.WhenModal([&](TCustomForm* dialog) {
+    ++shown;
+    for (int i = 0; i < dialog->ComponentCount(); ++i)
+      if (auto* button = dynamic_cast<TButton*>(dialog->Components(i)))
+        if (StripAccelChars(button->Caption()) == "OK") drv.Click(button);
+  });
+  editor->Edit();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(LastDialogInfo().Caption, "TQomboBox version 1.0.0");
 }
 
 TEST(QomboBoxAboutProperty, IsAPropertyEditorClassOfTheRegistry) {
