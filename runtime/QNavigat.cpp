@@ -99,6 +99,7 @@ TQNavButton::~TQNavButton() {
 }
 
 void TQNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TBusy busy(this);
   inherited::MouseDown(Button, Shift, X, Y);
   if (!FNavStyle.Contains(nsAllowTimer)) return;
   if (FRepeatTimer == nullptr) FRepeatTimer = new TTimer(this);
@@ -108,11 +109,13 @@ void TQNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TQNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TBusy busy(this);
   inherited::MouseUp(Button, Shift, X, Y);
   if (FRepeatTimer != nullptr) FRepeatTimer->SetEnabled(false);
 }
 
 void TQNavButton::TimerExpired(TObject*) {
+  TBusy busy(this);
   FRepeatTimer->SetInterval(RepeatPause);
   if (FState == bsDown && MouseCapture()) {
     try {
@@ -138,6 +141,7 @@ void TQNavButton::Paint() {
 // ---- TQNavigator: construction and layout ---------------------------------------------
 
 TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
+  // The layer's controls always have the new-style look, so csFramed never comes in.
   TControlStyle style = ControlStyle();
   style.Exclude(csAcceptsControls).Exclude(csSetCaption).Include(csOpaque);
   SetControlStyle(style);
@@ -156,6 +160,7 @@ TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
 
 TQNavigator::~TQNavigator() {
   FHints.reset();
+  while (!FRetired.empty()) delete FRetired.back();  // leaves the list in Notification
   for (TQNavButton*& button : FButtons) {
     TQNavButton* b = button;
     button = nullptr;
@@ -185,13 +190,48 @@ void TQNavigator::InitButtons() {
     button->SetParent(this);
     TQNavButton* old = FButtons[k];
     FButtons[k] = button;
-    delete old;
+    RetireButton(old);
     X += FMinBtnSize.X;
   }
   LayoutCurrentSize();
   InitHints();
   FButtons[nbPrior]->FNavStyle.Include(nsAllowTimer);
   FButtons[nbNext]->FNavStyle.Include(nsAllowTimer);
+}
+
+namespace {
+// Posted to the navigator's own window once a button has been replaced during its click.
+constexpr Cardinal QNavReleaseButtons = WM_USER + 0x0351;
+}  // namespace
+
+void TQNavigator::RetireButton(TQNavButton* Button) {
+  if (Button == nullptr) return;
+  if (Button->FBusy == 0 || !HandleAllocated()) {
+    delete Button;
+    return;
+  }
+  Button->OnClick = nullptr;
+  Button->OnMouseDown = nullptr;
+  Button->FNavStyle.Exclude(nsAllowTimer);
+  if (Button->FRepeatTimer != nullptr) Button->FRepeatTimer->SetEnabled(false);
+  Button->SetVisible(false);
+  FRetired.push_back(Button);
+  PostMessage(WindowHandle(), QNavReleaseButtons);
+}
+
+void TQNavigator::ReleaseRetiredButtons() {
+  const std::vector<TQNavButton*> retired = FRetired;
+  for (TQNavButton* b : retired)
+    if (b->FBusy == 0) delete b;  // leaves FRetired in Notification
+  if (!FRetired.empty() && HandleAllocated()) PostMessage(WindowHandle(), QNavReleaseButtons);
+}
+
+void TQNavigator::WndProc(TMessage& Message) {
+  if (Message.Msg == QNavReleaseButtons) {
+    ReleaseRetiredButtons();
+    return;
+  }
+  inherited::WndProc(Message);
 }
 
 void TQNavigator::AdjustSize(int& W, int& H) {
@@ -460,6 +500,7 @@ void TQNavigator::SetDataSet(TDataSet* Value) {
 void TQNavigator::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
+  std::erase(FRetired, AComponent);
   if (AComponent == FDataSet) {
     SetDataSet(nullptr);
   } else if (AComponent == FGlyphs) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "vcl/Buttons.h"
 #include "vcl/Classes.h"
@@ -133,9 +134,17 @@ class TQNavButton : public vcl::TSpeedButton {
  private:
   friend class TQNavigator;
 
+  // Counts the button's own mouse and timer handlers that are running.
+  struct TBusy {
+    explicit TBusy(TQNavButton* b) : FButton(b) { ++b->FBusy; }
+    ~TBusy() { --FButton->FBusy; }
+    TQNavButton* FButton;
+  };
+
   TQNavBtn FIndex = nbFirst;
   TQNavBtnStyle FNavStyle;
   vcl::TTimer* FRepeatTimer = nullptr;
+  int FBusy = 0;
 };
 
 // ---- The navigator ---------------------------------------------------------------------
@@ -198,6 +207,7 @@ class TQNavigator : public vcl::TCustomPanel {
   void WMKillFocus(vcl::TWMKillFocus& Message) override;
   void WMSetFocus(vcl::TWMSetFocus& Message) override;
   void WMSize(vcl::TWMSize& Message) override;
+  void WndProc(vcl::TMessage& Message) override;
 
  private:
   friend class TQNavButton;
@@ -211,6 +221,10 @@ class TQNavigator : public vcl::TCustomPanel {
   void ClickHandler(vcl::TObject* Sender);
   void BtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
                     int Y);
+  // Frees a replaced button, or, while its own click is running, takes it out of use and
+  // frees it from the message queue once that is over.
+  void RetireButton(TQNavButton* Button);
+  void ReleaseRetiredButtons();
   void InvalidateButton(TQNavBtn Index);
   bool HasFocus() const;
   TQNavDataState DataState() const;
@@ -219,6 +233,7 @@ class TQNavigator : public vcl::TCustomPanel {
   void WriteDataSetName(vcl::TWriter* Writer);
 
   std::array<TQNavButton*, QNavButtonCount> FButtons{};
+  std::vector<TQNavButton*> FRetired;
   TQNavBtn FFocusedButton = nbFirst;
   int FButtonWidth = 0;
   vcl::TPoint FMinBtnSize{QNavMinButtonWidth, QNavMinButtonHeight};

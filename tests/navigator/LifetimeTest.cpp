@@ -72,6 +72,43 @@ TEST_F(LifetimeTest, ImageListOnADataModuleDestroyedFirst) {
   drv.Process();
 }
 
+// A click handler that rebuilds the buttons (new glyphs, or the image list destroyed) frees
+// the button whose click is running; it goes once the click is over.
+TEST_F(LifetimeTest, ButtonsRebuiltFromTheirOwnClick) {
+  TImageList* list = MakeGlyphs(form);
+  nav->OnClick = TQNavBtnClick::FromFunction([&](TObject*, TQNavBtn b) {
+    if (b == nbUser1) nav->SetImageList(list);
+    if (b == nbUser2) {
+      delete list;
+      list = nullptr;
+    }
+  });
+  drv.Click(Btn(nbUser1));
+  EXPECT_EQ(nav->Glyphs(), list);
+  EXPECT_FALSE(Btn(nbUser1)->Glyph()->Empty());
+  drv.Click(Btn(nbUser2));
+  EXPECT_EQ(nav->Glyphs(), nullptr);
+  drv.Process();
+  EXPECT_EQ(nav->ComponentCount(), QNavButtonCount);
+  LogEvents();
+  drv.Click(Btn(nbUser1));
+  EXPECT_EQ(log, (std::vector<std::string>{"before:nbUser1", "click:nbUser1"}));
+}
+
+TEST_F(LifetimeTest, ButtonsRebuiltFromARepeatedClick) {
+  TImageList* list = MakeGlyphs(form);
+  int clicks = 0;
+  nav->OnClick = TQNavBtnClick::FromFunction([&](TObject*, TQNavBtn) {
+    if (++clicks == 2) nav->SetImageList(list);
+  });
+  drv.MouseDown(Btn(nbNext), 5, 5);
+  drv.AdvanceClock(1000);
+  drv.MouseUp(Btn(nbNext), 5, 5);
+  EXPECT_EQ(clicks, 2);  // the new button is not the one held
+  drv.Process();
+  EXPECT_EQ(nav->ComponentCount(), QNavButtonCount);
+}
+
 TEST_F(LifetimeTest, ChangedLinksDropTheOldRegistration) {
   TDataModule* dm1 = MakeModule("DataModule1");
   TDataModule* dm2 = MakeModule("DataModule2");
