@@ -9,6 +9,9 @@
 // data set is assigned, when the navigator is enabled or loaded, and after every click;
 // ActiveChanged does it on demand. A data set or image list on another form or data module
 // may be destroyed first: the navigator registers for its removal notice.
+//
+// Sample glyphs, image k for button k: list->ResourceLoad("navigator-glyphs") on a
+// TImageList, then nav->SetImageList(list).
 #pragma once
 
 #include <array>
@@ -171,6 +174,8 @@ class TQNavigator : public vcl::TCustomPanel {
   vcl::TStrings* Hints() const;
   void SetHints(vcl::TStrings* Value);
   TQNavBtnSet VisibleButtons() const { return FVisibleButtons; }
+  // The writer of VisibleButtons. It hides the control's SetVisible(bool): show and hide
+  // the navigator itself with Show() and Hide().
   void SetVisible(TQNavBtnSet Value);
   // Raised before a button's action and after it (and after the refresh of the buttons).
   // The navigator's own click event, which hides the panel's.
