@@ -67,6 +67,13 @@ VCL_PUBLISHED(TNQolumnComboBox, vcl::TCustomEdit) {
   p.Property("Style", &TNQolumnComboBox::Style, &TNQolumnComboBox::SetStyle);
 }
 
+void RegisterNQolCBoxUnit() {
+  vcl::ClassInfoOf<TColumnInfo>();
+  vcl::ClassInfoOf<TSortedListBox>();
+  vcl::ClassInfoOf<TCBList>();
+  vcl::ClassInfoOf<TNQolumnComboBox>();
+}
+
 // --- Construction and ownership -------------------------------------------------------------
 
 TNQolumnComboBox::TNQolumnComboBox(vcl::TComponent* AOwner)
@@ -154,6 +161,16 @@ void TNQolumnComboBox::CreateWnd() {
   FListBox->AdjustTop();
   PlaceListLeft();
   if (FListBox->Parent() != nullptr) FListBox->DoCreateWnd();
+}
+
+void TNQolumnComboBox::Loaded() {
+  inherited::Loaded();
+  // A combo box made in code has its list right before it in the parent's tab order (the
+  // list joins the parent first). The form reader puts the list, which the form file does
+  // not name, after all the controls it names; move it back, so that the tab orders the
+  // form file holds come out the same when it is written again.
+  if (ListAlive() && FListBox->Parent() != nullptr && FListBox->Parent() == Parent())
+    FListBox->SetTabOrder(TabOrder());
 }
 
 void TNQolumnComboBox::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {

@@ -272,6 +272,7 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   friend class TCBList;
 
   void CreateWnd() override;
+  void Loaded() override;
   void Change() override;
   void DoEnter() override;
   void DoExit() override;
@@ -310,6 +311,10 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   bool FSorted = true;
   TListStyle FStyle = psColumnStyle;
 };
+
+// Registers the classes of this unit for form files (TColumnInfo, TSortedListBox, TCBList,
+// TNQolumnComboBox); they also register themselves when first used.
+void RegisterNQolCBoxUnit();
 
 namespace detail {
 
