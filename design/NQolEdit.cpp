@@ -1,0 +1,123 @@
+#include "design/NQolEdit.h"
+
+#include <memory>
+
+#include "design/PackageResources.h"
+#include "vcl/SysUtils.h"
+#include "vcl/Windows.h"
+
+namespace ombrix {
+
+using namespace vcl;
+
+// --- TEditColumnInfoDlg -------------------------------------------------------------------------
+
+VCL_PUBLISHED(TEditColumnInfoDlg, TForm) {
+  p.ComponentField("OkBtn", &TEditColumnInfoDlg::OkBtn);
+  p.ComponentField("CancelBtn", &TEditColumnInfoDlg::CancelBtn);
+  p.ComponentField("Panel1", &TEditColumnInfoDlg::Panel1);
+  p.ComponentField("Label1", &TEditColumnInfoDlg::Label1);
+  p.ComponentField("Label2", &TEditColumnInfoDlg::Label2);
+  p.ComponentField("Label3", &TEditColumnInfoDlg::Label3);
+  p.ComponentField("GroupBox1", &TEditColumnInfoDlg::GroupBox1);
+  p.ComponentField("Memo1", &TEditColumnInfoDlg::Memo1);
+  p.ComponentField("ColumnText", &TEditColumnInfoDlg::ColumnText);
+  p.ComponentField("Edit1", &TEditColumnInfoDlg::Edit1);
+}
+
+String EditColumnInfoDlgFormData() {
+  size_t size = 0;
+  const unsigned char* data = PackageResource("TEDITCOLUMNINFODLG", &size);
+  if (data == nullptr) throw EInvalidOperation("Resource TEDITCOLUMNINFODLG not found");
+  return String(reinterpret_cast<const char*>(data), size);
+}
+
+TEditColumnInfoDlg::TEditColumnInfoDlg(TComponent* AOwner) : TForm(AOwner) {
+  // The classes the form data names must be known to the reader.
+  RegisterStdCtrlsUnit();
+  RegisterButtonsUnit();
+  RegisterExtCtrlsPanels();
+  LoadFromText(EditColumnInfoDlgFormData(), "EditColumnInfoDlg.dfm");
+}
+
+void TEditColumnInfoDlg::GetColumnInfo(TColumnInfo* aColumnInfo) {
+  ColumnText->Lines()->Clear();
+  ColumnText->Lines()->Assign(aColumnInfo->ColDefs());
+}
+
+void TEditColumnInfoDlg::PutColumnInfo(TColumnInfo* aColumnInfo) {
+  aColumnInfo->ColDefs()->Clear();
+  aColumnInfo->ColDefs()->Assign(ColumnText->Lines());
+}
+
+namespace {
+
+// Runs the dialog on aColumnInfo; True when the user left it with OK, and only then are
+// the definitions replaced.
+bool EditColumnInfo(TColumnInfo* aColumnInfo, const String& aCaptionPrefix) {
+  std::unique_ptr<TEditColumnInfoDlg> dlg(new TEditColumnInfoDlg(Application));
+  dlg->SetCaption(aCaptionPrefix + dlg->Caption());
+  dlg->GetColumnInfo(aColumnInfo);
+  const bool result = dlg->ShowModal() == mrOk;
+  if (result) dlg->PutColumnInfo(aColumnInfo);
+  return result;
+}
+
+}  // namespace
+
+// --- TNColumnProperty ---------------------------------------------------------------------------
+
+VCL_PUBLISHED(TNColumnProperty, TPropertyEditor) {}
+
+void TNColumnProperty::Edit() {
+  auto* columns =
+      dynamic_cast<TColumnInfo*>(reinterpret_cast<TObject*>(static_cast<intptr_t>(GetOrdValue())));
+  if (columns == nullptr) return;
+  auto* component = dynamic_cast<TComponent*>(GetComponent(0));
+  const String ownerName = component && component->Owner() ? component->Owner()->Name() : String();
+  const String componentName = component ? component->Name() : String();
+  const String prefix = Format("%s.%s.%s - ", ownerName, componentName, GetName());
+  if (EditColumnInfo(columns, prefix))
+    SetOrdValue(static_cast<Int64>(reinterpret_cast<intptr_t>(columns)));
+}
+
+TPropertyAttributes TNColumnProperty::GetAttributes() {
+  return {paDialog};
+}
+
+String TNColumnProperty::GetValue() {
+  const TTypeInfo* type = GetPropType();
+  return Format("(%s)", type ? type->Name : String("TColumnInfo"));
+}
+
+// --- TNQolComboBoxAboutProperty -----------------------------------------------------------------
+
+const char* const NQolComboBoxAboutCaption = "TNQolumnComboBox version 1.0.0";
+const char* const NQolComboBoxAboutText =
+    "A combo box whose drop-down list shows its items in columns.\r"
+    "Completes typed text from the reference column of the items.\r"
+    "Part of the Ombrix components.";
+
+VCL_PUBLISHED(TNQolComboBoxAboutProperty, TPropertyEditor) {}
+
+void TNQolComboBoxAboutProperty::Edit() {
+  Application->MessageBox(NQolComboBoxAboutText, NQolComboBoxAboutCaption,
+                          MB_OK | MB_ICONINFORMATION);
+}
+
+TPropertyAttributes TNQolComboBoxAboutProperty::GetAttributes() {
+  return {paDialog, paReadOnly};
+}
+
+String TNQolComboBoxAboutProperty::GetValue() {
+  return "(About)";
+}
+
+void RegisterNQolEditUnit() {
+  RegisterDsgnIntfUnit();
+  ClassInfoOf<TEditColumnInfoDlg>();
+  ClassInfoOf<TNColumnProperty>();
+  ClassInfoOf<TNQolComboBoxAboutProperty>();
+}
+
+}  // namespace ombrix
