@@ -53,7 +53,7 @@ int TQomboBox::FindCompletion(const String& Text) const {
   // Every item is searched, however many there are.
   const int count = Items()->Count();
   for (int i = 0; i < count; ++i)
-    if (BeginsWithUpper(Items()->Strings(i), upper)) return i;
+    if (BeginsWithUpper(ItemText(i), upper)) return i;
   return -1;
 }
 

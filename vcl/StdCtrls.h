@@ -564,6 +564,8 @@ class TCustomListBox : public TCustomControl {
   TStrings* Items() const { return FItems; }
   void SetItems(TStrings* Value);
   int Count() const { return static_cast<int>(FData->size()); }
+  // The text of item Index without a copy, for searches over long lists (0 <= Index < Count).
+  const String& ItemText(int Index) const;
   // The selected item (single selection) or the focused item (multiple selection); -1 none.
   int ItemIndex() const;
   void SetItemIndex(int Value);
@@ -765,6 +767,8 @@ class TCustomComboBox : public TCustomControl {
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
 
+  // The text of item Index without a copy, for searches over long lists.
+  const String& ItemText(int Index) const;
   TStrings* Items() const { return FItems; }
   void SetItems(TStrings* Value);
   // Selecting an item puts its text into the edit part (all of it selected); -1 selects

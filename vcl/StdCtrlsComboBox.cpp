@@ -208,6 +208,10 @@ void TCustomComboBox::SetSelText(const String& Value) {
   if (FEdit.ReplaceSel(Value, FMaxLength)) EditChanged();
 }
 
+const String& TCustomComboBox::ItemText(int Index) const {
+  return FStore->ItemText(Index);
+}
+
 void TCustomComboBox::SelectAll() {
   FEdit.SelectAll();
   ScrollCaret();
@@ -269,13 +273,11 @@ void TCustomComboBox::EditChanged() {
   Invalidate();
   if (FDroppedDown && FList) {
     // The list's highlight follows what is typed.
-    String t = FEdit.Text();
-    for (int i = 0; i < FItems->Count(); ++i) {
-      const String& item = FItems->Strings(i);
-      if (!t.empty() && AnsiCompareText(item.substr(0, t.size()), t) == 0) {
-        FList->SetItemIndex(i);
-        break;
-      }
+    if (!FText.empty()) {
+      TMessage find{LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(FText.c_str()),
+                    0};
+      FStore->HandleListMessage(find);
+      if (find.Result >= 0) FList->SetItemIndex(static_cast<int>(find.Result));
     }
   }
   Change();

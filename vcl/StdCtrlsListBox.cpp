@@ -153,6 +153,10 @@ void TCustomListBox::SetItems(TStrings* Value) {
   FItems->Assign(Value);
 }
 
+const String& TCustomListBox::ItemText(int Index) const {
+  return (*FData).at(static_cast<size_t>(Index)).Text;
+}
+
 int TCustomListBox::ItemIndex() const {
   return FMultiSelect ? FCaretIndex : FItemIndex;
 }
@@ -874,9 +878,8 @@ bool TCustomListBox::HandleListMessage(TMessage& Message) {
       for (int k = 1; k <= n; ++k) {
         int i = ((index < 0 ? -1 : index) + k) % n;
         const String& t = (*FData)[static_cast<size_t>(i)].Text;
-        bool match = Message.Msg == LB_FINDSTRINGEXACT
-                         ? AnsiCompareText(t, s) == 0
-                         : AnsiCompareText(t.substr(0, s.size()), s) == 0;
+        bool match =
+            Message.Msg == LB_FINDSTRINGEXACT ? AnsiCompareText(t, s) == 0 : AnsiStartsText(s, t);
         if (match) {
           Message.Result = i;
           break;

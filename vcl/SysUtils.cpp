@@ -133,6 +133,16 @@ String AnsiLowerCase(const String& s) {
   return r;
 }
 
+bool AnsiStartsText(std::string_view prefix, std::string_view text) {
+  if (prefix.size() > text.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    unsigned char a = static_cast<unsigned char>(prefix[i]);
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (a != b && AnsiUpper(a) != AnsiUpper(b)) return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Comparison
 

@@ -136,6 +136,9 @@ String LowerCase(const String& s);
 // Windows-1252 letters too (a-z, the accented letters, š, œ, ž, ÿ).
 String AnsiUpperCase(const String& s);
 String AnsiLowerCase(const String& s);
+// True when text begins with prefix, letters compared as AnsiUpperCase folds them: the
+// caseless prefix search of list and combo boxes. No allocation; linear in the prefix.
+bool AnsiStartsText(std::string_view prefix, std::string_view text);
 
 // ---------------------------------------------------------------------------------------------
 // Comparison
