@@ -260,10 +260,8 @@ TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) {
 }
 
 void InstallMessageDialogs() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  Application->SetMessageBoxImplementation(&MessageBoxDialog);
+  // Set every time: the application object may have been replaced since the last call.
+  if (Application) Application->SetMessageBoxImplementation(&MessageBoxDialog);
 }
 
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
