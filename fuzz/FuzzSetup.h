@@ -1,0 +1,47 @@
+// Start-up shared by the fuzz targets that read form files or drive controls: the headless
+// backend and every class a form file may name.
+#pragma once
+
+#include <cstdlib>
+
+#include "runtime/NQolCBox.h"
+#include "runtime/QNavigat.h"
+#include "runtime/QomboBox.h"
+#include "vcl/Buttons.h"
+#include "vcl/Classes.h"
+#include "vcl/Controls.h"
+#include "vcl/DB.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/db/SQLiteTable.h"
+
+namespace ombrix_fuzz {
+
+inline void SetUpLayer() {
+  static const bool done = [] {
+    setenv("OMBRIX_BACKEND", "headless", 1);
+    vcl::RegisterClassesUnit();
+    vcl::RegisterGraphicsUnit();
+    vcl::RegisterControlsUnit();
+    vcl::RegisterStdCtrlsUnit();
+    vcl::RegisterExtCtrlsUnit();
+    vcl::RegisterButtonsUnit();
+    vcl::RegisterImgListUnit();
+    vcl::RegisterMenusUnit();
+    vcl::RegisterDialogsUnit();
+    vcl::RegisterFormsUnit();
+    vcl::RegisterSQLiteUnit();
+    ombrix::RegisterQomboBoxUnit();
+    vcl::ClassInfoOf<ombrix::TNQolumnComboBox>();
+    vcl::ClassInfoOf<ombrix::TQNavigator>();
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace ombrix_fuzz

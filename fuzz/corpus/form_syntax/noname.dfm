@@ -1,0 +1,4 @@
+object TFoo
+  object TBar
+  end
+end

@@ -1,0 +1,3 @@
+﻿object R: T
+  S = 'é€'
+end

@@ -1,0 +1,102 @@
+// The component reader on form files of a form holding the three components. Any text
+// either reads, or fails with the layer's exception and leaves the root without components;
+// what reads writes back as a text that reads into an equal form.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSetup.h"
+#include "vcl/FormSyntax.h"
+
+using namespace vcl;
+
+namespace {
+
+// Classes the input may name. Data sets open files named in the input, and the application
+// and the screen are singletons: inputs naming them are left out.
+bool Allowed(const form::ObjectNode& node) {
+  if (TPersistentClass cls = GetClass(node.ClassName)) {
+    if (cls->InheritsFrom("TDataSet") || cls->InheritsFrom("TApplication") ||
+        cls->InheritsFrom("TScreen"))
+      return false;
+  }
+  for (const auto& child : node.Children)
+    if (!Allowed(child)) return false;
+  return true;
+}
+
+void ExpectEmpty(TForm* root, const std::string& why) {
+  FUZZ_CHECK(root->ComponentCount() == 0, why);
+  FUZZ_CHECK(root->ControlCount() == 0, why);
+  FUZZ_CHECK(!root->ComponentState().Contains(csLoading), why);
+  FUZZ_CHECK(!root->ComponentState().Contains(csReading), why);
+}
+
+std::unique_ptr<TForm> ReadBack(const String& written) {
+  auto copy = std::make_unique<TForm>(nullptr);
+  try {
+    ReadComponentFromText(written, copy.get(), "written.dfm");
+  } catch (const Exception& e) {
+    ombrix_fuzz::Fail("written text reads", e.Message() + "\n" + written);
+  }
+  return copy;
+}
+
+String WithoutTabOrder(const String& text) {
+  String out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    end = end == String::npos ? text.size() : end + 1;
+    const String line = text.substr(pos, end - pos);
+    if (line.find_first_not_of(' ') == String::npos ||
+        line.compare(line.find_first_not_of(' '), 11, "TabOrder = ") != 0)
+      out += line;
+    pos = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ombrix_fuzz::SetUpLayer();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  try {
+    if (!Allowed(form::Parse(text))) return -1;
+  } catch (const form::SyntaxError&) {
+    // The reader must fail on it too (below).
+  }
+  const int pending = PendingFixupCount();
+
+  auto root = std::make_unique<TForm>(nullptr);
+  try {
+    ReadComponentFromText(text, root.get(), "input.dfm");
+  } catch (const Exception& e) {
+    ExpectEmpty(root.get(), e.Message());
+    FUZZ_CHECK(PendingFixupCount() == pending, e.Message());
+    return 0;
+  }
+
+  // Written and read back, the form writes the same text again. The tab order numbers may
+  // settle once: the drop-down list of a multi-column combo box is a child window of the
+  // form, counted in its tab order but not written, and is placed last when the text is
+  // read back.
+  const String written = WriteComponentToText(root.get());
+  auto copy = ReadBack(written);
+  const String rewritten = WriteComponentToText(copy.get());
+  FUZZ_CHECK(WithoutTabOrder(rewritten) == WithoutTabOrder(written),
+             "first:\n" + written + "\nsecond:\n" + rewritten);
+  auto copy2 = ReadBack(rewritten);
+  const String third = WriteComponentToText(copy2.get());
+  FUZZ_CHECK(third == rewritten, "second:\n" + rewritten + "\nthird:\n" + third);
+  copy2.reset();
+  copy.reset();
+  root.reset();
+  // References to roots that never came stay pending (the platform's rule); they must not
+  // outlive the components that made them.
+  FUZZ_CHECK(PendingFixupCount() == pending, written);
+  return 0;
+}
