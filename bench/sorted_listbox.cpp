@@ -1,9 +1,9 @@
 // Sorting 65,535 items in TSortedListBox (assigning OnCompare) against std::stable_sort of
 // the same strings with the same comparison, in the same run. Two comparisons: a handler
-// that orders by bytes (so that the sort's own cost shows), and no handler (the locale's
-// collation, what a list without OnCompare uses). Each is run five times and the fastest run
-// counts, so that load from other processes skews the ratio less. Prints each time ratio
-// (target < 3).
+// that orders by bytes, called by both sorts (so that the sort's own cost shows), and no
+// handler (the locale's collation, what a list without OnCompare uses). Each is run five times and
+// the fastest run counts, so that load from other processes skews the ratio less. Prints each time
+// ratio (target < 3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,13 +69,18 @@ void SortListBox(benchmark::State& state, bool byBytes) {
 
 void StableSort(benchmark::State& state, bool byBytes) {
   std::vector<String> copy;
+  ByBytes handler;
+  const TCompareEvent compare(&handler, &ByBytes::Compare);
   for (auto _ : state) {
     state.PauseTiming();
     copy = Strings();
     state.ResumeTiming();
     if (byBytes)
-      std::stable_sort(copy.begin(), copy.end(),
-                       [](const String& a, const String& b) { return vcl::CompareStr(a, b) < 0; });
+      std::stable_sort(copy.begin(), copy.end(), [&compare](const String& a, const String& b) {
+        vcl::Integer result = 0;
+        compare(nullptr, a, b, result);  // the same handler the list box calls
+        return result < 0;
+      });
     else
       std::stable_sort(copy.begin(), copy.end(), [](const String& a, const String& b) {
         return vcl::AnsiCompareStr(a, b) < 0;

@@ -1,5 +1,6 @@
 // The drop-down list of the multi-column combo box: drawing the columns, its size and place,
 // and the keys that carry the chosen item into the combo box.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -118,9 +119,35 @@ void TCBList::DoExit() {
 
 // --- Searching ------------------------------------------------------------------------------
 
+namespace {
+
+// The first tab in [p, end), or end. Tests eight bytes at a time where eight are left: the
+// completion runs this once per item and reference column on every typed character.
+const char* FindTab(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const uint64_t x = word ^ (kOnes * '\t');  // tab bytes become zero
+      const uint64_t zeros = (x - kOnes) & ~x & kHighs;
+      if (zeros != 0) return p + std::countr_zero(zeros) / 8;
+      p += 8;
+    }
+  }
+  while (p != end && *p != '\t') ++p;
+  return p;
+}
+
+}  // namespace
+
 int TCBList::FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const {
   const size_t length = aUpper.size();
   const char* upper = aUpper.data();
+  // Most items differ in the first character: test it against both cases at once.
+  const char first = length > 0 ? upper[0] : '\0';
+  const char firstLower = first >= 'A' && first <= 'Z' ? static_cast<char>(first + 32) : first;
   const int count = Count();
   for (int i = 0; i < count; ++i) {
     const String& item = (*FData)[static_cast<size_t>(i)].Text;
@@ -129,18 +156,20 @@ int TCBList::FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const 
     const char* end = p + item.size();
     bool found = true;
     for (int c = 0; c < aColumn; ++c) {
-      const void* tab = std::memchr(p, '\t', static_cast<size_t>(end - p));
-      if (tab == nullptr) {
+      p = FindTab(p, end);
+      if (p == end) {
         found = false;
         break;
       }
-      p = static_cast<const char*>(tab) + 1;
+      ++p;
     }
     if (!found) {
       if (length == 0) return i;  // a missing column reads as empty text
       continue;
     }
-    size_t k = 0;
+    if (length == 0) return i;
+    if (p == end || (*p != first && *p != firstLower)) continue;
+    size_t k = 1;
     for (; k < length; ++k) {
       if (p + k == end || p[k] == '\t') break;
       if (vcl::UpCase(p[k]) != upper[k]) break;

@@ -63,7 +63,7 @@ class TRankedSequence {
   }
 
  private:
-  static constexpr uint32_t kBlock = 1024;
+  static constexpr uint32_t kBlock = 2048;
 
   // The last of the blocks first .. last whose first rank is at or below rank.
   size_t BlockOf(size_t rank, size_t first, size_t last) const {

@@ -51,7 +51,7 @@ bool AskHash(void* context, int placed, int item) {
 }
 
 TEST(BinaryInsertionOrderTest, AsksTheSameQuestionsAsAnArrayForAnyAnswers) {
-  for (int count : {0, 1, 2, 3, 7, 100, 513, 1025, 5000}) {
+  for (int count : {0, 1, 2, 3, 7, 100, 513, 1025, 2049, 12000}) {
     for (uint32_t seed : {1u, 77u, 4242u}) {
       HashAnswers reference{seed, {}}, blocked{seed, {}};
       const std::vector<int> expected = ReferenceOrder(count, reference);
