@@ -420,6 +420,8 @@ void TNQolumnComboBox::KeyDown(Word& Key, TShiftState Shift) {
 
 void TNQolumnComboBox::Change() {
   inherited::Change();
+  // A text read from a form file stays as stored, whatever items were read before it.
+  if (ComponentState().Contains(vcl::csLoading)) return;
   if (!FComplete || !ListAlive()) return;
   const String text = Text();
   if (text.size() < FMinLengthComplete) return;

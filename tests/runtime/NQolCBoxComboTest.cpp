@@ -600,5 +600,22 @@ TEST(ComboFormFileTest, StoredReferenceColumnSortsTheReadItems) {
   EXPECT_EQ(items("Unsorted"), (std::vector<String>{"a", "b", "B"}));
 }
 
+TEST(ComboFormFileTest, StoredTextIsNotCompletedWhileReading) {
+  vcl::backend::TestDriver drv;
+  auto* form = new TOrderForm(vcl::Application);
+  form->LoadFromText(
+      "object OrderForm: TOrderForm\n"
+      "  object Cities: TNQolumnComboBox\n"
+      "    Items.Strings = (\n"
+      "      'Berlin')\n"
+      "    Text = 'Be'\n"
+      "  end\n"
+      "end\n");
+  auto* c = dynamic_cast<TNQolumnComboBox*>(form->FindComponent("Cities"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Text(), "Be");
+  EXPECT_EQ(c->GetItemIndex(), -1);
+}
+
 }  // namespace
 }  // namespace ombrix
