@@ -6,8 +6,8 @@
 // For automation (the real-window test): --status FILE keeps FILE up to date with what the
 // form shows (key=value lines, rewritten whole on every change), and --control FILE makes the
 // application carry out the commands written to FILE ("screenshot PATH", "quit"), one per
-// line, deleting the file once they are done.
-#include <sys/stat.h>
+// line, deleting the file once they are done; "screenshot-active PATH" takes the active
+// window, a dialog while one is shown.
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,7 +54,8 @@ void Usage(std::ostream& out) {
          "  --scene NAME       what the screenshot shows: main, cities, bold, standard,"
          " countries\n"
          "  --status FILE      keep FILE up to date with what the form shows\n"
-         "  --control FILE     carry out the commands written to FILE (screenshot PATH, quit)\n"
+         "  --control FILE     carry out the commands written to FILE (screenshot PATH,\n"
+         "                     screenshot-active PATH, quit)\n"
          "The backend is SDL2 when a display is available, else headless; OMBRIX_BACKEND\n"
          "(headless or sdl) overrides.\n";
 }
@@ -136,6 +137,9 @@ void ChooseBackend(bool screenshot) {
   backend::SetCurrent(backend::CreateBackend("headless"));
 }
 
+// SDL talks to D-Bus (screen saver, input methods) and leaves the shutdown of the D-Bus
+// library's global state to the application, since only the application knows that nobody
+// else in the process still uses it. Here nobody does.
 // --- Automation ---------------------------------------------------------------------------------
 
 TRect RectInForm(TControl* c, TCustomForm* form) {
@@ -149,7 +153,7 @@ String RectText(const TRect& r) {
          IntToStr(r.Height());
 }
 
-bool SaveScreenshot(TOrderForm* form, const String& path) {
+bool SaveScreenshot(TCustomForm* form, const String& path) {
 #ifdef OMBRIX_HAVE_SDL2
   // What the real window shows, read back from it.
   if (String(backend::Current().Name()) == "sdl") {
@@ -204,6 +208,8 @@ class Automation {
       if (auto* btn = f->Navigator->Buttons(static_cast<ombrix::TQNavBtn>(b)))
         s << "rect.nav." << kButtons[b] << "=" << RectText(RectInForm(btn, f)) << " "
           << (btn->Enabled() ? "enabled" : "disabled") << "\n";
+    TCustomForm* active = Screen->ActiveForm();
+    s << "active=" << (active ? active->Caption() : String()) << "\n";
     s << "control.done=" << FDone << "\n";
     return s.str();
   }
@@ -233,6 +239,11 @@ class Automation {
       if (line.rfind("screenshot ", 0) == 0) {
         if (!SaveScreenshot(FForm, line.substr(11)))
           std::cerr << "ombrix-demo: the window could not be read back\n";
+      } else if (line.rfind("screenshot-active ", 0) == 0) {
+        // The active window: a dialog while one is shown.
+        TCustomForm* active = Screen->ActiveForm();
+        if (!active || !SaveScreenshot(active, line.substr(18)))
+          std::cerr << "ombrix-demo: no active window to read back\n";
       } else if (line == "quit") {
         FForm->Close();
       } else {

@@ -179,6 +179,20 @@ TEST_F(DemoTest, TypeACityBrowseCustomersAndClose) {
   EXPECT_NE(Get("customer.name"), first);
   EXPECT_EQ(Get("status"), "Next customer");
 
+  // Delete asks first, in a dialog window of its own: Escape keeps the customer, Return
+  // deletes it.
+  const Rect del = ParseRect(Get("rect.nav.delete"));
+  ClickAt(del.CenterX(), del.CenterY());
+  ASSERT_TRUE(WaitStatus("active", "Confirm")) << FLast;
+  ASSERT_FALSE(FX.FindWindow("^Confirm$").empty());
+  ASSERT_EQ(FX.Xdo({"key", "Escape"}), 0);
+  ASSERT_TRUE(WaitStatus("active", "Ombrix Orders")) << FLast;
+  EXPECT_EQ(Get("customer.record"), "Customer 2 of 24");
+  ClickAt(del.CenterX(), del.CenterY());
+  ASSERT_TRUE(WaitStatus("active", "Confirm")) << FLast;
+  ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
+  ASSERT_TRUE(WaitStatus("customer.record", "Customer 2 of 23")) << FLast;
+
   // The Close button ends the application cleanly.
   const Rect close = ParseRect(Get("rect.close"));
   ClickAt(close.CenterX(), close.CenterY());

@@ -109,6 +109,9 @@ inline int Run(const std::vector<std::string>& argv, const std::string& display,
 class XSession {
  public:
   XSession() {
+    // A bare X server has no session bus. Say so, or D-Bus (which SDL asks about the screen
+    // saver) tries to start one through the X server, and leaks what it read on the way.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (!OnPath("xdotool")) {
       FWhyNot = "xdotool is not installed";
       return;
