@@ -392,7 +392,10 @@ void TNQolumnComboBox::KeyDown(Word& Key, TShiftState Shift) {
     case vcl::VK_DOWN:
       if (!ListAlive()) break;
       // A closed list opens first; a list that cannot be shown leaves the focus here.
-      if (!FListBox->CanFocus()) SetDroppedDown(true);
+      if (!FListBox->CanFocus()) {
+        HostList();
+        if (FListBox->Parent() != nullptr) SetDroppedDown(true);
+      }
       if (!ListAlive() || !FListBox->CanFocus()) break;
       FListBox->SetFocus();
       FListBox->KeyDown(Key, Shift);

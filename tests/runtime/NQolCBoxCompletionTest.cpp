@@ -215,6 +215,7 @@ TEST_F(CompletionTest, TabClearsTheSavedTextAndMovesOn) {
   Enter();
   drv.KeyPress(vcl::VK_TAB);
   EXPECT_TRUE(after->Focused());
+  EXPECT_EQ(after->Text(), "");
   EXPECT_FALSE(combo->GetDroppedDown());
   EXPECT_EQ(combo->EnterText(), "");
   EXPECT_EQ(combo->Text(), "Rome");  // no completion on Tab
@@ -280,6 +281,16 @@ TEST_F(CompletionTest, ArrowWhileTheListIsClosedOpensItFirst) {
   drv.KeyPress(vcl::VK_DOWN);
   EXPECT_TRUE(combo->GetDroppedDown());
   EXPECT_TRUE(combo->ListBox()->Focused());
+}
+
+TEST_F(CompletionTest, ArrowWithAListThatCannotTakeTheFocusLeavesTheFocus) {
+  SetItems({"Berlin", "Bern"});
+  combo->ListBox()->SetEnabled(false);
+  Enter();
+  combo->SetText("Rome");
+  EXPECT_NO_THROW(drv.KeyPress(vcl::VK_DOWN));
+  EXPECT_TRUE(combo->Focused());
+  EXPECT_EQ(combo->Text(), "Rome");
 }
 
 TEST_F(CompletionTest, ClickInTheListTakesTheItem) {
