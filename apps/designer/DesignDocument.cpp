@@ -1,0 +1,311 @@
+#include "apps/designer/DesignDocument.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "vcl/FormSyntax.h"
+#include "vcl/TypInfo.h"
+
+namespace designer {
+
+using namespace vcl;
+
+// --- TDocumentDesigner --------------------------------------------------------------------------
+
+TDocumentDesigner::TDocumentDesigner(TDesignDocument& Document, TComponent* Root)
+    : TRootDesigner(Root), FDocument(Document) {
+  SetOtherRoots([] { return TDocumentList::Get().Roots(); });
+  OnModified = [this] { FDocument.Changed(); };
+}
+
+String TDocumentDesigner::GetMethodName(TPersistent* Instance, const TPropInfo* Prop) {
+  if (auto* c = dynamic_cast<TComponent*>(Instance)) return FDocument.HandlerName(c, Prop->Name);
+  return TRootDesigner::GetMethodName(Instance, Prop);
+}
+
+void TDocumentDesigner::SetMethodName(TPersistent* Instance, const TPropInfo* Prop,
+                                      const String& MethodName) {
+  if (auto* c = dynamic_cast<TComponent*>(Instance)) {
+    FDocument.SetHandlerName(c, Prop, MethodName);
+    return;
+  }
+  TRootDesigner::SetMethodName(Instance, Prop, MethodName);
+}
+
+void TDocumentDesigner::GetMethodNames(const TTypeInfo* MethodType, TGetStrProc Proc) {
+  for (const String& name : FDocument.HandlerNames(MethodType)) Proc(name);
+}
+
+// --- TDesignDocument ----------------------------------------------------------------------------
+
+class TDesignDocument::TWatcher : public TComponent {
+ public:
+  explicit TWatcher(TDesignDocument& Document) : TComponent(nullptr), FDocument(Document) {}
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) FDocument.FHandlers.erase(AComponent);
+  }
+
+ private:
+  TDesignDocument& FDocument;
+};
+
+namespace {
+
+// What a form file's root is, when its class is not one the designer knows.
+TRootKind KindOfRoot(const form::ObjectNode& Node) {
+  if (const TClassInfo* cls = GetClassInfo(Node.ClassName)) {
+    if (cls->InheritsFrom("TDataModule")) return TRootKind::DataModule;
+    if (cls->InheritsFrom("TCustomForm")) return TRootKind::Form;
+  }
+  for (const char* formOnly : {"ClientHeight", "ClientWidth", "Caption", "PixelsPerInch",
+                               "BorderStyle", "BorderIcons", "Position", "Font.Name"})
+    if (Node.FindProperty(formOnly)) return TRootKind::Form;
+  for (const form::ObjectNode& child : Node.Children) {
+    const TClassInfo* cls = GetClassInfo(child.ClassName);
+    if (cls && cls->InheritsFrom("TControl")) return TRootKind::Form;
+  }
+  return TRootKind::DataModule;
+}
+
+struct TFoundHandler {
+  String Component;  // the object's name in the file
+  String Event;
+  const TTypeInfo* Type;
+  String Handler;
+};
+
+// Takes the event properties out of the tree: the designer keeps them by name.
+void TakeEvents(form::ObjectNode& Node, const TClassInfo* Class,
+                std::vector<TFoundHandler>& Found) {
+  if (Class) {
+    auto& props = Node.Properties;
+    for (auto it = props.begin(); it != props.end();) {
+      const TPropInfo* p =
+          it->Name.find('.') == String::npos ? Class->FindProperty(it->Name) : nullptr;
+      if (p && p->PropType && p->PropType->Kind == tkMethod && it->Val.Is(form::ValueKind::Ident) &&
+          !SameText(it->Val.AsIdent(), "nil")) {
+        Found.push_back(TFoundHandler{Node.Name, p->Name, p->PropType, it->Val.AsIdent()});
+        it = props.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (form::ObjectNode& child : Node.Children)
+    TakeEvents(child, GetClassInfo(child.ClassName), Found);
+}
+
+}  // namespace
+
+TDesignDocument::~TDesignDocument() {
+  TDocumentList::Get().Remove(this);
+  delete FWatcher;
+  FWatcher = nullptr;
+  FHandlers.clear();
+  FDesigner.reset();
+  delete FRoot;
+}
+
+void TDesignDocument::Attach(TComponent* Root, TRootKind Kind) {
+  FRoot = Root;
+  FKind = Kind;
+  FWatcher = new TWatcher(*this);
+  // The designer marks the root as designed before anything is read into it, so that
+  // every component created in it is designed too.
+  FDesigner = std::make_unique<TDocumentDesigner>(*this, Root);
+  TDocumentList::Get().Add(this);
+}
+
+std::unique_ptr<TDesignDocument> TDesignDocument::New(TRootKind Kind, const String& Name) {
+  if (!IsValidIdent(Name))
+    throw EComponentError(Format("'%s' is not a valid component name", Name));
+  if (Application->FindComponent(Name))
+    throw EComponentError(Format("A component named %s already exists", Name));
+  std::unique_ptr<TDesignDocument> doc(new TDesignDocument);
+  TComponent* root = nullptr;
+  if (Kind == TRootKind::Form)
+    root = new TForm(Application);
+  else
+    root = new TDataModule(Application);
+  doc->Attach(root, Kind);
+  root->SetName(Name);
+  if (auto* form = dynamic_cast<TForm*>(root)) {
+    form->SetCaption(Name);
+    form->SetBounds(200, 120, 480, 360);
+  }
+  doc->FRootClassName = "T" + Name;
+  return doc;
+}
+
+std::unique_ptr<TDesignDocument> TDesignDocument::Open(const String& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) throw EReadError(Format("Cannot open form file %s", Path));
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto doc = FromText(text.str(), Path);
+  doc->FFileName = Path;
+  return doc;
+}
+
+std::unique_ptr<TDesignDocument> TDesignDocument::FromText(const String& Text,
+                                                           const String& FileName) {
+  form::ObjectNode node;
+  try {
+    node = form::Parse(Text, FileName);
+  } catch (const form::SyntaxError& e) {
+    throw EReadError(e.Message(), e.Line(), FileName);
+  }
+  const TRootKind kind = KindOfRoot(node);
+  const TClassInfo* rootClass =
+      kind == TRootKind::Form ? ClassInfoOf<TForm>() : ClassInfoOf<TDataModule>();
+  if (!node.Name.empty() && Application->FindComponent(node.Name))
+    throw EReadError(Format("A form or data module named %s is already open", node.Name), node.Line,
+                     FileName);
+  std::vector<TFoundHandler> found;
+  TakeEvents(node, rootClass, found);
+  const String originalClass = node.ClassName;
+  node.ClassName = rootClass->ClassName;
+  const String text = form::Print(node);
+
+  std::unique_ptr<TDesignDocument> doc(new TDesignDocument);
+  TComponent* root = kind == TRootKind::Form ? static_cast<TComponent*>(new TForm(Application))
+                                             : new TDataModule(Application);
+  doc->Attach(root, kind);
+  doc->FRootClassName = originalClass;
+  doc->FFileName = FileName;
+  try {
+    ReadComponentFromText(text, root, FileName);
+  } catch (...) {
+    doc.reset();  // deletes the root and everything read into it
+    throw;
+  }
+  for (const TFoundHandler& h : found) {
+    TComponent* c = SameText(h.Component, root->Name()) ? root : root->FindComponent(h.Component);
+    if (c == nullptr) continue;
+    doc->FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
+    c->FreeNotification(doc->FWatcher);
+  }
+  doc->FModified = false;
+  return doc;
+}
+
+String TDesignDocument::Text() const {
+  form::ObjectNode node = form::Parse(WriteComponentToText(FRoot));
+  node.ClassName = FRootClassName;
+  std::function<void(form::ObjectNode&, TComponent*)> put = [&](form::ObjectNode& n,
+                                                                TComponent* c) {
+    if (auto it = FHandlers.find(c); c && it != FHandlers.end())
+      for (const THandler& h : it->second)
+        n.AddProperty(h.Event, form::Value::MakeIdent(h.Handler));
+    for (form::ObjectNode& child : n.Children) put(child, FRoot->FindComponent(child.Name));
+  };
+  put(node, FRoot);
+  return form::Print(node);
+}
+
+void TDesignDocument::Save(const String& Path) {
+  const String text = Text();
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  if (!out) throw EWriteError(Format("Cannot create form file %s", Path));
+  out << text;
+  out.close();
+  if (!out) throw EWriteError(Format("Cannot write form file %s", Path));
+  FFileName = Path;
+  FModified = false;
+}
+
+String TDesignDocument::HandlerName(TComponent* Component, const String& Event) const {
+  auto it = FHandlers.find(Component);
+  if (it == FHandlers.end()) return {};
+  for (const THandler& h : it->second)
+    if (SameText(h.Event, Event)) return h.Handler;
+  return {};
+}
+
+void TDesignDocument::SetHandlerName(TComponent* Component, const TPropInfo* Event,
+                                     const String& Handler) {
+  if (Component == nullptr || Event == nullptr) return;
+  auto& list = FHandlers[Component];
+  std::erase_if(list, [&](const THandler& h) { return SameText(h.Event, Event->Name); });
+  if (!Handler.empty()) list.push_back(THandler{Event->Name, Event->PropType, Handler});
+  if (list.empty())
+    FHandlers.erase(Component);
+  else
+    Component->FreeNotification(FWatcher);
+}
+
+std::vector<String> TDesignDocument::HandlerNames(const TTypeInfo* MethodType) const {
+  std::vector<String> names;
+  for (const auto& [component, list] : FHandlers) {
+    for (const THandler& h : list) {
+      const bool sameType = h.Type == MethodType ||
+                            (h.Type && MethodType && h.Type->MethodId && MethodType->MethodId &&
+                             *h.Type->MethodId == *MethodType->MethodId);
+      if (!sameType) continue;
+      if (std::none_of(names.begin(), names.end(),
+                       [&](const String& n) { return SameText(n, h.Handler); }))
+        names.push_back(h.Handler);
+    }
+  }
+  return names;
+}
+
+void TDesignDocument::ForgetComponent(TComponent* Component) {
+  FHandlers.erase(Component);
+}
+
+void TDesignDocument::Changed() {
+  FModified = true;
+  if (OnChanged) OnChanged();
+}
+
+// --- TDocumentList ------------------------------------------------------------------------------
+
+TDocumentList& TDocumentList::Get() {
+  static TDocumentList list;
+  return list;
+}
+
+void TDocumentList::Add(TDesignDocument* Document) {
+  FDocuments.push_back(Document);
+}
+
+void TDocumentList::Remove(TDesignDocument* Document) {
+  std::erase(FDocuments, Document);
+}
+
+std::vector<TComponent*> TDocumentList::Roots() const {
+  std::vector<TComponent*> roots;
+  for (TDesignDocument* d : FDocuments)
+    if (d->Root()) roots.push_back(d->Root());
+  return roots;
+}
+
+TDesignDocument* TDocumentList::FindByRoot(const TComponent* Root) const {
+  for (TDesignDocument* d : FDocuments)
+    if (d->Root() == Root) return d;
+  return nullptr;
+}
+
+String TDocumentList::UniqueRootName(const String& Base) const {
+  for (int i = 1;; ++i) {
+    const String name = Base + IntToStr(i);
+    if (Application->FindComponent(name) == nullptr) return name;
+  }
+}
+
+String UniqueComponentName(TComponent* Root, TClass Class) {
+  String base = Class ? Class->ClassName : String("Component");
+  if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
+  for (int i = 1;; ++i) {
+    const String name = base + IntToStr(i);
+    if (Root == nullptr) return name;
+    if (Root->FindComponent(name) == nullptr && !SameText(Root->Name(), name)) return name;
+  }
+}
+
+}  // namespace designer

@@ -1,0 +1,120 @@
+// A form or data module being designed: its root, the form file it came from, and the
+// event handler names that its (absent) class code would hold.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "vcl/Classes.h"
+#include "vcl/DsgnIntf.h"
+#include "vcl/Forms.h"
+
+namespace designer {
+
+using vcl::String;
+using vcl::TComponent;
+
+enum class TRootKind { Form, DataModule };
+
+class TDesignDocument;
+
+// The designer of one document: the root designer's lookups across the open documents, plus
+// event handlers kept by name (the designer has no code to bind them to).
+class TDocumentDesigner : public vcl::TRootDesigner {
+ public:
+  TDocumentDesigner(TDesignDocument& Document, TComponent* Root);
+
+  String GetMethodName(vcl::TPersistent* Instance, const vcl::TPropInfo* Prop) override;
+  void SetMethodName(vcl::TPersistent* Instance, const vcl::TPropInfo* Prop,
+                     const String& MethodName) override;
+  void GetMethodNames(const vcl::TTypeInfo* MethodType, vcl::TGetStrProc Proc) override;
+
+ private:
+  TDesignDocument& FDocument;
+};
+
+class TDesignDocument {
+ public:
+  ~TDesignDocument();  // deletes the root
+  TDesignDocument(const TDesignDocument&) = delete;
+  TDesignDocument& operator=(const TDesignDocument&) = delete;
+
+  // A new, empty root of that kind and name (its class is T<Name>), owned by the
+  // application.
+  static std::unique_ptr<TDesignDocument> New(TRootKind Kind, const String& Name);
+  // Reads a form file. The root's own class is not known to the designer: a form is
+  // designed as a TForm and a data module as a TDataModule, and the file's class name is
+  // written back when saving. Raises EReadError (or the syntax error) for bad input, and
+  // leaves nothing behind.
+  static std::unique_ptr<TDesignDocument> Open(const String& Path);
+  static std::unique_ptr<TDesignDocument> FromText(const String& Text, const String& FileName = {});
+
+  TComponent* Root() const { return FRoot; }
+  vcl::TCustomForm* Form() const { return dynamic_cast<vcl::TCustomForm*>(FRoot); }
+  TRootKind Kind() const { return FKind; }
+  const String& FileName() const { return FFileName; }
+  // The class name written to the form file ("TOrderForm").
+  const String& RootClassName() const { return FRootClassName; }
+  TDocumentDesigner& Designer() { return *FDesigner; }
+
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+
+  // The form file text; Save writes it and clears Modified.
+  String Text() const;
+  void Save(const String& Path);
+
+  // Event handler names, per component and event (for the method editor and the file).
+  String HandlerName(TComponent* Component, const String& Event) const;
+  void SetHandlerName(TComponent* Component, const vcl::TPropInfo* Event, const String& Handler);
+  // The handler names of events of that type, in first-use order.
+  std::vector<String> HandlerNames(const vcl::TTypeInfo* MethodType) const;
+  // Forgets the handlers of a component about to be deleted.
+  void ForgetComponent(TComponent* Component);
+
+  // Called whenever the document changes (a property, a component added or moved ...).
+  std::function<void()> OnChanged;
+  void Changed();
+
+ private:
+  TDesignDocument() = default;
+  struct THandler {
+    String Event;  // as the class publishes it
+    const vcl::TTypeInfo* Type = nullptr;
+    String Handler;
+  };
+  class TWatcher;
+
+  void Attach(TComponent* Root, TRootKind Kind);
+
+  TComponent* FRoot = nullptr;
+  TRootKind FKind = TRootKind::Form;
+  String FFileName;
+  String FRootClassName;
+  std::unique_ptr<TDocumentDesigner> FDesigner;
+  std::map<TComponent*, std::vector<THandler>> FHandlers;
+  TWatcher* FWatcher = nullptr;  // drops handlers of components deleted from outside
+  bool FModified = false;
+};
+
+// The open documents, for lookups across roots.
+class TDocumentList {
+ public:
+  static TDocumentList& Get();
+  void Add(TDesignDocument* Document);
+  void Remove(TDesignDocument* Document);
+  const std::vector<TDesignDocument*>& Documents() const { return FDocuments; }
+  std::vector<TComponent*> Roots() const;
+  TDesignDocument* FindByRoot(const TComponent* Root) const;
+  // A root name not taken by any component of the application ("Form1", "Form2" ...).
+  String UniqueRootName(const String& Base) const;
+
+ private:
+  std::vector<TDesignDocument*> FDocuments;
+};
+
+// A component name unused on Root: the class name without its T and a number.
+String UniqueComponentName(TComponent* Root, vcl::TClass Class);
+
+}  // namespace designer

@@ -1,0 +1,345 @@
+#include "apps/designer/MainWindow.h"
+
+#include <algorithm>
+
+#include "vcl/Dialogs.h"
+#include "vcl/Windows.h"
+
+namespace designer {
+
+using namespace vcl;
+
+namespace {
+
+constexpr int kButtonSize = 28;
+
+// A palette picture for a class without one of its own: its capitals on a plain face.
+std::unique_ptr<TBitmap> InitialsPicture(TClass Class) {
+  auto bmp = std::make_unique<TBitmap>(24, 24);
+  TCanvas* c = bmp->Canvas();
+  c->Brush()->SetColor(clOlive);
+  c->FillRect(Rect(0, 0, 24, 24));
+  c->Brush()->SetColor(clWhite);
+  c->Pen()->SetColor(clGray);
+  c->Rectangle(1, 3, 23, 21);
+  String initials;
+  for (char ch : Class->ClassName.substr(1))
+    if (ch >= 'A' && ch <= 'Z' && initials.size() < 2) initials += ch;
+  c->Font()->SetColor(clNavy);
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut((24 - c->TextWidth(initials)) / 2, 5, initials);
+  return bmp;
+}
+
+}  // namespace
+
+bool AskFileName(const String& Caption, const String& Prompt, String& Value) {
+  std::unique_ptr<TForm> dlg(new TForm(Application));
+  dlg->SetCaption(Caption);
+  dlg->SetBorderStyle(bsDialog);
+  dlg->SetPosition(poScreenCenter);
+  dlg->SetClientWidth(420);
+  dlg->SetClientHeight(92);
+  auto* label = new TLabel(dlg.get());
+  label->SetParent(dlg.get());
+  label->SetCaption(Prompt);
+  label->SetBounds(8, 8, 404, 16);
+  auto* edit = new TEdit(dlg.get());
+  edit->SetParent(dlg.get());
+  edit->SetBounds(8, 28, 404, 22);
+  edit->SetText(Value);
+  auto* ok = new TButton(dlg.get());
+  ok->SetParent(dlg.get());
+  ok->SetCaption("OK");
+  ok->SetModalResult(mrOk);
+  ok->SetDefault(true);
+  ok->SetBounds(256, 60, 75, 25);
+  auto* cancel = new TButton(dlg.get());
+  cancel->SetParent(dlg.get());
+  cancel->SetCaption("Cancel");
+  cancel->SetModalResult(mrCancel);
+  cancel->SetCancel(true);
+  cancel->SetBounds(337, 60, 75, 25);
+  dlg->SetActiveControl(edit);
+  if (dlg->ShowModal() != mrOk || Trim(edit->Text()).empty()) return false;
+  Value = Trim(edit->Text());
+  return true;
+}
+
+// --- TInspectorWindow ---------------------------------------------------------------------------
+
+TInspectorWindow::TInspectorWindow(TComponent* AOwner, TDesigner& Designer)
+    : TForm(AOwner), FDesigner(Designer) {
+  SetCaption("Object Inspector");
+  SetBounds(8, 150, 300, 520);
+  FComponents = new TComboBox(this);
+  FComponents->SetParent(this);
+  FComponents->SetStyle(csDropDownList);
+  FComponents->OnChange = TNotifyEvent(this, &TInspectorWindow::ComponentPicked);
+  FGrid = new TInspectorGrid(this, Designer.Inspector());
+  FGrid->SetParent(this);
+  Designer.Inspector().OnChanged = [this] { FGrid->ModelChanged(); };
+  Resize();
+}
+
+void TInspectorWindow::Resize() {
+  TForm::Resize();
+  if (!FComponents || !FGrid) return;
+  FComponents->SetBounds(2, 2, std::max(ClientWidth() - 4, 10), 22);
+  FGrid->SetBounds(2, 28, std::max(ClientWidth() - 4, 10), std::max(ClientHeight() - 30, 10));
+}
+
+void TInspectorWindow::SelectionChanged() {
+  FListed.clear();
+  FComponents->Items()->Clear();
+  TDesignSurface* s = FDesigner.Current();
+  if (s == nullptr) {
+    FGrid->SelectRow(-1);
+    return;
+  }
+  FListed.push_back(s->Root());
+  for (int i = 0; i < s->Root()->ComponentCount(); ++i) FListed.push_back(s->Root()->Components(i));
+  for (TComponent* c : FListed) FComponents->Items()->Add(c->Name() + ": " + c->ClassName());
+  if (s->Selection().size() == 1) {
+    auto it = std::find(FListed.begin(), FListed.end(), s->Selection()[0]);
+    FComponents->SetItemIndex(it == FListed.end() ? -1 : static_cast<int>(it - FListed.begin()));
+  } else {
+    FComponents->SetItemIndex(-1);
+  }
+  FGrid->SelectRow(FDesigner.Inspector().Rows().empty() ? -1 : 0);
+}
+
+void TInspectorWindow::ComponentPicked(TObject*) {
+  const int i = FComponents->ItemIndex();
+  TDesignSurface* s = FDesigner.Current();
+  if (s == nullptr || i < 0 || i >= static_cast<int>(FListed.size())) return;
+  s->Select(FListed[static_cast<size_t>(i)]);
+}
+
+// --- TMainWindow --------------------------------------------------------------------------------
+
+TMainWindow::TMainWindow(TComponent* AOwner, TDesigner& Designer)
+    : TForm(AOwner), FDesigner(Designer) {
+  SetCaption("Ombrix Designer");
+  SetBounds(8, 8, 800, 140);
+  SetClientWidth(800);
+  SetClientHeight(116);
+  SetShowHint(true);
+  int x = 4;
+  AddCommand("New Form", x, &TMainWindow::NewForm);
+  AddCommand("New Module", x += 82, &TMainWindow::NewDataModule);
+  AddCommand("Open...", x += 82, &TMainWindow::OpenFile);
+  AddCommand("Save", x += 82, &TMainWindow::SaveFile);
+  AddCommand("Save As...", x += 82, &TMainWindow::SaveFileAs);
+  AddCommand("Close", x += 82, &TMainWindow::CloseFile);
+  AddCommand("Package...", x += 100, &TMainWindow::LoadPackage);
+  AddCommand("Unload...", x += 82, &TMainWindow::UnloadPackage);
+  FStatus = new TLabel(this);
+  FStatus->SetParent(this);
+  FStatus->SetBounds(4, 98, 790, 16);
+  FInspector = new TInspectorWindow(AOwner, Designer);
+  Designer.OnPaletteChanged = [this] { PaletteChanged(); };
+  Designer.OnSelectionChanged = [this] { FInspector->SelectionChanged(); };
+  Designer.OnDocumentsChanged = [this] { FInspector->SelectionChanged(); };
+  Designer.OnMessage = [this](const String& Text) { SetStatus(Text); };
+  PaletteChanged();
+}
+
+TMainWindow::~TMainWindow() {
+  FDesigner.OnPaletteChanged = nullptr;
+  FDesigner.OnSelectionChanged = nullptr;
+  FDesigner.OnDocumentsChanged = nullptr;
+  FDesigner.OnMessage = nullptr;
+  FDesigner.Inspector().OnChanged = nullptr;
+  for (TDesignSurface* s : FDesigner.Surfaces()) s->OnToolUsed = nullptr;
+}
+
+void TMainWindow::Guarded(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const std::exception& e) {
+    SetStatus(e.what());
+    MessageDlg(e.what(), mtError, {mbOK}, 0);
+  }
+}
+
+TButton* TMainWindow::AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)()) {
+  auto* b = new TButton(this);
+  b->SetParent(this);
+  b->SetCaption(Caption);
+  b->SetBounds(Left, 4, 78, 24);
+  b->OnClick =
+      TNotifyEvent::FromFunction([this, Action](TObject*) { Guarded([&] { (this->*Action)(); }); });
+  return b;
+}
+
+void TMainWindow::SetStatus(const String& Text) {
+  FStatus->SetCaption(Text);
+}
+
+TSpeedButton* TMainWindow::PageButton(const String& Page) const {
+  for (TSpeedButton* b : FPageButtons)
+    if (SameText(b->Caption(), Page)) return b;
+  return nullptr;
+}
+
+void TMainWindow::PaletteChanged() {
+  for (TSpeedButton* b : FPageButtons) delete b;
+  FPageButtons.clear();
+  const auto pages = PalettePages();
+  int x = 4;
+  for (const TPalettePage& page : pages) {
+    auto* b = new TSpeedButton(this);
+    b->SetParent(this);
+    b->SetCaption(page.Name);
+    b->SetGroupIndex(1);
+    const int w = std::max(Canvas()->TextWidth(page.Name) + 16, 60);
+    b->SetBounds(x, 34, w, 22);
+    b->OnClick = TNotifyEvent(this, &TMainWindow::PageClick);
+    x += w + 2;
+    FPageButtons.push_back(b);
+  }
+  const bool stillThere = std::any_of(
+      pages.begin(), pages.end(), [&](const TPalettePage& p) { return SameText(p.Name, FPage); });
+  ShowPage(stillThere ? FPage : (pages.empty() ? String() : pages.back().Name));
+}
+
+void TMainWindow::ShowPage(const String& Page) {
+  for (TSpeedButton* b : FComponentButtons) delete b;
+  FComponentButtons.clear();
+  FButtonClasses.clear();
+  FPage = Page;
+  if (TSpeedButton* pb = PageButton(Page)) pb->SetDown(true);
+  auto add = [&](TClass cls, int x) {
+    auto* b = new TSpeedButton(this);
+    b->SetParent(this);
+    b->SetGroupIndex(2);
+    b->SetBounds(x, 60, kButtonSize, kButtonSize);
+    if (cls) {
+      auto picture = FDesigner.Packages().PalettePicture(cls);
+      if (!picture) picture = InitialsPicture(cls);
+      b->SetGlyph(picture.get());
+      b->SetHint(cls->ClassName);
+    } else {
+      b->SetCaption("^");
+      b->SetHint("Select");
+      b->SetDown(true);
+    }
+    b->SetShowHint(true);
+    b->OnClick = TNotifyEvent(this, &TMainWindow::ComponentClick);
+    FComponentButtons.push_back(b);
+    FButtonClasses.push_back(cls);
+  };
+  add(nullptr, 4);
+  int x = 4 + kButtonSize + 6;
+  for (const TPalettePage& page : PalettePages()) {
+    if (!SameText(page.Name, Page)) continue;
+    for (TClass cls : page.Classes) {
+      add(cls, x);
+      x += kButtonSize + 1;
+    }
+  }
+}
+
+void TMainWindow::PageClick(TObject* Sender) {
+  if (auto* b = dynamic_cast<TSpeedButton*>(Sender)) ShowPage(b->Caption());
+}
+
+void TMainWindow::ComponentClick(TObject* Sender) {
+  auto it = std::find(FComponentButtons.begin(), FComponentButtons.end(), Sender);
+  if (it == FComponentButtons.end()) return;
+  const TClass cls = FButtonClasses[static_cast<size_t>(it - FComponentButtons.begin())];
+  for (TDesignSurface* s : FDesigner.Surfaces()) s->SetTool(nullptr);
+  if (TDesignSurface* s = FDesigner.Current()) {
+    s->SetTool(cls);
+    s->OnToolUsed = [this] { ToolUsed(); };
+    SetStatus(cls ? "Click on " + s->Root()->Name() + " to place a " + cls->ClassName : "");
+  } else if (cls) {
+    SetStatus("Open or create a form first");
+    ToolUsed();
+  }
+}
+
+void TMainWindow::ToolUsed() {
+  if (!FComponentButtons.empty()) FComponentButtons[0]->SetDown(true);
+}
+
+void TMainWindow::ShowSurface(TDesignSurface& Surface) {
+  Surface.OnToolUsed = [this] { ToolUsed(); };
+  Surface.Show();
+}
+
+void TMainWindow::NewForm() {
+  ShowSurface(FDesigner.NewDocument(TRootKind::Form));
+}
+
+void TMainWindow::NewDataModule() {
+  ShowSurface(FDesigner.NewDocument(TRootKind::DataModule));
+}
+
+void TMainWindow::OpenFile() {
+  String path;
+  if (!AskFileName("Open", "Form file to open:", path)) return;
+  ShowSurface(FDesigner.OpenDocument(path));
+}
+
+void TMainWindow::SaveFile() {
+  TDesignSurface* s = FDesigner.Current();
+  if (s == nullptr) return;
+  if (s->Document().FileName().empty()) return SaveFileAs();
+  FDesigner.SaveDocument(*s);
+}
+
+void TMainWindow::SaveFileAs() {
+  TDesignSurface* s = FDesigner.Current();
+  if (s == nullptr) return;
+  String path =
+      s->Document().FileName().empty() ? s->Root()->Name() + ".dfm" : s->Document().FileName();
+  if (!AskFileName("Save As", "Save " + s->Root()->Name() + " to:", path)) return;
+  FDesigner.SaveDocument(*s, path);
+}
+
+void TMainWindow::CloseFile() {
+  TDesignSurface* s = FDesigner.Current();
+  if (s == nullptr) return;
+  if (s->Document().Modified()) {
+    const int answer =
+        MessageDlg("Save changes to " + s->Root()->Name() + "?", mtConfirmation, mbYesNoCancel, 0);
+    if (answer == mrCancel) return;
+    if (answer == mrYes) SaveFile();
+    if (s->Document().Modified()) return;  // not saved after all
+  }
+  FDesigner.CloseDocument(*s);
+}
+
+void TMainWindow::LoadPackage() {
+  String path;
+  if (!AskFileName("Load Package", "Package module to load (only this file is loaded):", path))
+    return;
+  FDesigner.LoadPackage(path);
+}
+
+void TMainWindow::UnloadPackage() {
+  if (FDesigner.Packages().Packages().empty()) {
+    SetStatus("No package is loaded");
+    return;
+  }
+  String name = FDesigner.Packages().Packages().back()->Name();
+  if (!AskFileName("Unload Package",
+                   "Package to unload (forms that use it are closed without saving):", name))
+    return;
+  TPackage* p = FDesigner.Packages().Find(name);
+  if (p == nullptr) throw EInvalidOperation("No package " + name + " is loaded");
+  FDesigner.UnloadPackage(*p);
+}
+
+bool TMainWindow::CloseQuery() {
+  if (!TForm::CloseQuery()) return false;
+  bool modified = false;
+  for (TDesignSurface* s : FDesigner.Surfaces()) modified = modified || s->Document().Modified();
+  if (!modified) return true;
+  return MessageDlg("Some documents have unsaved changes. Quit anyway?", mtConfirmation, mbYesNo,
+                    0) == mrYes;
+}
+
+}  // namespace designer

@@ -1,0 +1,82 @@
+// The designer's windows: the main window with its commands and the component palette,
+// and the property inspector.
+#pragma once
+
+#include <vector>
+
+#include "apps/designer/Designer.h"
+#include "vcl/Buttons.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+namespace designer {
+
+// Asks for a file name; false when the user cancels.
+bool AskFileName(const String& Caption, const String& Prompt, String& Value);
+
+class TInspectorWindow : public vcl::TForm {
+ public:
+  TInspectorWindow(vcl::TComponent* AOwner, TDesigner& Designer);
+  // After the selection or the documents changed.
+  void SelectionChanged();
+  TInspectorGrid* Grid() const { return FGrid; }
+  vcl::TComboBox* ComponentList() const { return FComponents; }
+
+ protected:
+  void Resize() override;
+
+ private:
+  void ComponentPicked(vcl::TObject* Sender);
+  TDesigner& FDesigner;
+  vcl::TComboBox* FComponents = nullptr;
+  TInspectorGrid* FGrid = nullptr;
+  std::vector<vcl::TComponent*> FListed;
+};
+
+class TMainWindow : public vcl::TForm {
+ public:
+  TMainWindow(vcl::TComponent* AOwner, TDesigner& Designer);
+  ~TMainWindow() override;
+
+  // Rebuilds the page buttons and the current page's component buttons.
+  void PaletteChanged();
+  void ShowPage(const String& Page);
+  const String& CurrentPage() const { return FPage; }
+  // The component buttons of the current page (the first one is the selection arrow).
+  const std::vector<vcl::TSpeedButton*>& ComponentButtons() const { return FComponentButtons; }
+  vcl::TSpeedButton* PageButton(const String& Page) const;
+  void SetStatus(const String& Text);
+  vcl::TLabel* StatusLine() const { return FStatus; }
+  TInspectorWindow* InspectorWindow() const { return FInspector; }
+
+  // The commands of the buttons.
+  void NewForm();
+  void NewDataModule();
+  void OpenFile();
+  void SaveFile();
+  void SaveFileAs();
+  void CloseFile();
+  void LoadPackage();
+  void UnloadPackage();
+
+ protected:
+  bool CloseQuery() override;
+
+ private:
+  vcl::TButton* AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)());
+  void PageClick(vcl::TObject* Sender);
+  void ComponentClick(vcl::TObject* Sender);
+  void ToolUsed();
+  void Guarded(const std::function<void()>& Action);
+  void ShowSurface(TDesignSurface& Surface);
+
+  TDesigner& FDesigner;
+  TInspectorWindow* FInspector = nullptr;
+  std::vector<vcl::TSpeedButton*> FPageButtons;
+  std::vector<vcl::TSpeedButton*> FComponentButtons;
+  std::vector<vcl::TClass> FButtonClasses;  // beside FComponentButtons (null for the arrow)
+  String FPage;
+  vcl::TLabel* FStatus = nullptr;
+};
+
+}  // namespace designer

@@ -1,0 +1,89 @@
+// The Ombrix form designer.
+//
+//   designer [--package PATH]... [--open FILE]...          the designer's windows
+//   designer --package PATH --open FILE --list ...          the command-line mode
+//
+// See CommandLine.h for the commands.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "apps/designer/CommandLine.h"
+#include "apps/designer/Designer.h"
+#include "apps/designer/MainWindow.h"
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+#include "vcl/backend/Backend.h"
+
+using namespace vcl;
+
+namespace {
+
+int RunWindows(designer::TDesigner& D, const std::vector<String>& Args) {
+  InstallMessageDialogs();
+  auto* main = new designer::TMainWindow(Application, D);
+  Application->SetMainForm(main);
+  Application->SetTitle("Ombrix Designer");
+  main->Show();
+  main->InspectorWindow()->Show();
+  for (size_t i = 0; i + 1 < Args.size(); i += 2) {
+    try {
+      if (Args[i] == "--package") {
+        D.LoadPackage(Args[i + 1]);
+      } else if (Args[i] == "--open") {
+        designer::TDesignSurface& s = D.OpenDocument(Args[i + 1]);
+        s.OnToolUsed = [main] {
+          if (!main->ComponentButtons().empty()) main->ComponentButtons()[0]->SetDown(true);
+        };
+        s.Show();
+      }
+    } catch (const std::exception& e) {
+      MessageDlg(e.what(), mtError, {mbOK}, 0);
+    }
+  }
+  Application->Run();
+  // The windows hold the designer's callbacks: they go before it does.
+  delete main->InspectorWindow();
+  delete main;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<String> args(argv + 1, argv + argc);
+  for (const String& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::cout << "Usage: designer [--package PATH]... [--open FILE]...\n"
+                   "       designer [--package PATH] [--open FILE] [--list] "
+                   "[--set COMPONENT.PROPERTY=VALUE] [--save FILE] ...\n";
+      return 0;
+    }
+  }
+  try {
+    const char* env = std::getenv("OMBRIX_BACKEND");
+    // Without a window system there is nothing to show: the commands run as a script.
+    const bool batch = designer::IsBatch(args) || (env && LowerCase(String(env)) == "headless");
+    if (batch) {
+      // Nothing is shown: the headless backend unless told otherwise.
+      if (!env || !*env) backend::SetCurrent(backend::CreateBackend("headless"));
+      designer::TDesigner d;
+      return designer::RunCommands(d, args, std::cout, std::cerr);
+    }
+    if (!env || !*env) {
+      try {
+        backend::SetCurrent(backend::CreateBackend("sdl"));
+      } catch (const std::exception& e) {
+        std::cerr << "designer: no window system (" << e.what()
+                  << "); use the command-line mode (--list, --set, --save ...)\n";
+        return 2;
+      }
+    }
+    designer::TDesigner d;
+    return RunWindows(d, args);
+  } catch (const std::exception& e) {
+    std::cerr << "designer: " << e.what() << "\n";
+    return 1;
+  }
+}
