@@ -244,7 +244,11 @@ void TComponent::Loaded() {
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
+  // A component that only changes owner is still there: the links to it stay, or a
+  // reference to this component kept by it would outlive this component.
+  if (Operation == opRemove && AComponent != nullptr &&
+      AComponent->ComponentState().Contains(csDestroying))
+    RemoveFreeNotification(AComponent);
   int i = ComponentCount() - 1;
   while (i >= 0) {
     FComponents[static_cast<size_t>(i)]->Notification(AComponent, Operation);
