@@ -421,6 +421,17 @@ void TNQolumnComboBox::KeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
+int TNQolumnComboBox::FindReference(const String& aText, const String& aUpper) const {
+  const TPendingCompletion& p = FPending;
+  // The item the completion has just written is the first one that begins with its text:
+  // the items before it do not even begin with what was typed, a part of that text.
+  if (p.Active && aText == p.Text && p.Column == FReferenceColumn &&
+      p.Generation == FListBox->Generation() && !FListBox->InUpdate() && p.Index >= 0 &&
+      p.Index < FListBox->Count())
+    return p.Index;
+  return FListBox->FindColumnPrefix(aUpper, FReferenceColumn);
+}
+
 void TNQolumnComboBox::Change() {
   inherited::Change();
   // A text read from a form file stays as stored, whatever items were read before it.
@@ -432,7 +443,7 @@ void TNQolumnComboBox::Change() {
   if (FLastKey == vcl::VK_TAB || FLastKey == vcl::VK_ESCAPE) return;
   const String upper = vcl::UpperCase(text);
   const bool deletion = FLastKey == vcl::VK_BACK || FLastKey == vcl::VK_DELETE;
-  const int found = FListBox->FindColumnPrefix(upper, FReferenceColumn);
+  const int found = FindReference(text, upper);
   if (found < 0) return;
   if (deletion) {
     SetItemIndex(found);
@@ -444,10 +455,23 @@ void TNQolumnComboBox::Change() {
   const auto typed = static_cast<int32_t>(upper.size());
   String completeWith = GetReferencedColStr(found);
   SetItemIndex(found);
+  const uint64_t generation = FListBox->Generation();
   bool doComplete = true;
   if (FOnComplete.Assigned()) FOnComplete(this, FLastKey, completeWith, doComplete);
   if (!doComplete) return;
-  SetText(completeWith);  // raises Change once more, at once
+  {
+    // Only a text the handler left as the item's own allows the shortcut above.
+    const TPendingCompletion saved = FPending;
+    FPending = TPendingCompletion();
+    if (ListAlive() && completeWith == GetReferencedColStr(found))
+      FPending = {true, found, completeWith, FReferenceColumn, generation};
+    struct Restore {
+      TPendingCompletion& Target;
+      const TPendingCompletion& Saved;
+      ~Restore() { Target = Saved; }
+    } restore{FPending, saved};
+    SetText(completeWith);  // raises Change once more, at once
+  }
   SetSelStart(typed);
   SetSelLength(static_cast<int32_t>(Text().size()));
 }

@@ -165,6 +165,13 @@ class TCBList : public TSortedListBox {
   // The combo box's text := the reference column of the current item.
   void UpdateComboText();
 
+  // Counts every repaint request: a change of the items always ends in one (at once, or at
+  // the end of an update bracket), so an unchanged count with no open bracket means
+  // unchanged items.
+  void Invalidate() override;
+  uint64_t Generation() const { return FGeneration; }
+  bool InUpdate() const { return FUpdating > 0; }
+
  protected:
   friend class TNQolumnComboBox;
 
@@ -183,6 +190,7 @@ class TCBList : public TSortedListBox {
 
  private:
   TNQolumnComboBox* FCombo = nullptr;
+  uint64_t FGeneration = 0;
 };
 
 // The completion event: aCompleteWith enters as the found item's reference text and leaves
@@ -292,6 +300,20 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   void PlaceListLeft();
   bool ListAlive() const;
   void RepaintList();
+  // The first item whose reference column begins with aUpper; -1 when none.
+  int FindReference(const String& aText, const String& aUpper) const;
+
+  // The completion's own text write, while it runs: the item it completed to, its text and
+  // the list's state then. The change that the write raises finds that same item again
+  // without searching, as long as nothing changed the items in between.
+  struct TPendingCompletion {
+    bool Active = false;
+    int Index = -1;
+    String Text;
+    TColumnRange Column = 0;
+    uint64_t Generation = 0;
+  };
+  TPendingCompletion FPending;
 
   TCBList* FListBox = nullptr;
   String FEnterText;

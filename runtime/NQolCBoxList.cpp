@@ -74,6 +74,11 @@ void TCBList::AdjustTop() {
   SetTop(FCombo->ListOnTop() ? comboTop - Height() : comboTop + FCombo->Height());
 }
 
+void TCBList::Invalidate() {
+  ++FGeneration;
+  inherited::Invalidate();
+}
+
 // --- Keys, focus ----------------------------------------------------------------------------
 
 void TCBList::UpdateComboText() {

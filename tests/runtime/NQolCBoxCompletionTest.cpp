@@ -61,6 +61,10 @@ class CompletionTest : public testing::Test {
     log.clear();
   }
   String Selected() const { return combo->SelText(); }
+  void other_focus() {
+    after->SetFocus();
+    drv.Process();
+  }
 
   vcl::backend::TestDriver drv;
   vcl::TForm* form = nullptr;
@@ -103,6 +107,53 @@ TEST_F(CompletionTest, BackspaceSelectsWithoutCompleting) {
   EXPECT_EQ(combo->SelLength(), 0);
   EXPECT_EQ(combo->GetItemIndex(), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"change Be"}));
+}
+
+TEST_F(CompletionTest, ItemsChangedByHandlersDuringTheCompletionAreSearchedAnew) {
+  // The change that the completion's own text raises must see items that OnChange or
+  // OnComplete changed in between.
+  struct Case {
+    const char* name;
+    std::function<void(vcl::TStrings*)> change;
+    const char* text;
+    int index;
+  };
+  const std::vector<Case> cases = {
+      {"insert before", [](vcl::TStrings* s) { s->Insert(0, "Berlin (new)"); }, "Berlin (new)", 0},
+      {"replace", [](vcl::TStrings* s) { s->SetStrings(1, "Bonn"); }, "Berlin", 1},
+      {"exchange", [](vcl::TStrings* s) { s->Exchange(0, 1); }, "Berlin", 0},
+      {"bracket",
+       [](vcl::TStrings* s) {
+         s->BeginUpdate();
+         s->Clear();
+         s->Add("Berlin!");
+         s->EndUpdate();
+       },
+       "Berlin!", 0},
+  };
+  for (const Case& c : cases) {
+    for (bool inOnComplete : {false, true}) {
+      SetItems({"Aachen", "Berlin"});
+      combo->SetText("");
+      bool done = false;
+      auto change = [&] {
+        if (done) return;
+        done = true;
+        c.change(combo->GetItems());
+      };
+      combo->OnChange = vcl::TNotifyEvent::FromFunction([&](TObject*) {
+        if (!inOnComplete && combo->Text() == "Berlin") change();
+      });
+      onComplete = [&](String&, bool&) {
+        if (inOnComplete) change();
+      };
+      Enter();
+      drv.TypeText("b");
+      EXPECT_EQ(combo->Text(), c.text) << c.name << (inOnComplete ? " in OnComplete" : "");
+      EXPECT_EQ(combo->GetItemIndex(), c.index) << c.name << (inOnComplete ? " in OnComplete" : "");
+      other_focus();
+    }
+  }
 }
 
 TEST_F(CompletionTest, MinLengthCompleteWaitsForEnoughCharacters) {
