@@ -245,6 +245,9 @@ class SDLBackend : public Backend {
     // The image is drawn by the layer; a software renderer shows it the same everywhere
     // (also under a virtual X server) and needs no GPU. SDL_RENDER_DRIVER still overrides.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // ... into the window system's own framebuffer: otherwise SDL puts an OpenGL texture
+    // behind it, which loads a GL driver for nothing.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       throw Exception(SDLError("SDL2 backend: no display"));
     SDL_StartTextInput();
