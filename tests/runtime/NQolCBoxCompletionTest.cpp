@@ -61,7 +61,7 @@ class CompletionTest : public testing::Test {
     log.clear();
   }
   String Selected() const { return combo->SelText(); }
-  void other_focus() {
+  void FocusElsewhere() {
     after->SetFocus();
     drv.Process();
   }
@@ -133,6 +133,7 @@ TEST_F(CompletionTest, ItemsChangedByHandlersDuringTheCompletionAreSearchedAnew)
   };
   for (const Case& c : cases) {
     for (bool inOnComplete : {false, true}) {
+      combo->OnChange = vcl::TNotifyEvent();
       SetItems({"Aachen", "Berlin"});
       combo->SetText("");
       bool done = false;
@@ -151,7 +152,9 @@ TEST_F(CompletionTest, ItemsChangedByHandlersDuringTheCompletionAreSearchedAnew)
       drv.TypeText("b");
       EXPECT_EQ(combo->Text(), c.text) << c.name << (inOnComplete ? " in OnComplete" : "");
       EXPECT_EQ(combo->GetItemIndex(), c.index) << c.name << (inOnComplete ? " in OnComplete" : "");
-      other_focus();
+      FocusElsewhere();
+      combo->OnChange = vcl::TNotifyEvent();  // the handlers refer to this iteration's state
+      onComplete = nullptr;
     }
   }
 }
