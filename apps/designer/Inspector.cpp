@@ -226,6 +226,13 @@ void TInspectorGrid::PlaceInPlaceControls() {
   }
   const auto& row = rows[static_cast<size_t>(FSelected)];
   TRect r = ValueRect(FSelected);
+  if (r.Bottom <= 0 || r.Top >= ClientHeight()) {
+    // Scrolled out of sight.
+    FEdit->SetVisible(false);
+    FListButton->SetVisible(false);
+    FDialogButton->SetVisible(false);
+    return;
+  }
   const bool list = row.Attributes.Contains(paValueList);
   const bool dialog = row.Attributes.Contains(paDialog);
   int right = r.Right;
@@ -359,6 +366,23 @@ void TInspectorGrid::DblClick() {
     Guarded([&] { FModel.Edit(row); });
   else if (r.Expandable)
     Guarded([&] { r.Expanded ? FModel.Collapse(row) : FModel.Expand(row); });
+}
+
+void TInspectorGrid::SetTopRow(int Row) {
+  const int rows = static_cast<int>(FModel.Rows().size());
+  const int visible = std::max(ClientHeight() / RowHeight, 1);
+  Row = std::clamp(Row, 0, std::max(rows - visible, 0));
+  if (Row == FTopRow) return;
+  CloseList();
+  FTopRow = Row;
+  PlaceInPlaceControls();
+  Invalidate();
+}
+
+bool TInspectorGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  SetTopRow(FTopRow - WheelDelta / 120 * 3);
+  return true;
 }
 
 void TInspectorGrid::Resize() {

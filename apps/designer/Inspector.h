@@ -90,6 +90,9 @@ class TInspectorGrid : public vcl::TCustomControl {
   static constexpr int RowHeight = 18;
   int NameWidth() const { return FNameWidth; }
   int SelectedRow() const { return FSelected; }
+  // The first row shown; the wheel and the row keys scroll.
+  int TopRow() const { return FTopRow; }
+  void SetTopRow(int Row);
   void SelectRow(int Row);
   // Rebuilds the in-place controls from the model (after it changed).
   void ModelChanged();
@@ -111,6 +114,7 @@ class TInspectorGrid : public vcl::TCustomControl {
   void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
   void DblClick() override;
   void Resize() override;
+  bool DoMouseWheel(vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos) override;
 
  private:
   void PlaceInPlaceControls();
