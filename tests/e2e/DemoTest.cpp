@@ -199,6 +199,11 @@ TEST_F(DemoTest, TypeACityBrowseCustomersAndClose) {
   EXPECT_EQ(WaitExit(), 0);
 }
 
+TEST_F(DemoTest, ClosingTheWindowEndsTheApplication) {
+  if (!e2e::SendCloseRequest(FX.Display(), FWindow)) GTEST_SKIP() << "built without Xlib";
+  EXPECT_EQ(WaitExit(), 0);
+}
+
 #else
 
 TEST(DemoTest, NotInThisBuild) {

@@ -270,6 +270,16 @@ TEST_F(SDLBackendTest, UserResizeIsReportedButTheLayersOwnIsNot) {
   EXPECT_EQ(resizes[0].Height, 200);
 }
 
+TEST_F(SDLBackendTest, TheCloseBoxIsARequestToTheLayer) {
+  if (!e2e::SendCloseRequest(FX.Display(), FWindow)) GTEST_SKIP() << "built without Xlib";
+  ASSERT_TRUE(
+      Collect([](const std::vector<Event>& evs) { return Has(evs, EventKind::CloseRequest); }));
+  EXPECT_EQ(Of(EventKind::CloseRequest)[0].Surface, FSurface);
+  // The window stays until the layer destroys it; closing is not quitting.
+  EXPECT_FALSE(Has(FEvents, EventKind::Quit));
+  EXPECT_EQ(FX.FindWindow("^Ombrix backend test$", 2000), FWindow);
+}
+
 TEST_F(SDLBackendTest, ClipboardKeepsWindows1252Text) {
   FBackend->SetClipboardText("Caf\xE9 5\x80");
   EXPECT_EQ(FBackend->GetClipboardText(), "Caf\xE9 5\x80");

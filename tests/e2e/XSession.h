@@ -106,6 +106,10 @@ inline int Run(const std::vector<std::string>& argv, const std::string& display,
   return ExitStatus(status);
 }
 
+// Asks the window to close, as a window manager does for the close box; false when this
+// build cannot talk to the X server directly.
+bool SendCloseRequest(const std::string& display, const std::string& windowId);
+
 class XSession {
  public:
   XSession() {
