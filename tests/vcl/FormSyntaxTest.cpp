@@ -513,11 +513,17 @@ TEST(FormSyntaxErrors, NestingIsLimitedNotAStackOverflow) {
   EXPECT_EQ(ParseError(colls).Message(), "Nesting too deep: more than 1000 levels");
 }
 
-// Runs fn on a thread with a 1 MB stack, as a reader on a worker thread would.
+// Runs fn on a thread with a 1 MB stack, as a reader on a worker thread would. AddressSanitizer
+// adds red zones to every frame, so its builds get four times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSmallStack = 4u << 20;
+#else
+constexpr std::size_t kSmallStack = 1u << 20;
+#endif
 void OnSmallStack(const std::function<void()>& fn) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 1 << 20);
+  pthread_attr_setstacksize(&attr, kSmallStack);
   pthread_t thread;
   auto run = [](void* arg) -> void* {
     (*static_cast<const std::function<void()>*>(arg))();
