@@ -135,7 +135,7 @@ std::unique_ptr<TDesignDocument> TDesignDocument::New(TRootKind Kind, const Stri
   root->SetName(Name);
   if (auto* form = dynamic_cast<TForm*>(root)) {
     form->SetCaption(Name);
-    form->SetBounds(200, 120, 480, 360);
+    form->SetBounds(320, 160, 480, 360);
   }
   doc->FRootClassName = "T" + Name;
   return doc;

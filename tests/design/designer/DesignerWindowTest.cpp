@@ -1,0 +1,102 @@
+// The designer in real windows (SDL2 backend) on a private X server, used as a person
+// uses it: pick a component on the palette, click it onto the form, save under a typed
+// name. Every wait polls with a generous limit; no step relies on a fixed delay.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/XSession.h"
+
+namespace {
+
+#if defined(OMBRIX_HAVE_SDL2) && defined(OMBRIX_DESIGNER_EXE)
+
+namespace fs = std::filesystem;
+
+class DesignerWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
+    char tmpl[] = "/tmp/ombrix-designer-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    FDir = tmpl;
+    fs::copy_file(fs::path(OMBRIX_DESIGN_TEST_DATA) / "orders.dfm", FDir / "orders.dfm");
+    setenv("OMBRIX_BACKEND", "sdl", 1);
+    FPid = e2e::Spawn({OMBRIX_DESIGNER_EXE, "--package", OMBRIX_PACKAGE_MODULE, "--open",
+                       (FDir / "orders.dfm").string()},
+                      FX.Display());
+    setenv("OMBRIX_BACKEND", "headless", 1);
+    ASSERT_GT(FPid, 0);
+    FMain = FX.FindWindow("^Ombrix Designer$");
+    ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
+    FForm = FX.FindWindow("^Orders$");
+    ASSERT_FALSE(FForm.empty()) << "the form did not appear";
+    ASSERT_FALSE(FX.FindWindow("^Object Inspector$").empty());
+  }
+
+  void TearDown() override {
+    if (FPid > 0) {
+      kill(FPid, SIGKILL);
+      int status = 0;
+      waitpid(FPid, &status, 0);
+    }
+    if (!FDir.empty()) fs::remove_all(FDir);
+  }
+
+  void ClickAt(const std::string& window, int x, int y) {
+    ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                      "click", "1"}),
+              0);
+  }
+
+  // The file's text once it contains what is looked for, else what it holds at the end.
+  std::string WaitForFile(const fs::path& path, const std::string& containing) {
+    std::string text;
+    e2e::PollUntil(
+        [&] {
+          std::ifstream in(path);
+          std::ostringstream s;
+          s << in.rdbuf();
+          text = s.str();
+          return text.find(containing) != std::string::npos;
+        },
+        20000);
+    return text;
+  }
+
+  e2e::XSession FX;
+  fs::path FDir;
+  pid_t FPid = -1;
+  std::string FMain, FForm;
+};
+
+TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
+  // The main window's layout: page buttons in the second row, the selection arrow and
+  // the page's components in the third (28 pixels each, Standard's fourth is TButton).
+  ClickAt(FMain, 24, 44);                // page "Standard"
+  ClickAt(FMain, 38 + 3 * 29 + 14, 74);  // TButton
+  ClickAt(FForm, 300, 200);
+  ClickAt(FMain, 4 + 4 * 82 + 39, 16);  // "Save As..."
+  const std::string dialog = FX.FindWindow("^Save As$");
+  ASSERT_FALSE(dialog.empty()) << "the file name dialog did not appear";
+  const fs::path saved = FDir / "saved.dfm";
+  // Typed as real key presses into the focused dialog (its edit field has the focus).
+  FX.Xdo({"windowfocus", dialog});
+  ASSERT_EQ(FX.Xdo({"key", "ctrl+a"}), 0);
+  ASSERT_EQ(FX.Xdo({"type", "--delay", "20", saved.string()}), 0);
+  ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
+
+  const std::string text = WaitForFile(saved, "object Button2: TButton");
+  EXPECT_NE(text.find("object OrderForm: TOrderForm"), std::string::npos) << text;
+  EXPECT_NE(text.find("object Button2: TButton\n    Left = 300\n    Top = 200"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("OnClick = Button1Click"), std::string::npos) << text;
+}
+
+#endif
+
+}  // namespace
