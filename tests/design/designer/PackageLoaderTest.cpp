@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "apps/designer/PackageLoader.h"
 #include "vcl/DsgnIntf.h"
@@ -21,7 +24,10 @@ using vcl::String;
 class PackageLoader : public ::testing::Test {
  protected:
   void SetUp() override {
-    log = (std::filesystem::temp_directory_path() / "ombrix-testpkg.log").string();
+    // One file per test process: tests run side by side.
+    log = (std::filesystem::temp_directory_path() /
+           ("ombrix-testpkg-" + std::to_string(getpid()) + ".log"))
+              .string();
     std::remove(log.c_str());
     setenv("OMBRIX_TESTPKG_LOG", log.c_str(), 1);
   }
