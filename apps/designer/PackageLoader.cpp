@@ -1,10 +1,12 @@
 #include "apps/designer/PackageLoader.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "vcl/TypInfo.h"
@@ -42,6 +44,62 @@ std::vector<std::pair<uintptr_t, uintptr_t>> SegmentsOf(uintptr_t Base, const ch
       },
       &q);
   return q.Segments;
+}
+
+// The ELF header of this program, to compare a module's machine and layout with.
+const void* ElfMagicOfThisProgram() {
+  static const void* header = [] {
+    const void* found = nullptr;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+          // The first object is the program; its first loaded segment starts with the header.
+          for (int i = 0; i < info->dlpi_phnum; ++i) {
+            if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_offset == 0) {
+              *static_cast<const void**>(data) =
+                  reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+              return 1;
+            }
+          }
+          return 1;
+        },
+        &found);
+    return found;
+  }();
+  return header;
+}
+
+// Checks that the file is a whole shared library for this machine before the system's
+// loader sees it: that loader maps what the headers promise without comparing it with the
+// file's size, and a cut copy would fault when its missing pages are touched. Returns why
+// the file is not loadable, or "" when it is.
+String CheckModuleFile(const String& Path) {
+  std::ifstream in(Path, std::ios::binary | std::ios::ate);
+  if (!in) return "it cannot be read";
+  const auto size = static_cast<uint64_t>(in.tellg());
+  ElfW(Ehdr) eh{};
+  if (size < sizeof(eh)) return "it is not a shared library";
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(&eh), sizeof(eh));
+  if (!in || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) return "it is not a shared library";
+  const ElfW(Ehdr)& self = *reinterpret_cast<const ElfW(Ehdr)*>(ElfMagicOfThisProgram());
+  if (eh.e_ident[EI_CLASS] != self.e_ident[EI_CLASS] ||
+      eh.e_ident[EI_DATA] != self.e_ident[EI_DATA] || eh.e_machine != self.e_machine)
+    return "it is built for another kind of machine";
+  if (eh.e_type != ET_DYN) return "it is not a shared library";
+  if (eh.e_phentsize != sizeof(ElfW(Phdr)) || eh.e_phnum == 0 ||
+      eh.e_phoff + uint64_t{eh.e_phnum} * sizeof(ElfW(Phdr)) > size)
+    return "the file is cut short or damaged";
+  if (eh.e_shoff != 0 && eh.e_shoff + uint64_t{eh.e_shnum} * eh.e_shentsize > size)
+    return "the file is cut short";
+  std::vector<ElfW(Phdr)> phs(eh.e_phnum);
+  in.seekg(static_cast<std::streamoff>(eh.e_phoff));
+  in.read(reinterpret_cast<char*>(phs.data()),
+          static_cast<std::streamsize>(phs.size() * sizeof(ElfW(Phdr))));
+  if (!in) return "the file is cut short or damaged";
+  for (const ElfW(Phdr) & ph : phs)
+    if ((ph.p_type == PT_LOAD || ph.p_type == PT_DYNAMIC) && ph.p_offset + ph.p_filesz > size)
+      return "the file is cut short";
+  return {};
 }
 
 String CanonicalPath(const String& Path) {
@@ -126,6 +184,9 @@ TPackage& TPackageManager::Load(const String& Path) {
     throw EPackageError(Format("Package module %s not found", Path));
   for (const auto& p : FPackages)
     if (p->FPath == path) throw EPackageError(Format("Package module %s is already loaded", Path));
+
+  if (const String why = CheckModuleFile(path); !why.empty())
+    throw EPackageError(Format("Cannot load package module %s: %s", Path, why));
 
   auto package = std::unique_ptr<TPackage>(new TPackage);
   package->FPath = path;

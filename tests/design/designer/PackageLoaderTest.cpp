@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -98,6 +99,44 @@ TEST_F(PackageLoader, RefusesWhatItMustNotLoad) {
     EXPECT_FALSE(vcl::IsPackageRegistered("TestPkg"));
     EXPECT_EQ(Calls(), c.Calls);
   }
+}
+
+// Damaged files never reach the system's loader, which would map what a cut file's
+// headers promise and fault on the missing pages.
+TEST_F(PackageLoader, RefusesFilesThatAreNoWholeSharedLibrary) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("ombrix-badmodules-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ifstream in(OMBRIX_TESTPKG_good, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    const char* Why;
+  };
+  const Case cases[] = {
+      {"text.so", "object Form1: TForm\nend\n", "it is not a shared library"},
+      {"empty.so", "", "it is not a shared library"},
+      {"header.so", whole.substr(0, 80), "cut short"},
+      {"half.so", whole.substr(0, whole.size() / 2), "cut short"},
+      {"nearly.so", whole.substr(0, whole.size() - 1), "cut short"},
+  };
+  TPackageManager packages;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto path = dir / c.Name;
+    std::ofstream(path, std::ios::binary) << c.Bytes;
+    try {
+      packages.Load(path.string());
+      ADD_FAILURE() << "loaded";
+    } catch (const EPackageError& e) {
+      EXPECT_NE(String(e.what()).find(c.Name), String::npos) << e.what();
+      EXPECT_NE(String(e.what()).find(c.Why), String::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(packages.Packages().empty());
+  EXPECT_EQ(Calls(), "");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PackageLoader, LoadsOnlyThePathItIsGiven) {
