@@ -1,5 +1,6 @@
 #include "OrderForm.h"
 
+#include "vcl/ExtCtrls.h"
 #include "vcl/SysUtils.h"
 
 namespace demo {
@@ -158,6 +159,30 @@ void TOrderForm::CustomerFieldChange(TObject*) {
 
 void TOrderForm::CloseButtonClick(TObject*) {
   Close();
+}
+
+void RegisterDemoClasses() {
+  RegisterStdCtrlsUnit();
+  RegisterExtCtrlsUnit();
+  RegisterImgListUnit();
+  RegisterSQLiteUnit();
+  ombrix::RegisterQomboBoxUnit();
+  ClassInfoOf<ombrix::TNQolumnComboBox>();
+  ClassInfoOf<ombrix::TQNavigator>();
+  ClassInfoOf<TOrderForm>();
+}
+
+TOrderForm* CreateOrderForm(const String& formFile, const std::vector<City>& cities,
+                            const String& databasePath) {
+  RegisterDemoClasses();
+  TComponent* root = Application->CreateFormFromFile(formFile);
+  auto* form = dynamic_cast<TOrderForm*>(root);
+  if (!form) {
+    delete root;
+    throw Exception(formFile + " does not describe a TOrderForm");
+  }
+  form->Setup(cities, databasePath);
+  return form;
 }
 
 }  // namespace demo

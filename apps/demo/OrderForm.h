@@ -67,4 +67,12 @@ class TOrderForm : public vcl::TForm {
   bool FShowingRecord = false;
 };
 
+// Registers the classes the form file names.
+void RegisterDemoClasses();
+
+// Creates the form from its form file (owned by the application, its main form when it is
+// the first) and sets it up with the cities and the customers of the database file.
+TOrderForm* CreateOrderForm(const vcl::String& formFile, const std::vector<City>& cities,
+                            const vcl::String& databasePath);
+
 }  // namespace demo

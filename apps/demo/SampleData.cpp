@@ -129,20 +129,22 @@ void EnsureDatabase(const vcl::String& path) {
   const std::filesystem::path file(path);
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
   auto db = vcl::db::SQLiteDatabase::Open(path);
+  {
+    // Only a new table gets the sample rows: customers the user deleted stay deleted.
+    vcl::db::Query exists(
+        *db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'customers'");
+    if (exists.Step()) return;
+  }
+  vcl::db::SQLiteDatabase::WriteTransaction tx(*db);
   db->Exec(
-      "CREATE TABLE IF NOT EXISTS customers ("
+      "CREATE TABLE customers ("
       " id INTEGER PRIMARY KEY,"
       " name TEXT NOT NULL DEFAULT '',"
       " company TEXT NOT NULL DEFAULT '',"
       " city TEXT NOT NULL DEFAULT '',"
       " phone TEXT NOT NULL DEFAULT '',"
       " email TEXT NOT NULL DEFAULT '');"
-      "CREATE INDEX IF NOT EXISTS customers_by_name ON customers(name);");
-  {
-    vcl::db::Query count(*db, "SELECT COUNT(*) FROM customers");
-    if (count.Step() && count.ColumnInteger(0) > 0) return;
-  }
-  vcl::db::SQLiteDatabase::WriteTransaction tx(*db);
+      "CREATE INDEX customers_by_name ON customers(name);");
   for (const Customer& c : kCustomers) {
     // The table holds the layer's strings as they are (Windows-1252 bytes).
     vcl::db::Query insert(

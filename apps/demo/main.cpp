@@ -289,24 +289,12 @@ void PlayScene(TOrderForm* form, const String& scene) {
 }
 
 int RunApp(const Options& o) {
-  // The classes the form file names.
-  RegisterStdCtrlsUnit();
-  RegisterExtCtrlsUnit();
-  RegisterImgListUnit();
-  RegisterSQLiteUnit();
-  ombrix::RegisterQomboBoxUnit();
-  ClassInfoOf<ombrix::TNQolumnComboBox>();
-  ClassInfoOf<ombrix::TQNavigator>();
-  ClassInfoOf<TOrderForm>();
   const String database = o.Database.empty() ? demo::DefaultDatabasePath() : o.Database;
   demo::EnsureDatabase(database);
   const auto cities = demo::LoadCities(DataFile("cities.csv"));
 
-  auto* form =
-      dynamic_cast<TOrderForm*>(Application->CreateFormFromFile(DataFile("OrderForm.dfm")));
-  if (!form) throw Exception("OrderForm.dfm does not describe a TOrderForm");
   Application->SetTitle("Ombrix Orders");
-  form->Setup(cities, database);
+  TOrderForm* form = demo::CreateOrderForm(DataFile("OrderForm.dfm"), cities, database);
 
   if (!o.Screenshot.empty()) {
     form->Show();

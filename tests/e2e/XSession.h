@@ -131,10 +131,18 @@ class XSession {
   }
 
   ~XSession() {
-    if (FServer > 0) {
-      kill(FServer, SIGTERM);
-      int status = 0;
-      waitpid(FServer, &status, 0);
+    if (FServer <= 0) return;
+    // A signal that lands just before the server goes to sleep may wait for its next wake-up:
+    // ask again until it is gone, and stop it hard after a few seconds.
+    const bool ended = PollUntil(
+        [this] {
+          kill(FServer, SIGTERM);
+          return waitpid(FServer, nullptr, WNOHANG) == FServer;
+        },
+        5000);
+    if (!ended) {
+      kill(FServer, SIGKILL);
+      waitpid(FServer, nullptr, 0);
     }
   }
 
