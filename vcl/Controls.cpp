@@ -539,7 +539,10 @@ String TControl::GetText() const {
 }
 
 void TControl::SetText(const String& Value) {
-  if (GetText() == Value) return;
+  // The window keeps the text up to a NUL character: compare what it would keep, or
+  // setting such a text would report a change every time (and a handler that sets it
+  // again would never end).
+  if (GetText() == Value.substr(0, Value.find('\0'))) return;
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
   Perform(CM_TEXTCHANGED);
 }
