@@ -640,6 +640,9 @@ class SDLBackend : public Backend {
         e.Surface = IdOfWindow(ev.text.windowID);
         if (!e.Surface) e.Surface = FocusSurface();
         e.Shift = ShiftBits();
+        // A character typed with AltGr is typed text, not an Alt accelerator: the platform
+        // reports AltGr as Ctrl+Alt, which the layer types.
+        if (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) e.Shift |= kCtrl | kAlt;
         for (char c : text) {
           if (static_cast<unsigned char>(c) < 32) continue;
           e.Char = c;
