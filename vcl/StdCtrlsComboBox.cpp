@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vcl/StdCtrls.h"
+#include "vcl/StdCtrlsInput.h"
 #include "vcl/WindowManager.h"
 #include "vcl/backend/Backend.h"
 
@@ -515,14 +516,9 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
       Message.Result = 1;
       return;
     }
-    case CB_GETEDITSEL: {
-      auto start = static_cast<DWORD>(FEdit.SelStart());
-      auto end = static_cast<DWORD>(FEdit.SelEnd());
-      if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = start;
-      if (Message.LParam) *reinterpret_cast<DWORD*>(Message.LParam) = end;
-      Message.Result = MakeLong(static_cast<Word>(start), static_cast<Word>(end));
+    case CB_GETEDITSEL:
+      AnswerGetSel(FEdit, Message);
       return;
-    }
     case CB_SHOWDROPDOWN:
       SetDroppedDown(Message.WParam != 0);
       Message.Result = 1;
@@ -711,34 +707,16 @@ bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
     return false;
   }
   // The edit part's keys.
-  int32_t caret = FEdit.Caret();
-  auto move = [&](int32_t pos) {
-    FEdit.MoveCaret(pos, shift);
+  if (auto pos = CaretKeyTarget(FEdit, Key, shift, ctrl)) {
+    FEdit.MoveCaret(*pos, shift);
     ScrollCaret();
     Invalidate();
-  };
+    return true;
+  }
   auto copy = [&]() {
     if (FEdit.SelLength() > 0) backend::Current().SetClipboardText(FEdit.SelText());
   };
   switch (Key) {
-    case VK_LEFT:
-      if (!shift && !ctrl && FEdit.SelLength() > 0)
-        move(FEdit.SelStart());
-      else
-        move(ctrl ? FEdit.WordLeft(caret) : FEdit.PrevPos(caret));
-      return true;
-    case VK_RIGHT:
-      if (!shift && !ctrl && FEdit.SelLength() > 0)
-        move(FEdit.SelEnd());
-      else
-        move(ctrl ? FEdit.WordRight(caret) : FEdit.NextPos(caret));
-      return true;
-    case VK_HOME:
-      move(0);
-      return true;
-    case VK_END:
-      move(FEdit.Length());
-      return true;
     case VK_DELETE:
       if (shift) copy();
       if (FEdit.DeleteForward(ctrl && !shift)) EditChanged();

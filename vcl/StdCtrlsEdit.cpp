@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vcl/StdCtrls.h"
+#include "vcl/StdCtrlsInput.h"
 #include "vcl/backend/Backend.h"
 
 namespace vcl {
@@ -259,14 +260,9 @@ void TCustomEdit::WMSize(TWMSize& Message) {
 
 void TCustomEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case EM_GETSEL: {
-      auto start = static_cast<DWORD>(FEdit.SelStart());
-      auto end = static_cast<DWORD>(FEdit.SelEnd());
-      if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = start;
-      if (Message.LParam) *reinterpret_cast<DWORD*>(Message.LParam) = end;
-      Message.Result = MakeLong(static_cast<Word>(start), static_cast<Word>(end));
+    case EM_GETSEL:
+      AnswerGetSel(FEdit, Message);
       return;
-    }
     case EM_SETSEL:
       FEdit.SetSel(static_cast<int32_t>(static_cast<intptr_t>(Message.WParam)),
                    static_cast<int32_t>(Message.LParam));
@@ -346,30 +342,12 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
 bool TCustomEdit::EditKey(Word Key, TShiftState Shift) {
   bool shift = Shift.Contains(ssShift);
   bool ctrl = Shift.Contains(ssCtrl);
-  int32_t caret = FEdit.Caret();
-  auto move = [&](int32_t pos) {
-    FEdit.MoveCaret(pos, shift);
+  if (auto pos = CaretKeyTarget(FEdit, Key, shift, ctrl)) {
+    FEdit.MoveCaret(*pos, shift);
     SelectionMoved();
-  };
+    return true;
+  }
   switch (Key) {
-    case VK_LEFT:
-      if (!shift && !ctrl && FEdit.SelLength() > 0)
-        move(FEdit.SelStart());
-      else
-        move(ctrl ? FEdit.WordLeft(caret) : FEdit.PrevPos(caret));
-      return true;
-    case VK_RIGHT:
-      if (!shift && !ctrl && FEdit.SelLength() > 0)
-        move(FEdit.SelEnd());
-      else
-        move(ctrl ? FEdit.WordRight(caret) : FEdit.NextPos(caret));
-      return true;
-    case VK_HOME:
-      move(0);
-      return true;
-    case VK_END:
-      move(FEdit.Length());
-      return true;
     case VK_DELETE:
       if (shift) {
         CutToClipboard();
