@@ -1,5 +1,6 @@
-// Input rules that the edit field and the combo box's edit part share: where a caret key
-// takes the caret, and the answer to a get-selection message.
+// Input rules that the edit field, the memo, the list box and the combo box's edit part
+// share: where a caret key takes the caret, the answer to a get-selection message, and
+// where a scroll bar code takes a scroll position.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,32 @@ inline void AnswerGetSel(const TEditText& edit, TMessage& Message) {
   if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = start;
   if (Message.LParam) *reinterpret_cast<DWORD*>(Message.LParam) = end;
   Message.Result = MakeLong(static_cast<Word>(start), static_cast<Word>(end));
+}
+
+// The position a scroll bar code takes pos to: a line or a page back or on, the thumb's
+// position, the first position or last; nothing for codes that do not scroll (the
+// vertical and horizontal codes share their numbers).
+inline std::optional<int> ScrollCodeTarget(int code, int pos, int line, int page, int thumb,
+                                           int last) {
+  switch (code) {
+    case SB_LINEUP:
+      return pos - line;
+    case SB_LINEDOWN:
+      return pos + line;
+    case SB_PAGEUP:
+      return pos - page;
+    case SB_PAGEDOWN:
+      return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      return thumb;
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return last;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace vcl

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vcl/StdCtrls.h"
+#include "vcl/StdCtrlsInput.h"
 
 namespace vcl {
 
@@ -508,65 +509,18 @@ void TCustomListBox::UpdateScrollBars() {
 
 void TCustomListBox::WMVScroll(TWMVScroll& Message) {
   int rows = std::max(1, VisibleRowCount());
-  switch (static_cast<int>(Message.ScrollCode)) {
-    case SB_LINEUP:
-      SetTopIndex(FTopIndex - 1);
-      break;
-    case SB_LINEDOWN:
-      SetTopIndex(FTopIndex + 1);
-      break;
-    case SB_PAGEUP:
-      SetTopIndex(FTopIndex - rows);
-      break;
-    case SB_PAGEDOWN:
-      SetTopIndex(FTopIndex + rows);
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      SetTopIndex(static_cast<int16_t>(Message.Pos));
-      break;
-    case SB_TOP:
-      SetTopIndex(0);
-      break;
-    case SB_BOTTOM:
-      SetTopIndex(MaxTopIndex());
-      break;
-    default:
-      break;
-  }
+  if (auto top = ScrollCodeTarget(static_cast<int>(Message.ScrollCode), FTopIndex, 1, rows,
+                                  static_cast<int16_t>(Message.Pos), MaxTopIndex()))
+    SetTopIndex(*top);
   Message.Result = 0;
 }
 
 void TCustomListBox::WMHScroll(TWMHScroll& Message) {
   int maxPos = std::max(0, FHorzExtent - ClientWidth());
   int line = 8;
-  int pos = FHorzPos;
-  switch (static_cast<int>(Message.ScrollCode)) {
-    case SB_LINELEFT:
-      pos -= line;
-      break;
-    case SB_LINERIGHT:
-      pos += line;
-      break;
-    case SB_PAGELEFT:
-      pos -= ClientWidth();
-      break;
-    case SB_PAGERIGHT:
-      pos += ClientWidth();
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      pos = static_cast<int16_t>(Message.Pos);
-      break;
-    case SB_LEFT:
-      pos = 0;
-      break;
-    case SB_RIGHT:
-      pos = maxPos;
-      break;
-    default:
-      break;
-  }
+  int pos = ScrollCodeTarget(static_cast<int>(Message.ScrollCode), FHorzPos, line, ClientWidth(),
+                             static_cast<int16_t>(Message.Pos), maxPos)
+                .value_or(FHorzPos);
   pos = std::clamp(pos, 0, maxPos);
   if (pos != FHorzPos) {
     FHorzPos = pos;

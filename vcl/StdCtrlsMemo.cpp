@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vcl/StdCtrls.h"
+#include "vcl/StdCtrlsInput.h"
 
 namespace vcl {
 
@@ -329,62 +330,19 @@ void TCustomMemo::CMWantSpecialKey(TCMWantSpecialKey& Message) {
 }
 
 void TCustomMemo::WMVScroll(TWMVScroll& Message) {
-  int32_t rows = VisibleRows();
-  switch (static_cast<int>(Message.ScrollCode)) {
-    case SB_LINEUP:
-      SetTopRow(FTopRow - 1);
-      break;
-    case SB_LINEDOWN:
-      SetTopRow(FTopRow + 1);
-      break;
-    case SB_PAGEUP:
-      SetTopRow(FTopRow - rows);
-      break;
-    case SB_PAGEDOWN:
-      SetTopRow(FTopRow + rows);
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      SetTopRow(static_cast<int16_t>(Message.Pos));
-      break;
-    case SB_TOP:
-      SetTopRow(0);
-      break;
-    case SB_BOTTOM:
-      SetTopRow(static_cast<int32_t>(Rows().size()));
-      break;
-    default:
-      break;
-  }
+  if (auto top =
+          ScrollCodeTarget(static_cast<int>(Message.ScrollCode), FTopRow, 1, VisibleRows(),
+                           static_cast<int16_t>(Message.Pos), static_cast<int32_t>(Rows().size())))
+    SetTopRow(*top);
   Message.Result = 0;
 }
 
 void TCustomMemo::WMHScroll(TWMHScroll& Message) {
   int width = std::max(1, TextRect().Width());
-  int pos = FScrollX;
-  switch (static_cast<int>(Message.ScrollCode)) {
-    case SB_LINELEFT:
-      pos -= 8;
-      break;
-    case SB_LINERIGHT:
-      pos += 8;
-      break;
-    case SB_PAGELEFT:
-      pos -= width;
-      break;
-    case SB_PAGERIGHT:
-      pos += width;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      pos = static_cast<int16_t>(Message.Pos);
-      break;
-    case SB_LEFT:
-      pos = 0;
-      break;
-    default:
-      break;
-  }
+  // The memo keeps no right end for its text, so SB_RIGHT leaves the position.
+  int pos = ScrollCodeTarget(static_cast<int>(Message.ScrollCode), FScrollX, 8, width,
+                             static_cast<int16_t>(Message.Pos), FScrollX)
+                .value_or(FScrollX);
   FScrollX = std::max(0, pos);
   UpdateScrollBars();
   Invalidate();
