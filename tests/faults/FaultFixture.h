@@ -114,8 +114,9 @@ class NavigatorOnFile : public ::testing::Test {
               QNavActiveChangedRule(nav->Enabled(), StateOf(table)).Bits());
   }
 
+  // Read-write: after a crash, the first connection rolls the hot journal back.
   void ExpectIntact(const std::string& path) {
-    auto conn = db::SQLiteDatabase::Open("file:" + path + "?mode=ro");
+    auto conn = db::SQLiteDatabase::Open(path);
     EXPECT_EQ(Scalar(*conn, "PRAGMA integrity_check"), "ok");
   }
 
