@@ -2,8 +2,10 @@
 
 #include <ostream>
 
+#include "apps/designer/MainWindow.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Windows.h"
+#include "vcl/backend/Headless.h"
 
 namespace designer {
 
@@ -155,6 +157,36 @@ void AddComponent(TDesigner& D, const String& Spec) {
   s.Place(cls, parent, bounds, name);
 }
 
+// Pictures of the designer's windows as they would show now: the main window with the
+// last palette page, the inspector and every design window.
+void Snapshot(TDesigner& D, const String& Dir, std::ostream& Out) {
+  auto onMessage = D.OnMessage;
+  auto* main = new TMainWindow(Application, D);
+  TInspectorWindow* inspector = main->InspectorWindow();
+  std::vector<std::pair<String, TWinControl*>> shots{{"main", main}, {"inspector", inspector}};
+  for (TDesignSurface* s : D.Surfaces()) shots.emplace_back(s->Root()->Name(), s->Window());
+  try {
+    main->Show();
+    inspector->Show();
+    inspector->SelectionChanged();
+    for (TDesignSurface* s : D.Surfaces()) s->Show();
+    Application->ProcessMessages();
+    for (const auto& [name, window] : shots) {
+      const String path = Dir + "/" + name + ".png";
+      backend::SaveFormToPng(window, path, true);
+      Out << "snapshot " << path << "\n";
+    }
+  } catch (...) {
+    delete inspector;
+    delete main;
+    D.OnMessage = onMessage;
+    throw;
+  }
+  delete inspector;
+  delete main;
+  D.OnMessage = onMessage;
+}
+
 }  // namespace
 
 bool IsBatch(const std::vector<String>& Args) {
@@ -222,6 +254,8 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
         ListEverything(D, Out);
       } else if (a == "--print") {
         Out << Current(D).Document().Text();
+      } else if (a == "--snapshot") {
+        Snapshot(D, next(a), Out);
       } else if (a == "--save") {
         D.SaveDocument(Current(D), next(a));
       } else {

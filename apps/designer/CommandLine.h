@@ -20,6 +20,8 @@
 //   --list                    print packages, palette pages and the open documents
 //   --print                   print the current document's form file
 //   --save FILE               save the current document
+//   --snapshot DIR            write pictures of the windows (main.png, inspector.png and
+//                             ROOT.png for each document) to DIR
 //   --batch                   the command-line mode even without another command
 #pragma once
 

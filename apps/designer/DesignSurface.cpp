@@ -171,7 +171,18 @@ TDesignSurface::~TDesignSurface() {
 }
 
 void TDesignSurface::Show() {
+  // Showing a form makes its first control the active one and focuses it; a designed
+  // form keeps the ActiveControl its file gives (none included), and no control of it
+  // takes the focus.
+  TWinControl* active = FOwnWindow ? nullptr : FWindow->ActiveControl();
   FWindow->Show();
+  if (!FOwnWindow && FWindow->ActiveControl() != active) FWindow->SetActiveControl(active);
+  // Focusing the form itself clears its ActiveControl, so only without one.
+  if (active == nullptr && FWindow->HandleAllocated()) {
+    TWinControl* focused = FindControl(GetFocus());
+    if (focused && focused != FWindow && FWindow->ContainsControl(focused))
+      vcl::SetFocus(FWindow->Handle());
+  }
 }
 
 // --- Selection ----------------------------------------------------------------------------------

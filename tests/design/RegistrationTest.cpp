@@ -2,6 +2,7 @@
 // finds the editors through them.
 #include "Fixtures.h"
 #include "design/NQolEdit.h"
+#include "design/PackageResources.h"
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
@@ -137,6 +138,28 @@ TEST(Register, RegistrationRefusesWhatCannotWork) {
   EXPECT_THROW(RegisterComponents("", {ClassInfoOf<TQNavigator>()}), EInvalidArgument);
   // An abstract base has no factory: it cannot be placed.
   EXPECT_THROW(RegisterComponents("Test", {ClassInfoOf<TDataSet>()}), EComponentError);
+}
+
+TEST(Register, ThePackageCarriesA16ColourPicturePerComponent) {
+  for (TClass c :
+       {ClassInfoOf<TQNavigator>(), ClassInfoOf<TQomboBox>(), ClassInfoOf<TNQolumnComboBox>()}) {
+    const String name = UpperCase(c->ClassName);
+    SCOPED_TRACE(name);
+    size_t size = 0;
+    const unsigned char* data = ombrix::PackageResource(name.c_str(), &size);
+    ASSERT_NE(data, nullptr);
+    ASSERT_GT(size, 54u);
+    EXPECT_EQ(data[0], 'B');
+    EXPECT_EQ(data[1], 'M');
+    EXPECT_EQ(data[28], 4);  // bits per pixel: 16 colours
+    TBitmap picture;
+    picture.LoadFromMemory(data, size);
+    EXPECT_EQ(picture.Width(), 24);
+    EXPECT_EQ(picture.Height(), 24);
+  }
+  EXPECT_EQ(ombrix::PackageResource("TNOSUCHCOMPONENT", nullptr), nullptr);
+  // Names compare without case, as resource names do.
+  EXPECT_NE(ombrix::PackageResource("tqnavigator", nullptr), nullptr);
 }
 
 TEST(Register, TheLayerStandsForThePackagesThePackageRequires) {

@@ -9,9 +9,42 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "e2e/XSession.h"
+#include "vcl/Graphics.h"
 
 namespace {
+
+#if defined(OMBRIX_DESIGNER_EXE)
+
+// The palette as the designer draws it: the package's pictures on page "Ombrix".
+TEST(DesignerPictures, ThePaletteShowsThePackagesPictures) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ombrix-snapshot-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string command = std::string("OMBRIX_BACKEND=headless '") + OMBRIX_DESIGNER_EXE +
+                              "' --package '" + OMBRIX_PACKAGE_MODULE + "' --snapshot '" +
+                              dir.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  vcl::TBitmap main;
+  main.LoadFromFile((dir / "main.png").string());
+  // The component buttons: 28 pixels from x = 38 on, in the third row; the picture's
+  // own colours show inside (its olive background does not: it is transparent).
+  auto buttonHas = [&](int index, vcl::TColor colour) {
+    for (int y = 60; y < 88; ++y)
+      for (int x = 38 + 29 * index; x < 38 + 29 * index + 28; ++x)
+        if ((main.ScanLine(y)[x] & 0xFFFFFF) == (vcl::ColorToPixel(colour) & 0xFFFFFF)) return true;
+    return false;
+  };
+  EXPECT_TRUE(buttonHas(0, vcl::clYellow));  // the navigator's data base
+  EXPECT_TRUE(buttonHas(1, vcl::clNavy));    // the combo box's highlighted item
+  EXPECT_TRUE(buttonHas(2, vcl::clRed));     // the reference column
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(buttonHas(i, vcl::clOlive)) << i;
+  fs::remove_all(dir);
+}
+
+#endif
 
 #if defined(OMBRIX_HAVE_SDL2) && defined(OMBRIX_DESIGNER_EXE)
 

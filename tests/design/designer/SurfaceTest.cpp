@@ -194,6 +194,27 @@ TEST_F(DesignerTest, HandlesAndIconsAreNeitherStoredNorInTheTabOrder) {
   EXPECT_EQ(text.find("TabOrder = 2"), String::npos);
 }
 
+TEST_F(DesignerTest, ShowingADesignedFormChangesNeitherItsActiveControlNorTheFocus) {
+  TDesignSurface& orders = d->OpenDocument(String(OMBRIX_DESIGN_TEST_DATA) + "/orders.dfm");
+  orders.Show();
+  drv.Process();
+  auto* shown = orders.Document().Form();
+  EXPECT_EQ(shown->ActiveControl(), nullptr);
+  EXPECT_EQ(orders.Document().Text().find("ActiveControl"), String::npos);
+  EXPECT_EQ(GetFocus(), shown->Handle());
+  EXPECT_FALSE(orders.Document().Modified());
+  d->CloseDocument(orders);
+
+  // A file's own ActiveControl stays what it is.
+  String text = ReadTestFile("orders.dfm");
+  text.insert(text.find("  Caption"), "  ActiveControl = Towns\n");
+  auto doc = designer::TDesignDocument::FromText(text);
+  TDesignSurface other(*doc, nullptr);
+  other.Show();
+  EXPECT_EQ(doc->Form()->ActiveControl(), doc->Root()->FindComponent("Towns"));
+  EXPECT_NE(doc->Text().find("ActiveControl = Towns"), String::npos);
+}
+
 TEST_F(DesignerTest, TheDesignWindowStaysWhenAskedToClose) {
   drv.CloseRequest(form);
   EXPECT_TRUE(form->Visible());
