@@ -57,16 +57,16 @@ void SelectNamed(TDesigner& D, const String& Names) {
 }
 
 // "Cities,Towns.Font.Name": selects the components and finds the entry's row.
-int EntryRow(TDesigner& D, const String& Spec) {
-  const size_t dot = Spec.find('.');
-  if (dot == String::npos || dot == 0 || dot + 1 == Spec.size())
-    throw EUsage(Format("Expected COMPONENT.PROPERTY, not '%s'", Spec));
-  SelectNamed(D, Spec.substr(0, dot));
-  const String path = Spec.substr(dot + 1);
+int EntryRow(TDesigner& D, const String& Argument) {
+  const size_t dot = Argument.find('.');
+  if (dot == String::npos || dot == 0 || dot + 1 == Argument.size())
+    throw EUsage(Format("Expected COMPONENT.PROPERTY, not '%s'", Argument));
+  SelectNamed(D, Argument.substr(0, dot));
+  const String path = Argument.substr(dot + 1);
   const int row = D.Inspector().Find(path);
   if (row < 0)
     throw EPropertyError(
-        Format("The inspector shows no entry %s for %s", path, Spec.substr(0, dot)));
+        Format("The inspector shows no entry %s for %s", path, Argument.substr(0, dot)));
   return row;
 }
 
@@ -122,9 +122,9 @@ void PrintProps(TDesigner& D, std::ostream& Out) {
 }
 
 // NAME:CLASS[@PARENT][=LEFT,TOP[,WIDTH,HEIGHT]]
-void AddComponent(TDesigner& D, const String& Spec) {
+void AddComponent(TDesigner& D, const String& Argument) {
   TDesignSurface& s = Current(D);
-  String rest = Spec;
+  String rest = Argument;
   TRect bounds;
   if (size_t eq = rest.find('='); eq != String::npos) {
     const std::vector<String> n = Split(rest.substr(eq + 1), ',');
@@ -140,7 +140,7 @@ void AddComponent(TDesigner& D, const String& Spec) {
     rest = rest.substr(0, at);
   }
   const size_t colon = rest.find(':');
-  if (colon == String::npos) throw EUsage(Format("Expected NAME:CLASS, not '%s'", Spec));
+  if (colon == String::npos) throw EUsage(Format("Expected NAME:CLASS, not '%s'", Argument));
   const String name = rest.substr(0, colon);
   const String className = rest.substr(colon + 1);
   TClass cls = GetClassInfo(className);
@@ -234,14 +234,14 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
       } else if (a == "--select") {
         SelectNamed(D, next(a));
       } else if (a == "--set") {
-        const String spec = next(a);
-        const size_t eq = spec.find('=');
+        const String argument = next(a);
+        const size_t eq = argument.find('=');
         if (eq == String::npos)
-          throw EUsage(Format("Expected COMPONENT.PROPERTY=VALUE, not '%s'", spec));
-        const int row = EntryRow(D, spec.substr(0, eq));
-        D.Inspector().SetValue(row, spec.substr(eq + 1));
-        Out << spec.substr(0, eq) << " = " << D.Inspector().Rows()[static_cast<size_t>(row)].Value
-            << "\n";
+          throw EUsage(Format("Expected COMPONENT.PROPERTY=VALUE, not '%s'", argument));
+        const int row = EntryRow(D, argument.substr(0, eq));
+        D.Inspector().SetValue(row, argument.substr(eq + 1));
+        Out << argument.substr(0, eq) << " = "
+            << D.Inspector().Rows()[static_cast<size_t>(row)].Value << "\n";
       } else if (a == "--values") {
         const int row = EntryRow(D, next(a));
         for (const String& v : D.Inspector().ValueList(row)) Out << v << "\n";
