@@ -52,7 +52,7 @@ void Usage(std::ostream& out) {
          "                     else ~/.local/share/ombrix-demo/demo.sqlite)\n"
          "  --screenshot FILE  render the form headlessly into a PNG file and exit\n"
          "  --scene NAME       what the screenshot shows: main, cities, bold, standard,"
-         " countries\n"
+         " countries, delete\n"
          "  --status FILE      keep FILE up to date with what the form shows\n"
          "  --control FILE     carry out the commands written to FILE (screenshot PATH,\n"
          "                     screenshot-active PATH, quit)\n"
@@ -261,7 +261,29 @@ class Automation {
 
 // --- Screenshots for the documentation ----------------------------------------------------------
 
-void PlayScene(TOrderForm* form, const String& scene) {
+// The dialog drawn over the middle of the form's picture, in a plain frame with its caption
+// (the headless backend draws no window frames).
+void DrawDialogOver(TBitmap& picture, TCustomForm* dialog) {
+  auto inner = backend::RenderForm(dialog, true);
+  constexpr int kBorder = 3, kCaption = 18;
+  const int w = inner->Width() + 2 * kBorder, h = inner->Height() + 2 * kBorder + kCaption;
+  const int x = (picture.Width() - w) / 2, y = (picture.Height() - h) / 2;
+  TCanvas* c = picture.Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(TRect{x, y, x + w, y + h});
+  c->Brush()->SetColor(clWindowFrame);
+  c->FrameRect(TRect{x, y, x + w, y + h});
+  c->Brush()->SetColor(clActiveCaption);
+  c->FillRect(TRect{x + kBorder, y + kBorder, x + w - kBorder, y + kBorder + kCaption});
+  c->Font()->SetColor(clCaptionText);
+  c->Font()->SetStyle(TFontStyles{fsBold});
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut(x + kBorder + 4, y + kBorder + 2, dialog->Caption());
+  c->Draw(x + kBorder, y + kBorder + kCaption, inner.get());
+}
+
+// Plays the scene and returns its picture when it is not simply the form's.
+std::unique_ptr<TBitmap> PlayScene(TOrderForm* form, const String& scene) {
   backend::TestDriver drv;
   drv.SetResetOnExit(false);
   drv.Process();
@@ -282,10 +304,25 @@ void PlayScene(TOrderForm* form, const String& scene) {
   } else if (scene == "countries") {
     drv.Click(form->Countries);
     drv.TypeText("Swi");
+  } else if (scene == "delete") {
+    // The navigator's delete confirmation, answered "Cancel" once it is pictured.
+    std::unique_ptr<TBitmap> picture;
+    drv.WhenModal([&](TCustomForm* dialog) {
+      picture = backend::RenderForm(form, true);
+      if (dialog) {
+        DrawDialogOver(*picture, dialog);
+        dialog->SetModalResult(mrCancel);
+      }
+    });
+    drv.Click(form->Navigator->Buttons(ombrix::nbDelete));
+    drv.Process();
+    return picture;
   } else {
-    throw Exception("Unknown scene '" + scene + "' (main, cities, bold, standard, countries)");
+    throw Exception("Unknown scene '" + scene +
+                    "' (main, cities, bold, standard, countries, delete)");
   }
   drv.Process();
+  return nullptr;
 }
 
 int RunApp(const Options& o) {
@@ -298,8 +335,10 @@ int RunApp(const Options& o) {
 
   if (!o.Screenshot.empty()) {
     form->Show();
-    PlayScene(form, o.Scene);
-    backend::SaveFormToPng(form, o.Screenshot, true);
+    if (auto picture = PlayScene(form, o.Scene))
+      picture->SaveToFile(o.Screenshot);
+    else
+      backend::SaveFormToPng(form, o.Screenshot, true);
     std::cout << "ombrix-demo: wrote " << o.Screenshot << "\n";
     delete form;
     return 0;
