@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
 
@@ -76,18 +76,6 @@ void BM_Navigate(benchmark::State& state) {
 }
 BENCHMARK(BM_Navigate)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration while printing as usual.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 long PeakKiB() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -129,7 +117,7 @@ int main(int argc, char** argv) {
   CreateTable(DatabaseFile(kLarge), kLarge);
 
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double small = reporter.times["BM_Navigate/" + std::to_string(kSmall)];
   double large = reporter.times["BM_Navigate/" + std::to_string(kLarge)];

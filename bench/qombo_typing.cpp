@@ -8,10 +8,10 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "runtime/QomboBox.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
@@ -54,11 +54,12 @@ void BM_PlainPrefixScan(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPrefixScan)->Unit(benchmark::kMicrosecond);
 
-void BM_TypedCharacter(benchmark::State& state) {
-  backend::TestDriver drv;
+// A combo box of all the items on a shown form, with the focus.
+template <class TCombo>
+TCombo* FocusedCombo() {
   auto* form = new TForm(Application);
   form->SetBounds(0, 0, 320, 240);
-  auto* combo = new ombrix::TQomboBox(form);
+  auto* combo = new TCombo(form);
   combo->SetParent(form);
   combo->SetBounds(10, 10, 200, 21);
   combo->Items()->BeginUpdate();
@@ -66,6 +67,12 @@ void BM_TypedCharacter(benchmark::State& state) {
   combo->Items()->EndUpdate();
   form->Show();
   combo->SetFocus();
+  return combo;
+}
+
+void BM_TypedCharacter(benchmark::State& state) {
+  backend::TestDriver drv;
+  auto* combo = FocusedCombo<ombrix::TQomboBox>();
   drv.Process();
   for (auto _ : state) {
     state.PauseTiming();
@@ -89,16 +96,7 @@ class TBenchQomboBox : public ombrix::TQomboBox {
 
 void BM_CompletionAlone(benchmark::State& state) {
   backend::TestDriver drv;
-  auto* form = new TForm(Application);
-  form->SetBounds(0, 0, 320, 240);
-  auto* combo = new TBenchQomboBox(form);
-  combo->SetParent(form);
-  combo->SetBounds(10, 10, 200, 21);
-  combo->Items()->BeginUpdate();
-  for (const String& s : Items()) combo->Items()->Add(s);
-  combo->Items()->EndUpdate();
-  form->Show();
-  combo->SetFocus();
+  auto* combo = FocusedCombo<TBenchQomboBox>();
   drv.TypeText("x");  // a letter as the last key, so that the change is completed
   const String text = kTyped + kLast;
   for (auto _ : state) {
@@ -111,22 +109,11 @@ void BM_CompletionAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_CompletionAlone)->Unit(benchmark::kMicrosecond);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0 && !r.error_occurred)
-        times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double scan = reporter.times["BM_PlainPrefixScan"];
   const double typed = reporter.times["BM_TypedCharacter"];

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "runtime/NQolCBox.h"
 #include "vcl/Classes.h"
 #include "vcl/SysUtils.h"
@@ -106,26 +106,11 @@ BENCHMARK(BM_StableSort_Bytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SortedListBox_Locale)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_StableSort_Locale)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the fastest repetition of each benchmark while printing as usual.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime();
-      if (times.count(name) == 0 || t < times[name]) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* kind : {"Bytes", "Locale"}) {
     const double list = reporter.times[std::string("BM_SortedListBox_") + kind];
