@@ -3,6 +3,7 @@
 
 #include "vcl/StdCtrls.h"
 #include "vcl/StdCtrlsInput.h"
+#include "vcl/StdCtrlsMetrics.h"
 #include "vcl/WindowManager.h"
 #include "vcl/backend/Backend.h"
 
@@ -423,11 +424,7 @@ void TCustomComboBox::Loaded() {
 }
 
 int32_t TCustomComboBox::LineHeight() const {
-  TCanvas* c = Canvas();
-  c->SetFont(Font());
-  TTextMetric tm;
-  c->GetTextMetrics(tm);
-  return tm.tmHeight;
+  return FontLineHeight(Canvas(), Font());
 }
 
 int TCustomComboBox::EditHeight() const {

@@ -3,6 +3,7 @@
 
 #include "vcl/StdCtrls.h"
 #include "vcl/StdCtrlsInput.h"
+#include "vcl/StdCtrlsMetrics.h"
 #include "vcl/backend/Backend.h"
 
 namespace vcl {
@@ -198,11 +199,7 @@ void TCustomEdit::CreateWnd() {
 }
 
 int32_t TCustomEdit::LineHeight() const {
-  TCanvas* c = Canvas();
-  c->SetFont(Font());
-  TTextMetric tm;
-  c->GetTextMetrics(tm);
-  return tm.tmHeight;
+  return FontLineHeight(Canvas(), Font());
 }
 
 void TCustomEdit::AdjustHeight() {

@@ -3,6 +3,7 @@
 
 #include "vcl/StdCtrls.h"
 #include "vcl/StdCtrlsInput.h"
+#include "vcl/StdCtrlsMetrics.h"
 
 namespace vcl {
 
@@ -186,13 +187,7 @@ void TCustomListBox::SetTopIndex(int Value) {
 
 int TCustomListBox::ItemHeight() const {
   if (FStyle != lbStandard) return FItemHeight;
-  if (FStdItemHeight == 0) {
-    TCanvas* c = Canvas();
-    c->SetFont(Font());
-    TTextMetric tm;
-    c->GetTextMetrics(tm);
-    FStdItemHeight = std::max(1, static_cast<int>(tm.tmHeight));
-  }
+  if (FStdItemHeight == 0) FStdItemHeight = std::max(1, FontLineHeight(Canvas(), Font()));
   return FStdItemHeight;
 }
 
