@@ -298,10 +298,15 @@ class Torture {
           TCustomForm* form = GetParentForm(c);
           if (form) form->Show();
           if (form && c->CanFocus()) {
-            c->SetFocus();
-            drv_.TypeText("Be");
-            drv_.KeyPress(VK_DOWN);
-            if (Chance(50)) drv_.KeyPress(VK_RETURN);
+            try {
+              c->SetFocus();
+              drv_.TypeText("Be");
+              drv_.KeyPress(VK_DOWN);
+              if (Chance(50)) drv_.KeyPress(VK_RETURN);
+            } catch (const EInvalidOperation&) {
+              // A combo box owned by another form than its own keeps its list on the owner;
+              // on a hidden owner the list cannot take the focus. Not a matter of lifetimes.
+            }
           }
           return "type into " + c->Name();
         }
