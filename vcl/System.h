@@ -95,8 +95,7 @@ class Closure<R(Args...)> {
   Closure(std::nullptr_t) {}
 
   template <class T, class M>
-    requires std::is_member_function_pointer_v<M>
-  Closure(T* object, M method) {
+  requires std::is_member_function_pointer_v<M> Closure(T* object, M method) {
     if (object == nullptr || method == nullptr) return;
     static_assert(sizeof(M) <= sizeof(method_), "member function pointer too large");
     object_ = const_cast<void*>(static_cast<const void*>(object));
