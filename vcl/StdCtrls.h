@@ -865,6 +865,8 @@ class TCustomComboBox : public TCustomControl {
   void SetEditTextQuiet(const String& S, bool SelectAllText);
   // A user edit of the edit part: text to the control, then Change.
   void EditChanged();
+  // The first item beginning with FText (caseless), or -1.
+  int FindFollowedItem();
   void PlaceList();
   void ItemsChanged();
   void ScrollCaret();
@@ -880,6 +882,11 @@ class TCustomComboBox : public TCustomControl {
   TComboListBox* FList = nullptr;
   TCanvas* FItemCanvas = nullptr;
   TEditText FEdit;
+  // The last text the dropped list's highlight followed and its first match (-1: none), valid
+  // until the items change: a longer text's first match cannot come before it.
+  String FFollowText;
+  int FFollowIndex = -1;
+  bool FFollowValid = false;
   int32_t FScrollX = 0;
   TComboBoxStyle FStyle = csDropDown;
   bool FDroppedDown = false;

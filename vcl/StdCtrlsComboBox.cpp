@@ -276,13 +276,31 @@ void TCustomComboBox::EditChanged() {
   if (FDroppedDown && FList) {
     // The list's highlight follows what is typed.
     if (!FText.empty()) {
-      TMessage find{LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(FText.c_str()),
-                    0};
-      FStore->HandleListMessage(find);
-      if (find.Result >= 0) FList->SetItemIndex(static_cast<int>(find.Result));
+      int found = FindFollowedItem();
+      if (found >= 0) FList->SetItemIndex(found);
     }
   }
   Change();
+}
+
+int TCustomComboBox::FindFollowedItem() {
+  const bool extends = FFollowValid && FText.size() >= FFollowText.size() &&
+                       FText.compare(0, FFollowText.size(), FFollowText) == 0;
+  int found = -1;
+  if (!extends || FFollowIndex >= 0) {
+    // Text is null-terminated for the list's own search, so compare only up to a NUL.
+    const std::string_view text(FText.c_str());
+    for (int i = extends ? FFollowIndex : 0, n = FStore->Count(); i < n; ++i) {
+      if (AnsiStartsText(text, FStore->ItemText(i))) {
+        found = i;
+        break;
+      }
+    }
+  }
+  FFollowText = FText;
+  FFollowIndex = found;
+  FFollowValid = true;
+  return found;
 }
 
 void TCustomComboBox::PickItem(int Index) {
@@ -312,6 +330,7 @@ void TCustomComboBox::CMTextChanged(TMessage& Message) {
 }
 
 void TCustomComboBox::ItemsChanged() {
+  FFollowValid = false;
   if (FList) FList->ItemsChanged();
   if (FStyle == csDropDownList && FStore->FItemIndex < 0 && !FText.empty())
     SetEditTextQuiet(String(), false);

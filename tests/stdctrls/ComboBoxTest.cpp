@@ -97,6 +97,32 @@ TEST_F(ComboBoxTest, DropDownAndPickByClick) {
   EXPECT_EQ(combo->Log, (std::vector<String>{"dropdown", "closeup", "click", "change Banana"}));
 }
 
+TEST_F(ComboBoxTest, DroppedListHighlightFollowsTypingAndItemChanges) {
+  drv.KeyPress(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  TComboListBox* list = combo->ListBox();
+  drv.TypeText("a");
+  EXPECT_EQ(list->ItemIndex(), 0);  // Apple: the first caseless match
+  drv.TypeText("p");
+  EXPECT_EQ(list->ItemIndex(), 0);
+  drv.TypeText("r");
+  EXPECT_EQ(list->ItemIndex(), 1);  // apricot
+  // An item inserted before the last match is found by the next keystroke.
+  combo->Items()->Insert(0, "APRIL");
+  drv.TypeText("i");
+  EXPECT_EQ(list->ItemIndex(), 0);
+  // Going back to a shorter text searches from the top again.
+  drv.KeyPress(VK_BACK);
+  drv.KeyPress(VK_BACK);
+  drv.KeyPress(VK_BACK);
+  drv.TypeText("b");
+  EXPECT_EQ(combo->Text(), "ab");
+  drv.KeyPress(VK_BACK);
+  drv.KeyPress(VK_BACK);
+  drv.TypeText("c");
+  EXPECT_EQ(list->ItemIndex(), 4);  // Cherry
+}
+
 TEST_F(ComboBoxTest, ButtonClickTogglesAndEscapeClosesWithoutPick) {
   TRect b = combo->ButtonRect();
   drv.Click(combo, b.Left + 3, b.Top + 3);
