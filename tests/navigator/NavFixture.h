@@ -13,7 +13,6 @@
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/WindowManager.h"
 #include "vcl/backend/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
@@ -126,16 +125,7 @@ class NavTest : public ::testing::Test {
   }
 
   // The colour the form's window shows at a client point of a control (after painting).
-  TColor PixelAt(TControl* control, int x, int y) {
-    drv.Process();
-    TWinControl* window = nullptr;
-    TPoint p = backend::TestDriver::ToWindow(control, Point(x, y), &window);
-    auto* top = WindowManager::Get().TopLevelOf(window);
-    if (!top || !top->Buffer) return -1;
-    TBitmap* b = top->Buffer.get();
-    if (p.X < 0 || p.Y < 0 || p.X >= b->Width() || p.Y >= b->Height()) return -1;
-    return PixelToColor(b->ScanLine(p.Y)[p.X]);
-  }
+  TColor PixelAt(TControl* control, int x, int y) { return drv.PixelAt(control, x, y); }
   // Every pixel of a control's client area, row by row.
   std::vector<TColor> Pixels(TControl* control) {
     std::vector<TColor> v;

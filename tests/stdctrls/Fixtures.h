@@ -13,7 +13,6 @@
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/WindowManager.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace stdtest {
@@ -38,16 +37,7 @@ class FormTest : public ::testing::Test {
   }
 
   // The colour the form's window shows at a client point of a control (after painting).
-  TColor PixelAt(TControl* control, int x, int y) {
-    drv.Process();
-    TWinControl* window = nullptr;
-    TPoint p = backend::TestDriver::ToWindow(control, Point(x, y), &window);
-    auto* top = WindowManager::Get().TopLevelOf(window);
-    if (!top || !top->Buffer) return -1;
-    TBitmap* b = top->Buffer.get();
-    if (p.X < 0 || p.Y < 0 || p.X >= b->Width() || p.Y >= b->Height()) return -1;
-    return PixelToColor(b->ScanLine(p.Y)[p.X]);
-  }
+  TColor PixelAt(TControl* control, int x, int y) { return drv.PixelAt(control, x, y); }
 
   backend::TestDriver drv;
   TForm* form = nullptr;

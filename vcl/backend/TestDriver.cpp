@@ -356,6 +356,17 @@ TPoint TestDriver::ToWindow(TControl* control, TPoint p, TWinControl** window) {
   return {o.X + p.X, o.Y + p.Y};
 }
 
+TColor TestDriver::PixelAt(TControl* control, int x, int y) {
+  Process();
+  TWinControl* window = nullptr;
+  TPoint p = ToWindow(control, Point(x, y), &window);
+  auto* top = WM().TopLevelOf(window);
+  if (!top || !top->Buffer) return -1;
+  TBitmap* b = top->Buffer.get();
+  if (p.X < 0 || p.Y < 0 || p.X >= b->Width() || p.Y >= b->Height()) return -1;
+  return PixelToColor(b->ScanLine(p.Y)[p.X]);
+}
+
 void TestDriver::MouseMove(TControl* control, int x, int y, TShiftState shift) {
   TWinControl* w;
   TPoint p = ToWindow(control, {x, y}, &w);

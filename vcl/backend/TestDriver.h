@@ -95,6 +95,9 @@ class TestDriver {
   // Where a control's client point lies in its top-level window's client coordinates, and
   // that window.
   static TPoint ToWindow(TControl* control, TPoint p, TWinControl** window);
+  // The colour the window shows at a client point of a control, after handling the queue
+  // (so pending painting is done); -1 when the point lies outside the window.
+  TColor PixelAt(TControl* control, int x, int y);
 
  private:
   void Push(Event e);
