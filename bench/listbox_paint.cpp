@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "bench/BenchSupport.h"
 #include "runtime/NQolCBox.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/SysUtils.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "bench/BenchSupport.h"
 #include "runtime/QomboBox.h"
-#include "vcl/Forms.h"
-#include "vcl/SysUtils.h"
+#include "vcl/window/Forms.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "bench/BenchSupport.h"
 #include "runtime/NQolCBox.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "runtime/NQolCBox.h"
-#include "vcl/Buttons.h"
-#include "vcl/DsgnIntf.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/ExtCtrlsPanel.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/Buttons.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/controls/ExtCtrlsPanel.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 
 namespace ombrix {
 

@@ -4,9 +4,9 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/DB.h"
-#include "vcl/DsgnIntf.h"
-#include "vcl/TypInfo.h"
+#include "vcl/db/DB.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/core/TypInfo.h"
 
 namespace ombrix {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "vcl/System.h"
+#include "vcl/core/System.h"
 
 namespace ombrix {
 

@@ -10,7 +10,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzSetup.h"
-#include "vcl/FormSyntax.h"
+#include "vcl/engine/FormSyntax.h"
 
 using namespace vcl;
 

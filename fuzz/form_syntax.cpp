@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
-#include "vcl/FormSyntax.h"
+#include "vcl/engine/FormSyntax.h"
 
 namespace form = vcl::form;
 

@@ -4,11 +4,11 @@
 
 #include <exception>
 
-#include "vcl/Forms.h"
-#include "vcl/Menus.h"
-#include "vcl/StdCtrlsPublish.h"
-#include "vcl/SysUtils.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/Menus.h"
+#include "vcl/controls/StdCtrlsPublish.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Windows.h"
 
 namespace ombrix {
 

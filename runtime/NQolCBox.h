@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "vcl/Classes.h"
-#include "vcl/Controls.h"
-#include "vcl/Graphics.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/System.h"
-#include "vcl/TypInfo.h"
+#include "vcl/core/Classes.h"
+#include "vcl/window/Controls.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/core/System.h"
+#include "vcl/core/TypInfo.h"
 
 namespace ombrix {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "runtime/NQolCBox.h"
-#include "vcl/SysUtils.h"
-#include "vcl/Windows.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Windows.h"
 
 namespace ombrix {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
-#include "vcl/SysUtils.h"
-#include "vcl/Windows.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Windows.h"
 
 namespace ombrix {
 

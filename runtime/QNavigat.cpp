@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "vcl/Dialogs.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrlsPublish.h"
-#include "vcl/Windows.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrlsPublish.h"
+#include "vcl/window/Windows.h"
 
 namespace ombrix {
 

@@ -19,14 +19,14 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/Buttons.h"
-#include "vcl/Classes.h"
-#include "vcl/Controls.h"
-#include "vcl/DB.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/ImgList.h"
-#include "vcl/System.h"
-#include "vcl/Types.h"
+#include "vcl/controls/Buttons.h"
+#include "vcl/core/Classes.h"
+#include "vcl/window/Controls.h"
+#include "vcl/db/DB.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/graphics/ImgList.h"
+#include "vcl/core/System.h"
+#include "vcl/core/Types.h"
 
 namespace ombrix {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "vcl/Controls.h"
-#include "vcl/Forms.h"
-#include "vcl/Menus.h"
-#include "vcl/Messages.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Controls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/Menus.h"
+#include "vcl/window/Messages.h"
+#include "vcl/window/Windows.h"
 
 namespace ombrix {
 

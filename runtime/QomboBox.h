@@ -3,10 +3,10 @@
 // each proposal. Also declares the designer's editor of its About entry.
 #pragma once
 
-#include "vcl/Classes.h"
-#include "vcl/DsgnIntf.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/System.h"
+#include "vcl/core/Classes.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/core/System.h"
 
 namespace ombrix {
 

@@ -1,7 +1,7 @@
 #include "OrderForm.h"
 
-#include "vcl/ExtCtrls.h"
-#include "vcl/SysUtils.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/core/SysUtils.h"
 
 namespace demo {
 

@@ -8,9 +8,9 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/Forms.h"
-#include "vcl/ImgList.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/graphics/ImgList.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteTable.h"
 
 #include "SampleData.h"

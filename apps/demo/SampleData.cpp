@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 namespace demo {

@@ -19,11 +19,11 @@
 
 #include "OrderForm.h"
 #include "SampleData.h"
-#include "vcl/Dialogs.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
-#include "vcl/ImgList.h"
-#include "vcl/SysUtils.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/graphics/ImgList.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/backend/Headless.h"
 #include "vcl/backend/TestDriver.h"
 

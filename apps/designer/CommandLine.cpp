@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "apps/designer/MainWindow.h"
-#include "vcl/Dialogs.h"
-#include "vcl/Windows.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/Headless.h"
 
 namespace designer {

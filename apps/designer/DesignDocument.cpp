@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "vcl/FormSyntax.h"
-#include "vcl/TypInfo.h"
+#include "vcl/engine/FormSyntax.h"
+#include "vcl/core/TypInfo.h"
 
 namespace designer {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/Classes.h"
-#include "vcl/DsgnIntf.h"
-#include "vcl/Forms.h"
+#include "vcl/core/Classes.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/window/Forms.h"
 
 namespace designer {
 

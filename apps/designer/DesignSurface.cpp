@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "vcl/Messages.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Messages.h"
+#include "vcl/window/Windows.h"
 
 namespace designer {
 

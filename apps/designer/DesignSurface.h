@@ -16,9 +16,9 @@
 
 #include "apps/designer/DesignDocument.h"
 #include "apps/designer/PackageLoader.h"
-#include "vcl/Controls.h"
-#include "vcl/Forms.h"
-#include "vcl/WindowManager.h"
+#include "vcl/window/Controls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/WindowManager.h"
 
 namespace designer {
 

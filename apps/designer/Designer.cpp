@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "vcl/Buttons.h"
-#include "vcl/DB.h"
-#include "vcl/Dialogs.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/ExtCtrlsPanel.h"
-#include "vcl/ImgList.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/Buttons.h"
+#include "vcl/db/DB.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/controls/ExtCtrlsPanel.h"
+#include "vcl/graphics/ImgList.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
 

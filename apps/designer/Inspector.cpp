@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "vcl/Dialogs.h"
-#include "vcl/Windows.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/window/Windows.h"
 
 namespace designer {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/Buttons.h"
-#include "vcl/DsgnIntf.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/Buttons.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 
 namespace designer {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "apps/designer/Designer.h"
-#include "vcl/Buttons.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/Buttons.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 
 namespace designer {
 

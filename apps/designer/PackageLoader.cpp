@@ -9,7 +9,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "vcl/TypInfo.h"
+#include "vcl/core/TypInfo.h"
 
 namespace designer {
 

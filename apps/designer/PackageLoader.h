@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/DsgnIntf.h"
-#include "vcl/Graphics.h"
-#include "vcl/SysUtils.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/core/SysUtils.h"
 
 namespace designer {
 

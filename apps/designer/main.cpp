@@ -12,8 +12,8 @@
 #include "apps/designer/CommandLine.h"
 #include "apps/designer/Designer.h"
 #include "apps/designer/MainWindow.h"
-#include "vcl/Dialogs.h"
-#include "vcl/Forms.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/window/Forms.h"
 #include "vcl/backend/Backend.h"
 
 using namespace vcl;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "vcl/Graphics.h"
+#include "vcl/graphics/Graphics.h"
 
 using namespace vcl;
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "vcl/FormSyntax.h"
+#include "vcl/engine/FormSyntax.h"
 
 namespace {
 

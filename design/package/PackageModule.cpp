@@ -8,7 +8,7 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/DsgnIntf.h"
+#include "vcl/design/DsgnIntf.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "vcl/Classes.h"
-#include "vcl/DB.h"
-#include "vcl/Forms.h"
+#include "vcl/core/Classes.h"
+#include "vcl/db/DB.h"
+#include "vcl/window/Forms.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"

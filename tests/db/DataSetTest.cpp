@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/DB.h"
+#include "vcl/db/DB.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"

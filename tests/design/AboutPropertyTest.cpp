@@ -3,7 +3,7 @@
 #include "design/NQolEdit.h"
 #include "runtime/NQolCBox.h"
 #include "runtime/QomboBox.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Windows.h"
 
 namespace designtest {
 namespace {

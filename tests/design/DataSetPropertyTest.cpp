@@ -1,7 +1,7 @@
 // The navigator's DataSet entry: the designer's data sets offered sorted, set by name.
 #include "Fixtures.h"
 #include "runtime/QNavigat.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
 

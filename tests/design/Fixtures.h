@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "design/OmbrixReg.h"
-#include "vcl/DsgnIntf.h"
-#include "vcl/Forms.h"
-#include "vcl/TypInfo.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/window/Forms.h"
+#include "vcl/core/TypInfo.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace designtest {

@@ -6,8 +6,8 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/DB.h"
-#include "vcl/ExtCtrls.h"
+#include "vcl/db/DB.h"
+#include "vcl/controls/ExtCtrls.h"
 
 namespace designtest {
 namespace {

@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "e2e/XSession.h"
-#include "vcl/Graphics.h"
+#include "vcl/graphics/Graphics.h"
 
 namespace {
 

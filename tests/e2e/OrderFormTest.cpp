@@ -9,7 +9,7 @@
 
 #include "OrderForm.h"
 #include "SampleData.h"
-#include "vcl/Dialogs.h"
+#include "vcl/controls/Dialogs.h"
 #include "vcl/backend/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 

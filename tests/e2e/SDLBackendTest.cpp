@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "e2e/XSession.h"
-#include "vcl/Graphics.h"
-#include "vcl/Windows.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/Backend.h"
 
 #ifdef OMBRIX_HAVE_SDL2

@@ -10,9 +10,9 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/QNavigat.h"
-#include "vcl/Forms.h"
+#include "vcl/window/Forms.h"
 #include "vcl/backend/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"

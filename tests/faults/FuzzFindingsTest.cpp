@@ -3,8 +3,8 @@
 
 #include "runtime/NQolCBox.h"
 #include "runtime/QomboBox.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // database), leaves nothing behind: no root, no component, no waiting reference.
 #include <gtest/gtest.h>
 
-#include "vcl/Classes.h"
-#include "vcl/DB.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/core/Classes.h"
+#include "vcl/db/DB.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
 

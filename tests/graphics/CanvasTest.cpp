@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "GraphicsTestUtil.h"
-#include "vcl/Graphics.h"
+#include "vcl/graphics/Graphics.h"
 
 using namespace vcl;
 using namespace ombrix_test;

@@ -2,8 +2,8 @@
 // drawing tools.
 #include <gtest/gtest.h>
 
-#include "vcl/Graphics.h"
-#include "vcl/TypInfo.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/core/TypInfo.h"
 
 using namespace vcl;
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "vcl/Classes.h"
-#include "vcl/Graphics.h"
+#include "vcl/core/Classes.h"
+#include "vcl/graphics/Graphics.h"
 
 namespace graphics_test {
 

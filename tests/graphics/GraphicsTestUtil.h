@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "vcl/Graphics.h"
+#include "vcl/graphics/Graphics.h"
 
 namespace ombrix_test {
 

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "GraphicsTestUtil.h"
-#include "vcl/Classes.h"
-#include "vcl/Graphics.h"
-#include "vcl/ImageCodec.h"
+#include "vcl/core/Classes.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/engine/ImageCodec.h"
 
 using namespace vcl;
 using namespace ombrix_test;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestUtil.h"
-#include "vcl/FontEngine.h"
-#include "vcl/Graphics.h"
+#include "vcl/engine/FontEngine.h"
+#include "vcl/graphics/Graphics.h"
 
 using namespace vcl;
 using namespace ombrix_test;

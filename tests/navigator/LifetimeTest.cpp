@@ -2,7 +2,7 @@
 // modules, and links that change: the navigator never keeps or uses a destroyed component
 // (run under AddressSanitizer to see it).
 #include "NavFixture.h"
-#include "vcl/ImgList.h"
+#include "vcl/graphics/ImgList.h"
 
 namespace navtest {
 namespace {

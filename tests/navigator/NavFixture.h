@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "runtime/QNavigat.h"
-#include "vcl/Dialogs.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/backend/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"

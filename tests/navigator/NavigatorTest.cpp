@@ -1,8 +1,8 @@
 // The navigator as a control: its size and button layout, the button set, Flat, Glyphs,
 // Hints, the focus and keys, and its published properties.
 #include "NavFixture.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/ImgList.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/graphics/ImgList.h"
 
 namespace navtest {
 namespace {

@@ -1,7 +1,7 @@
 // The navigator in form files: the DataSetName entry for data sets on other roots,
 // FindDataSet, the stored button set and the other properties, and no buttons written.
 #include "NavFixture.h"
-#include "vcl/ImgList.h"
+#include "vcl/graphics/ImgList.h"
 
 namespace navtest {
 namespace {

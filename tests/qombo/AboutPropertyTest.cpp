@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "runtime/QomboBox.h"
-#include "vcl/Dialogs.h"
-#include "vcl/DsgnIntf.h"
-#include "vcl/Forms.h"
-#include "vcl/TypInfo.h"
-#include "vcl/Windows.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/window/Forms.h"
+#include "vcl/core/TypInfo.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "runtime/QomboBox.h"
-#include "vcl/Classes.h"
-#include "vcl/Forms.h"
-#include "vcl/TypInfo.h"
+#include "vcl/core/Classes.h"
+#include "vcl/window/Forms.h"
+#include "vcl/core/TypInfo.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace qombotest {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "runtime/QomboBox.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vcl/Classes.h"
-#include "vcl/TypInfo.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/TypInfo.h"
 
 #include "runtime/NQolCBox.h"
 

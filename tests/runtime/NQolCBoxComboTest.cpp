@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
-#include "vcl/Classes.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/Windows.h"
+#include "vcl/core/Classes.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace ombrix {

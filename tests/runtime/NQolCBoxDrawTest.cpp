@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
-#include "vcl/Forms.h"
-#include "vcl/Graphics.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Forms.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/Headless.h"
 #include "vcl/backend/TestDriver.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/SysUtils.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Forms.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/TestDriver.h"
 
 namespace ombrix {

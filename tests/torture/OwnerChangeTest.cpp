@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/QNavigat.h"
-#include "vcl/Forms.h"
-#include "vcl/ImgList.h"
+#include "vcl/window/Forms.h"
+#include "vcl/graphics/ImgList.h"
 #include "vcl/backend/TestDriver.h"
 #include "vcl/db/SQLiteTable.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/backend/Headless.h"
 
 #if defined(OMBRIX_HAVE_SDL2) && __has_include("vcl/backend/SDLBackend.h")

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "vcl/System.h"
-#include "vcl/Types.h"
+#include "vcl/core/System.h"
+#include "vcl/core/Types.h"
 
 namespace vcl {
 class TBitmap;

@@ -1,8 +1,8 @@
 // The headless backend and form rendering.
 #include "vcl/backend/Headless.h"
 
-#include "vcl/Graphics.h"
-#include "vcl/WindowManager.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/window/WindowManager.h"
 
 namespace vcl::backend {
 

@@ -14,11 +14,11 @@
 #include <deque>
 #include <map>
 
-#include "vcl/Controls.h"
-#include "vcl/Graphics.h"
-#include "vcl/SysUtils.h"
-#include "vcl/WindowManager.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Controls.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/WindowManager.h"
+#include "vcl/window/Windows.h"
 #include "vcl/backend/SDLBackend.h"
 
 namespace vcl::backend {

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "vcl/FontEngine.h"
+#include "vcl/engine/FontEngine.h"
 #include "vcl/backend/SDLBackend.h"
 
 namespace vcl::backend {

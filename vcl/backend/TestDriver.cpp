@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "vcl/Forms.h"
-#include "vcl/WindowManager.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/WindowManager.h"
 
 namespace vcl::backend {
 

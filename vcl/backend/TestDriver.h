@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "vcl/Controls.h"
+#include "vcl/window/Controls.h"
 #include "vcl/backend/Headless.h"
 
 namespace vcl {

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "vcl/DB.h"
+#include "vcl/db/DB.h"
 
 namespace vcl {
 

@@ -1,7 +1,7 @@
 // Conversions between the data set's values and SQLite's (internal to vcl/db).
 #pragma once
 
-#include "vcl/DB.h"
+#include "vcl/db/DB.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 namespace vcl::db {

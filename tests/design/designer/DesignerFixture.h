@@ -8,7 +8,7 @@
 
 #include "../Fixtures.h"
 #include "apps/designer/Designer.h"
-#include "vcl/Windows.h"
+#include "vcl/window/Windows.h"
 
 namespace designtest {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "e2e/XSession.h"
-#include "vcl/Graphics.h"
+#include "vcl/graphics/Graphics.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "apps/designer/DesignDocument.h"
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteTable.h"
 
 namespace designtest {

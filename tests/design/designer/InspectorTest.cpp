@@ -4,7 +4,7 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
 

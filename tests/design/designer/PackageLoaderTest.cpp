@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "apps/designer/PackageLoader.h"
-#include "vcl/DsgnIntf.h"
+#include "vcl/design/DsgnIntf.h"
 
 namespace designtest {
 namespace {

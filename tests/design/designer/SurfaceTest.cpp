@@ -3,8 +3,8 @@
 #include "DesignerFixture.h"
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
-#include "vcl/ExtCtrlsPanel.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/controls/ExtCtrlsPanel.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteTable.h"
 
 namespace designtest {

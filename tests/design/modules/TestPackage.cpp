@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "vcl/DsgnIntf.h"
+#include "vcl/design/DsgnIntf.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/QNavigat.h"
-#include "vcl/Forms.h"
+#include "vcl/window/Forms.h"
 #include "vcl/db/SQLiteTable.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,121 @@
+// Menus: menu items and the pop-up menu that controls name in PopupMenu. A pop-up menu
+// is a component with its items; Popup raises OnPopup and records where it was asked to
+// appear (the drawing of menus is not part of this unit).
+#pragma once
+
+#include <vector>
+
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/core/Types.h"
+
+namespace vcl {
+
+class TMenu;
+
+class TMenuItem : public TComponent {
+  VCL_DECLARE_CLASS(TMenuItem);
+
+ public:
+  using inherited = TComponent;
+  explicit TMenuItem(TComponent* AOwner);
+  ~TMenuItem() override;
+
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& Value) { FCaption = Value; }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value) { FChecked = Value; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { FEnabled = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { FVisible = Value; }
+  String Hint() const { return FHint; }
+  void SetHint(const String& Value) { FHint = Value; }
+  int32_t ShortCut() const { return FShortCut; }
+  void SetShortCut(int32_t Value) { FShortCut = Value; }
+
+  // Sub-items (the item owns none of them; they belong to the form like any component).
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TMenuItem* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  void Add(TMenuItem* Item);
+  void Insert(int Index, TMenuItem* Item);
+  void Remove(TMenuItem* Item);
+  int IndexOf(const TMenuItem* Item) const;
+  TMenuItem* Parent() const { return FParent; }
+
+  // Raises OnClick when enabled.
+  virtual void Click();
+  TNotifyEvent OnClick;
+
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+ private:
+  friend class TMenu;
+  String FCaption;
+  bool FChecked = false;
+  bool FEnabled = true;
+  bool FVisible = true;
+  String FHint;
+  int32_t FShortCut = 0;
+  std::vector<TMenuItem*> FItems;
+  TMenuItem* FParent = nullptr;
+  TMenu* FMenu = nullptr;
+};
+
+class TMenu : public TComponent {
+  VCL_DECLARE_CLASS(TMenu);
+
+ public:
+  using inherited = TComponent;
+  explicit TMenu(TComponent* AOwner);
+  ~TMenu() override;
+  // The root item whose sub-items are the menu's items.
+  TMenuItem* Items() const { return FItems; }
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+ private:
+  TMenuItem* FItems;
+};
+
+enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
+VCL_ENUM_INFO(TPopupAlignment, "paLeft", "paRight", "paCenter");
+
+class TPopupMenu : public TMenu {
+  VCL_DECLARE_CLASS(TPopupMenu);
+
+ public:
+  using inherited = TMenu;
+  explicit TPopupMenu(TComponent* AOwner);
+  ~TPopupMenu() override;
+
+  bool AutoPopup() const { return FAutoPopup; }
+  void SetAutoPopup(bool Value) { FAutoPopup = Value; }
+  TPopupAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
+  // The component whose context menu request showed the menu last.
+  TComponent* PopupComponent() const { return FPopupComponent; }
+  void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+  TPoint PopupPoint() const { return FPopupPoint; }
+  int PopupCount() const { return FPopupCount; }
+
+  // Shows the menu at a screen point: raises OnPopup.
+  virtual void Popup(int X, int Y);
+  TNotifyEvent OnPopup;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  bool FAutoPopup = true;
+  TPopupAlignment FAlignment = paLeft;
+  TComponent* FPopupComponent = nullptr;
+  TPoint FPopupPoint;
+  int FPopupCount = 0;
+};
+
+void RegisterMenusUnit();
+
+}  // namespace vcl

@@ -1,0 +1,983 @@
+// The combo box and its list.
+#include <algorithm>
+
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/controls/StdCtrlsInput.h"
+#include "vcl/controls/StdCtrlsMetrics.h"
+#include "vcl/window/WindowManager.h"
+#include "vcl/backend/Backend.h"
+
+namespace vcl {
+
+// --- TComboListBox ------------------------------------------------------------------------------
+
+TComboListBox::TComboListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  FCombo = dynamic_cast<TCustomComboBox*>(AOwner);
+  SetVisible(false);
+  SetTabStop(false);
+  // The platform's drop-down list has a flat one-pixel frame.
+  SetParentCtl3D(false);
+  SetCtl3D(false);
+}
+
+TComboListBox::~TComboListBox() = default;
+
+void TComboListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  if (!FCombo) {
+    inherited::DrawItem(Index, Rect, State);
+    return;
+  }
+  TCanvas* saved = FCombo->FItemCanvas;
+  FCombo->FItemCanvas = Canvas();
+  try {
+    FCombo->DrawItem(Index, Rect, State);
+  } catch (...) {
+    FCombo->FItemCanvas = saved;
+    throw;
+  }
+  FCombo->FItemCanvas = saved;
+}
+
+void TComboListBox::MeasureItem(int Index, int& Height) {
+  if (FCombo)
+    FCombo->MeasureItem(Index, Height);
+  else
+    inherited::MeasureItem(Index, Height);
+}
+
+void TComboListBox::ListMouseDown(int X, int Y, TShiftState Shift, bool Double) {
+  (void)Shift;
+  (void)Double;
+  int i = ItemAtPos(Point(X, Y), true);
+  if (i >= 0) SelectByUser(i, {}, false);
+  FTracking = true;
+  if (FCombo && FCombo->Style() == csSimple && i >= 0) {
+    if (FCombo->CanFocus() && !FCombo->Focused()) FCombo->SetFocus();
+    FCombo->PickItem(i);
+  }
+}
+
+void TComboListBox::ListMouseMove(int X, int Y, TShiftState Shift) {
+  (void)Shift;
+  // The highlight follows the mouse while the list is dropped down.
+  if (!FCombo || FCombo->Style() == csSimple) return;
+  int i = ItemAtPos(Point(X, Y), true);
+  if (i >= 0 && i != FItemIndex) SelectByUser(i, {}, false);
+}
+
+void TComboListBox::ListMouseUp(int X, int Y, TShiftState Shift) {
+  (void)Shift;
+  bool tracking = FTracking;
+  FTracking = false;
+  if (!tracking || !FCombo || FCombo->Style() == csSimple) return;
+  int i = ItemAtPos(Point(X, Y), true);
+  if (i < 0) return;
+  TCustomComboBox* combo = FCombo;
+  combo->SetDroppedDown(false);
+  const String& text = (*FData)[static_cast<size_t>(i)].Text;
+  if (i != combo->ItemIndex() || text != combo->FEdit.Text()) combo->PickItem(i);
+}
+
+void TComboListBox::SelectionChanged() {
+  // The combo box raises the events of a pick itself.
+}
+
+void TComboListBox::ItemsChanged() {
+  inherited::ItemsChanged();
+  if (FIsStore && FCombo) FCombo->ItemsChanged();
+}
+
+// --- TCustomComboBox ----------------------------------------------------------------------------
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TCustomControl(AOwner), FStore(new TComboListBox(nullptr)), FEdit(false) {
+  FStore->FCombo = this;
+  FStore->FIsStore = true;
+  FItems = new TComboBoxStrings(FStore, this);
+  FControlStyle =
+      TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks, csFixedHeight, csOpaque};
+  SetBounds(0, 0, 145, 25);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+TCustomComboBox::~TCustomComboBox() {
+  if (FList) {
+    TComboListBox* list = FList;
+    FList = nullptr;
+    list->FCombo = nullptr;
+    delete list;
+  }
+  delete FItems;
+  delete FStore;
+}
+
+TComboListBox* TCustomComboBox::ListBox() {
+  if (!FList) {
+    FList = new TComboListBox(this);
+    FList->SetItemStore(&FStore->FOwnData);
+    FList->SetFont(Font());
+    if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) {
+      FList->SetItemHeight(FItemHeight);
+      FList->SetStyle(FStyle == csOwnerDrawFixed ? lbOwnerDrawFixed : lbOwnerDrawVariable);
+    }
+  }
+  return FList;
+}
+
+TCanvas* TCustomComboBox::ItemCanvas() const {
+  return FItemCanvas ? FItemCanvas : Canvas();
+}
+
+void TCustomComboBox::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  // The drop-down list is a child of the form: the form may delete it first.
+  if (Operation == opRemove && AComponent == FList) {
+    FList = nullptr;
+    FDroppedDown = false;
+  }
+}
+
+void TCustomComboBox::SetItems(TStrings* Value) {
+  FItems->Assign(Value);
+}
+
+int TCustomComboBox::ItemIndex() const {
+  return FStore->FItemIndex;
+}
+
+void TCustomComboBox::SetItemIndex(int Value) {
+  if (Value < -1 || Value >= FItems->Count()) Value = -1;
+  FStore->FItemIndex = Value;
+  if (FList) FList->SetItemIndex(Value);
+  SetEditTextQuiet(Value >= 0 ? FItems->Strings(Value) : String(), true);
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
+  if (FStyle == Value) return;
+  SetDroppedDown(false);
+  FStyle = Value;
+  if (FList) {
+    bool owner = Value == csOwnerDrawFixed || Value == csOwnerDrawVariable;
+    FList->SetStyle(!owner ? lbStandard
+                           : (Value == csOwnerDrawFixed ? lbOwnerDrawFixed : lbOwnerDrawVariable));
+    if (Value != csSimple) FList->SetVisible(false);
+  }
+  if (HandleAllocated()) RecreateWnd();
+  AdjustHeight();
+  PlaceList();
+  Invalidate();
+}
+
+int TCustomComboBox::ItemHeight() const {
+  if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) return FItemHeight;
+  return LineHeight();
+}
+
+void TCustomComboBox::SetItemHeight(int Value) {
+  if (Value <= 0) return;
+  FItemHeight = Value;
+  if (FList) FList->SetItemHeight(Value);
+}
+
+bool TCustomComboBox::Sorted() const {
+  return FStore->Sorted();
+}
+
+void TCustomComboBox::SetSorted(bool Value) {
+  FStore->SetSorted(Value);
+}
+
+void TCustomComboBox::SetMaxLength(int32_t Value) {
+  FMaxLength = std::max(Value, 0);
+}
+
+void TCustomComboBox::SetSelStart(int32_t Value) {
+  FEdit.SetSelStart(Value);
+  ScrollCaret();
+  Invalidate();
+}
+
+void TCustomComboBox::SetSelLength(int32_t Value) {
+  FEdit.SetSelLength(Value);
+  ScrollCaret();
+  Invalidate();
+}
+
+void TCustomComboBox::SetSelText(const String& Value) {
+  if (!HasEdit()) return;
+  if (FEdit.ReplaceSel(Value, FMaxLength)) EditChanged();
+}
+
+const String& TCustomComboBox::ItemText(int Index) const {
+  return FStore->ItemText(Index);
+}
+
+void TCustomComboBox::SelectAll() {
+  FEdit.SelectAll();
+  ScrollCaret();
+  Invalidate();
+}
+
+void TCustomComboBox::Clear() {
+  SetText(String());
+  FItems->Clear();
+}
+
+// --- Events -------------------------------------------------------------------------------------
+
+void TCustomComboBox::Change() {
+  if (OnChange.Assigned()) OnChange(this);
+}
+
+void TCustomComboBox::DropDown() {
+  if (OnDropDown.Assigned()) OnDropDown(this);
+}
+
+void TCustomComboBox::CloseUp() {
+  if (OnCloseUp.Assigned()) OnCloseUp(this);
+}
+
+void TCustomComboBox::Select() {
+  if (OnSelect.Assigned()) OnSelect(this);
+}
+
+void TCustomComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  if (OnDrawItem.Assigned()) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  TCanvas* c = ItemCanvas();
+  c->FillRect(Rect);
+  if (Index >= 0 && Index < FItems->Count()) {
+    c->Brush()->SetStyle(bsClear);
+    c->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
+  }
+}
+
+void TCustomComboBox::MeasureItem(int Index, int& Height) {
+  if (OnMeasureItem.Assigned()) OnMeasureItem(this, Index, Height);
+}
+
+void TCustomComboBox::SetEditTextQuiet(const String& S, bool SelectAllText) {
+  FEdit.SetText(S);
+  if (SelectAllText && HasEdit()) FEdit.SelectAll();
+  FText = S;
+  FScrollX = 0;
+  ScrollCaret();
+  Invalidate();
+}
+
+void TCustomComboBox::EditChanged() {
+  FText = FEdit.Text();
+  ScrollCaret();
+  Invalidate();
+  if (FDroppedDown && FList) {
+    // The list's highlight follows what is typed.
+    if (!FText.empty()) {
+      int found = FindFollowedItem();
+      if (found >= 0) FList->SetItemIndex(found);
+    }
+  }
+  Change();
+}
+
+int TCustomComboBox::FindFollowedItem() {
+  const bool extends = FFollowValid && FText.size() >= FFollowText.size() &&
+                       FText.compare(0, FFollowText.size(), FFollowText) == 0;
+  int found = -1;
+  if (!extends || FFollowIndex >= 0) {
+    // Text is null-terminated for the list's own search, so compare only up to a NUL.
+    const std::string_view text(FText.c_str());
+    for (int i = extends ? FFollowIndex : 0, n = FStore->Count(); i < n; ++i) {
+      if (AnsiStartsText(text, FStore->ItemText(i))) {
+        found = i;
+        break;
+      }
+    }
+  }
+  FFollowText = FText;
+  FFollowIndex = found;
+  FFollowValid = true;
+  return found;
+}
+
+void TCustomComboBox::PickItem(int Index) {
+  if (Index < 0 || Index >= FItems->Count()) return;
+  FStore->FItemIndex = Index;
+  if (FList) FList->SetItemIndex(Index);
+  SetEditTextQuiet(FItems->Strings(Index), true);
+  TControlRef self(this);
+  Click();
+  if (!self) return;
+  Select();
+  if (!self) return;
+  Change();
+}
+
+void TCustomComboBox::CMTextChanged(TMessage& Message) {
+  // A programmatic write: no Change. A list-only combo box selects the matching item.
+  inherited::CMTextChanged(Message);
+  if (FStyle == csDropDownList) {
+    int i = FItems->IndexOf(FText);
+    FStore->FItemIndex = i;
+    if (FList) FList->SetItemIndex(i);
+    SetEditTextQuiet(i >= 0 ? FItems->Strings(i) : String(), false);
+    return;
+  }
+  if (FText != FEdit.Text()) SetEditTextQuiet(FText, true);
+}
+
+void TCustomComboBox::ItemsChanged() {
+  FFollowValid = false;
+  if (FList) FList->ItemsChanged();
+  if (FStyle == csDropDownList && FStore->FItemIndex < 0 && !FText.empty())
+    SetEditTextQuiet(String(), false);
+  Invalidate();
+}
+
+// --- Dropping down ------------------------------------------------------------------------------
+
+void TCustomComboBox::SetDroppedDown(bool Value) {
+  if (FStyle == csSimple || Value == FDroppedDown) return;
+  TControlRef self(this);
+  if (Value) {
+    FDroppedDown = true;
+    // OnDropDown comes first: the application may fill the list there.
+    DropDown();
+    if (!self || !FDroppedDown) return;
+    TComboListBox* list = ListBox();
+    int hot = ItemIndex();
+    if (hot < 0 && HasEdit()) hot = FItems->IndexOf(FEdit.Text());
+    list->SetItemIndex(hot);
+    PlaceList();
+    if (!list->Parent()) {
+      // No form to show the list on.
+      FDroppedDown = false;
+      return;
+    }
+    list->SetVisible(true);
+    list->BringToFront();
+    if (hot >= 0) list->MakeVisible(hot);
+    list->Invalidate();
+    Invalidate();
+  } else {
+    FDroppedDown = false;
+    if (FList) {
+      FList->FTracking = false;
+      FList->SetVisible(false);
+    }
+    FButtonDown = false;
+    Invalidate();
+    CloseUp();
+  }
+}
+
+void TCustomComboBox::PlaceList() {
+  if (FStyle == csSimple) {
+    TComboListBox* list = ListBox();
+    if (list->Parent() != this) list->SetParent(this);
+    int top = EditHeight();
+    list->SetIntegralHeight(false);
+    list->SetBounds(0, top, ClientWidth(), std::max(0, ClientHeight() - top));
+    list->SetVisible(true);
+    return;
+  }
+  if (!FList) return;
+  TWinControl* host = GetParentForm();
+  if (!host) {
+    // Not on a form: the outermost windowed parent hosts the list.
+    host = Parent();
+    while (host && host->Parent()) host = host->Parent();
+  }
+  if (!host) return;
+  if (FList->Parent() != host) FList->SetParent(host);
+  TPoint origin = host->ScreenToClient(ClientToScreen(Point(0, 0)));
+  TPoint offset = ClientOffset();
+  origin.X -= offset.X;
+  origin.Y -= offset.Y;
+  int n = FItems->Count();
+  int rows = std::clamp(n, 1, std::max(1, FDropDownCount));
+  int rowH = FList->ItemHeight();
+  int h = rows * rowH + 2;
+  if (FStyle == csOwnerDrawVariable) {
+    h = 2;
+    for (int i = 0; i < std::max(1, std::min(n, rows)); ++i)
+      h += i < n ? FList->RowHeightOf(i) : rowH;
+  }
+  int top = origin.Y + Height();
+  // Above the combo box when the list does not fit below it on the form.
+  if (top + h > host->ClientHeight() && origin.Y - h >= 0) top = origin.Y - h;
+  FList->SetIntegralHeight(false);
+  FList->SetBounds(origin.X, top, Width(), h);
+}
+
+// --- Window -------------------------------------------------------------------------------------
+
+void TCustomComboBox::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  static const DWORD styles[] = {CBS_DROPDOWN, CBS_SIMPLE, CBS_DROPDOWNLIST,
+                                 CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+                                 CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE};
+  Params.Style |= styles[FStyle] | CBS_AUTOHSCROLL | CBS_HASSTRINGS;
+  if (Sorted()) Params.Style |= CBS_SORT;
+  // The simple style draws a frame around its edit part and its list separately.
+  if (FStyle != csSimple) {
+    if (Ctl3D())
+      Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+      Params.Style |= WS_BORDER;
+  }
+}
+
+void TCustomComboBox::CreateWnd() {
+  inherited::CreateWnd();
+  AdjustHeight();
+  if (FStyle == csSimple) PlaceList();
+}
+
+void TCustomComboBox::Loaded() {
+  inherited::Loaded();
+  AdjustHeight();
+}
+
+int32_t TCustomComboBox::LineHeight() const {
+  return FontLineHeight(Canvas(), Font());
+}
+
+int TCustomComboBox::EditHeight() const {
+  if (FStyle == csSimple) return LineHeight() + 8;
+  return ClientHeight();
+}
+
+void TCustomComboBox::AdjustHeight() {
+  if (FStyle == csSimple || ComponentState().Contains(csLoading)) return;
+  int h = LineHeight() + GetSystemMetrics(SM_CYBORDER) * 8;
+  if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) h = std::max(h, FItemHeight + 6);
+  if (h != Height()) inherited::SetBounds(Left(), Top(), Width(), h);
+}
+
+void TCustomComboBox::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  // The height of a combo box with a drop-down follows its font, as the platform keeps it.
+  if (FStyle != csSimple && !ComponentState().Contains(csLoading) && FFont)
+    AHeight = LineHeight() + GetSystemMetrics(SM_CYBORDER) * 8;
+  if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable)
+    AHeight = std::max(AHeight, FItemHeight + 6);
+  inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FDroppedDown || FStyle == csSimple) PlaceList();
+}
+
+void TCustomComboBox::WMSize(TWMSize& Message) {
+  inherited::WMSize(Message);
+  ScrollCaret();
+  if (FStyle == csSimple) PlaceList();
+  Invalidate();
+}
+
+void TCustomComboBox::CMFontChanged(TMessage& Message) {
+  inherited::CMFontChanged(Message);
+  if (FList) FList->SetFont(Font());
+  AdjustHeight();
+  Invalidate();
+}
+
+void TCustomComboBox::CMEnabledChanged(TMessage& Message) {
+  inherited::CMEnabledChanged(Message);
+  if (!Enabled()) SetDroppedDown(false);
+  Invalidate();
+}
+
+void TCustomComboBox::WMGetDlgCode(TWMGetDlgCode& Message) {
+  inherited::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (HasEdit()) Message.Result |= DLGC_HASSETSEL;
+  // While dropped down Return and Escape close the list instead of pressing buttons.
+  if (FDroppedDown) Message.Result |= DLGC_WANTALLKEYS;
+}
+
+void TCustomComboBox::DoEnter() {
+  // The platform selects the whole edit text when the combo box receives the focus.
+  if (HasEdit() && !FControlState.Contains(csLButtonDown)) {
+    FEdit.SelectAll();
+    ScrollCaret();
+  }
+  inherited::DoEnter();
+}
+
+void TCustomComboBox::WMSetFocus(TWMSetFocus& Message) {
+  inherited::WMSetFocus(Message);
+  Invalidate();
+}
+
+void TCustomComboBox::WMKillFocus(TWMKillFocus& Message) {
+  inherited::WMKillFocus(Message);
+  FSelecting = false;
+  SetDroppedDown(false);
+  Invalidate();
+}
+
+void TCustomComboBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CB_SETEDITSEL: {
+      if (!HasEdit()) {
+        Message.Result = CB_ERR;
+        return;
+      }
+      auto start = static_cast<int16_t>(Message.LParamLo());
+      auto end = static_cast<int16_t>(Message.LParamHi());
+      FEdit.SetSel(start, end);
+      ScrollCaret();
+      Invalidate();
+      Message.Result = 1;
+      return;
+    }
+    case CB_GETEDITSEL:
+      AnswerGetSel(FEdit, Message);
+      return;
+    case CB_SHOWDROPDOWN:
+      SetDroppedDown(Message.WParam != 0);
+      Message.Result = 1;
+      return;
+    case CB_GETDROPPEDSTATE:
+      Message.Result = FDroppedDown ? 1 : 0;
+      return;
+    case CB_GETCOUNT:
+      Message.Result = FItems->Count();
+      return;
+    case CB_GETCURSEL:
+      Message.Result = ItemIndex();
+      return;
+    case CB_SETCURSEL: {
+      auto i = static_cast<int>(static_cast<intptr_t>(Message.WParam));
+      SetItemIndex(i);
+      Message.Result = ItemIndex() == i && i >= 0 ? i : CB_ERR;
+      return;
+    }
+    case CB_LIMITTEXT:
+      SetMaxLength(static_cast<int32_t>(Message.WParam));
+      return;
+    case CB_GETITEMHEIGHT:
+      Message.Result = ItemHeight();
+      return;
+    case CB_SETITEMHEIGHT:
+      SetItemHeight(static_cast<int>(Message.LParam));
+      return;
+    case CB_GETDROPPEDCONTROLRECT:
+      if (Message.LParam) {
+        TRect r = FList ? FList->BoundsRect() : TRect{};
+        if (FList && FList->Parent()) {
+          TPoint p = FList->Parent()->ClientToScreen(r.TopLeft());
+          r = Bounds(p.X, p.Y, r.Width(), r.Height());
+        }
+        *reinterpret_cast<TRect*>(Message.LParam) = r;
+      }
+      Message.Result = 1;
+      return;
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
+    case CB_GETITEMDATA:
+    case CB_SETITEMDATA: {
+      // The list box messages of the same meaning, sent to the item store.
+      static const struct {
+        Cardinal cb, lb;
+      } map[] = {{CB_ADDSTRING, LB_ADDSTRING},       {CB_INSERTSTRING, LB_INSERTSTRING},
+                 {CB_DELETESTRING, LB_DELETESTRING}, {CB_RESETCONTENT, LB_RESETCONTENT},
+                 {CB_FINDSTRING, LB_FINDSTRING},     {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT},
+                 {CB_GETLBTEXT, LB_GETTEXT},         {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+                 {CB_GETITEMDATA, LB_GETITEMDATA},   {CB_SETITEMDATA, LB_SETITEMDATA}};
+      TMessage m = Message;
+      for (const auto& e : map)
+        if (e.cb == Message.Msg) m.Msg = e.lb;
+      FStore->HandleListMessage(m);
+      Message.Result = m.Result;
+      return;
+    }
+    case CB_SELECTSTRING: {
+      const char* p = reinterpret_cast<const char*>(Message.LParam);
+      TMessage m{LB_FINDSTRING, Message.WParam, Message.LParam, 0};
+      FStore->HandleListMessage(m);
+      if (m.Result >= 0) SetItemIndex(static_cast<int>(m.Result));
+      Message.Result = m.Result;
+      (void)p;
+      return;
+    }
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR: {
+      if (!HasEdit()) return;
+      if (Message.Msg != WM_PASTE && FEdit.SelLength() > 0)
+        if (Message.Msg != WM_CLEAR) backend::Current().SetClipboardText(FEdit.SelText());
+      if (Message.Msg == WM_COPY) return;
+      String ins = Message.Msg == WM_PASTE ? backend::Current().GetClipboardText() : String();
+      if (FEdit.ReplaceSel(ins, FMaxLength)) EditChanged();
+      return;
+    }
+    case CM_CANCELMODE: {
+      // Another control was clicked: the list closes.
+      auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+      if (sender != this && sender != FList) SetDroppedDown(false);
+      break;
+    }
+    default:
+      break;
+  }
+  inherited::Dispatch(Message);
+}
+
+void TCustomComboBox::DefaultHandler(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      TWMKey key(Message);
+      TShiftState shift = GetShiftState();
+      if (Message.Msg == WM_SYSKEYDOWN || (key.KeyData & AltMask)) shift.Include(ssAlt);
+      if (ComboKey(key.CharCode, shift)) return;
+      break;
+    }
+    case WM_CHAR: {
+      TWMKey key(Message);
+      if (ComboChar(static_cast<char>(static_cast<Word>(key.CharCode)))) return;
+      break;
+    }
+    default:
+      break;
+  }
+  inherited::DefaultHandler(Message);
+}
+
+// --- Keyboard -----------------------------------------------------------------------------------
+
+void TCustomComboBox::MoveSelection(int Target) {
+  int n = FItems->Count();
+  if (n == 0) return;
+  Target = std::clamp(Target, 0, n - 1);
+  if (FDroppedDown && FList) {
+    // While dropped down the highlight and the text follow, as a pick.
+    FList->SetItemIndex(Target);
+  }
+  if (Target != ItemIndex() || FEdit.Text() != FItems->Strings(Target)) PickItem(Target);
+}
+
+bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
+  bool alt = Shift.Contains(ssAlt);
+  bool shift = Shift.Contains(ssShift);
+  bool ctrl = Shift.Contains(ssCtrl);
+  int n = FItems->Count();
+  int cur = FDroppedDown && FList ? FList->ItemIndex() : ItemIndex();
+  int page = std::max(1, (FDroppedDown && FList ? FList->VisibleRowCount() : FDropDownCount) - 1);
+  if ((Key == VK_F4 && !alt) || (alt && (Key == VK_DOWN || Key == VK_UP))) {
+    if (FStyle != csSimple) {
+      if (FDroppedDown && FList && FList->ItemIndex() >= 0 && FList->ItemIndex() != ItemIndex())
+        PickItem(FList->ItemIndex());
+      SetDroppedDown(!FDroppedDown);
+    }
+    return true;
+  }
+  switch (Key) {
+    case VK_UP:
+      MoveSelection(cur < 0 ? 0 : cur - 1);
+      return true;
+    case VK_DOWN:
+      MoveSelection(cur < 0 ? 0 : cur + 1);
+      return true;
+    case VK_PRIOR:
+      MoveSelection(cur < 0 ? 0 : cur - page);
+      return true;
+    case VK_NEXT:
+      MoveSelection(cur < 0 ? 0 : cur + page);
+      return true;
+    case VK_RETURN:
+      if (FDroppedDown) {
+        int hot = FList ? FList->ItemIndex() : -1;
+        SetDroppedDown(false);
+        if (hot >= 0 && (hot != ItemIndex() || FEdit.Text() != FItems->Strings(hot))) PickItem(hot);
+        return true;
+      }
+      return false;
+    case VK_ESCAPE:
+      if (FDroppedDown) {
+        SetDroppedDown(false);
+        return true;
+      }
+      return false;
+    default:
+      break;
+  }
+  if (!HasEdit()) {
+    if (Key == VK_HOME) {
+      MoveSelection(0);
+      return true;
+    }
+    if (Key == VK_END) {
+      MoveSelection(n - 1);
+      return true;
+    }
+    return false;
+  }
+  // The edit part's keys.
+  if (auto pos = CaretKeyTarget(FEdit, Key, shift, ctrl)) {
+    FEdit.MoveCaret(*pos, shift);
+    ScrollCaret();
+    Invalidate();
+    return true;
+  }
+  auto copy = [&]() {
+    if (FEdit.SelLength() > 0) backend::Current().SetClipboardText(FEdit.SelText());
+  };
+  switch (Key) {
+    case VK_DELETE:
+      if (shift) copy();
+      if (FEdit.DeleteForward(ctrl && !shift)) EditChanged();
+      return true;
+    case VK_INSERT:
+      if (shift) Perform(WM_PASTE);
+      if (ctrl) copy();
+      return true;
+    default:
+      break;
+  }
+  if (ctrl && !alt) {
+    switch (Key) {
+      case 'A':
+        SelectAll();
+        return true;
+      case 'C':
+        copy();
+        return true;
+      case 'X':
+        Perform(WM_CUT);
+        return true;
+      case 'V':
+        Perform(WM_PASTE);
+        return true;
+      case 'Z':
+        if (FEdit.Undo()) EditChanged();
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool TCustomComboBox::ComboChar(char Key) {
+  auto k = static_cast<unsigned char>(Key);
+  if (!HasEdit()) {
+    if (k < 32) return true;
+    // Typing selects the next item that begins with the character.
+    int n = FItems->Count();
+    String c(1, Key);
+    int start = ItemIndex();
+    for (int step = 1; step <= n; ++step) {
+      int i = ((start < 0 ? -1 : start) + step) % n;
+      const String& t = FItems->Strings(i);
+      if (!t.empty() && AnsiCompareText(t.substr(0, 1), c) == 0) {
+        MoveSelection(i);
+        break;
+      }
+    }
+    return true;
+  }
+  if (k == VK_BACK || k == 127) {
+    if (FEdit.DeleteBack(k == 127)) EditChanged();
+    return true;
+  }
+  if (k < 32) return true;
+  String s(1, Key);
+  if (FCharCase == ecUpperCase) s = AnsiUpperCase(s);
+  if (FCharCase == ecLowerCase) s = AnsiLowerCase(s);
+  if (FEdit.ReplaceSel(s, FMaxLength))
+    EditChanged();
+  else
+    MessageBeep(0);
+  return true;
+}
+
+// --- Mouse --------------------------------------------------------------------------------------
+
+int32_t TCustomComboBox::EditPosFromX(int X) {
+  TCanvas* c = Canvas();
+  c->SetFont(Font());
+  const String& text = FEdit.Text();
+  int x = X - EditRect().Left - 1 + FScrollX;
+  if (x <= 0) return 0;
+  int acc = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int w = c->TextWidth(text.substr(i, 1));
+    if (x < acc + (w + 1) / 2) return static_cast<int32_t>(i);
+    acc += w;
+  }
+  return static_cast<int32_t>(text.size());
+}
+
+void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && Enabled()) {
+    if (CanFocus() && !Focused()) SetFocus();
+    TPoint p = Point(X, Y);
+    if (FStyle != csSimple && (ButtonRect().Contains(p) || !HasEdit())) {
+      FButtonDown = true;
+      SetDroppedDown(!FDroppedDown);
+    } else if (HasEdit() && EditRect().Contains(p)) {
+      if (!Shift.Contains(ssDouble)) {
+        FEdit.MoveCaret(EditPosFromX(X), Shift.Contains(ssShift));
+        FSelecting = true;
+      } else {
+        FEdit.SelectAll();
+      }
+      ScrollCaret();
+      Invalidate();
+    }
+  }
+  inherited::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FSelecting) {
+    FEdit.MoveCaret(EditPosFromX(X), true);
+    ScrollCaret();
+    Invalidate();
+  }
+  inherited::MouseMove(Shift, X, Y);
+}
+
+void TCustomComboBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) {
+    FSelecting = false;
+    if (FButtonDown) {
+      FButtonDown = false;
+      Invalidate();
+    }
+  }
+  inherited::MouseUp(Button, Shift, X, Y);
+}
+
+// --- Painting -----------------------------------------------------------------------------------
+
+TRect TCustomComboBox::ButtonRect() const {
+  if (FStyle == csSimple) return TRect{};
+  TRect r = ClientRect();
+  int w = GetSystemMetrics(SM_CXVSCROLL);
+  return Rect(r.Right - w, r.Top, r.Right, r.Bottom);
+}
+
+TRect TCustomComboBox::EditRect() const {
+  TRect r = ClientRect();
+  if (FStyle == csSimple) return Rect(2, 2, r.Right - 2, EditHeight() - 2);
+  return Rect(r.Left + 1, r.Top + 1, ButtonRect().Left - 1, r.Bottom - 1);
+}
+
+void TCustomComboBox::ScrollCaret() {
+  if (!HasEdit()) return;
+  TCanvas* c = Canvas();
+  c->SetFont(Font());
+  const String& text = FEdit.Text();
+  int width = std::max(EditRect().Width() - 2, 1);
+  int caretX = c->TextWidth(text.substr(0, static_cast<size_t>(FEdit.Caret())));
+  int textW = c->TextWidth(text);
+  if (caretX - FScrollX >= width) FScrollX = caretX - width + 1;
+  if (caretX < FScrollX) FScrollX = std::max(0, caretX - width / 3);
+  FScrollX = std::clamp(FScrollX, 0, std::max(0, std::max(textW, caretX + 1) - width));
+}
+
+void TCustomComboBox::Paint() {
+  TCanvas* c = Canvas();
+  TRect client = ClientRect();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(FStyle == csSimple ? clBtnFace : Color());
+  c->FillRect(client);
+  c->SetFont(Font());
+  TRect er = EditRect();
+  if (FStyle == csSimple) {
+    TRect frame = Rect(0, 0, client.Right, EditHeight());
+    DrawEdge3D(c, frame, true);
+    c->Brush()->SetColor(Color());
+    c->FillRect(frame);
+  }
+  int lineH = LineHeight();
+  int ty = er.Top + (er.Height() - lineH) / 2;
+  TColor textColor = Enabled() ? Font()->Color() : clGrayText;
+  if (!HasEdit()) {
+    int index = ItemIndex();
+    bool focusedLook = Focused() && !FDroppedDown;
+    TRect tr = er;
+    c->Brush()->SetColor(focusedLook ? clHighlight : Color());
+    c->FillRect(tr);
+    c->Font()->SetColor(focusedLook ? clHighlightText : textColor);
+    if (index >= 0) {
+      if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) {
+        TOwnerDrawState st{odComboBoxEdit};
+        if (focusedLook) st.Include(odSelected).Include(odFocused);
+        TCanvas* saved = FItemCanvas;
+        FItemCanvas = c;
+        TCanvas::TState cs = c->SaveState();
+        c->IntersectClipRect(tr);
+        DrawItem(index, tr, st);
+        c->RestoreState(cs);
+        FItemCanvas = saved;
+      } else {
+        TCanvas::TState cs = c->SaveState();
+        c->IntersectClipRect(tr);
+        c->Brush()->SetStyle(bsClear);
+        c->TextOut(tr.Left + 2, ty, FItems->Strings(index));
+        c->RestoreState(cs);
+      }
+    }
+    if (focusedLook) {
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clHighlight);
+      c->DrawFocusRect(tr);
+    }
+  } else {
+    TCanvas::TState cs = c->SaveState();
+    c->IntersectClipRect(er);
+    const String& text = FEdit.Text();
+    int x0 = er.Left + 1 - FScrollX;
+    int32_t ss = FEdit.SelStart(), se = FEdit.SelEnd();
+    if (!Focused()) ss = se = 0;
+    auto seg = [&](int32_t from, int32_t to, bool sel) {
+      if (to <= from) return;
+      String part = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+      int px = x0 + c->TextWidth(text.substr(0, static_cast<size_t>(from)));
+      if (sel) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(clHighlight);
+        c->FillRect(Rect(px, ty, px + c->TextWidth(part), ty + lineH));
+        c->Font()->SetColor(clHighlightText);
+      } else {
+        c->Font()->SetColor(textColor);
+      }
+      c->Brush()->SetStyle(bsClear);
+      c->TextOut(px, ty, part);
+    };
+    seg(0, ss, false);
+    seg(ss, se, true);
+    seg(se, static_cast<int32_t>(text.size()), false);
+    if (Focused()) {
+      int cx = x0 + c->TextWidth(text.substr(0, static_cast<size_t>(FEdit.Caret())));
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clWindowText);
+      c->FillRect(Rect(cx, ty, cx + 1, ty + lineH));
+    }
+    c->RestoreState(cs);
+  }
+  if (FStyle != csSimple) {
+    TRect br = ButtonRect();
+    bool down = FButtonDown && FDroppedDown;
+    DrawButtonFace(c, br, down);
+    // The arrow: a black triangle pointing down, four rows.
+    int cx = br.Left + br.Width() / 2 + (down ? 1 : 0);
+    int cy = br.Top + br.Height() / 2 - 1 + (down ? 1 : 0);
+    c->Brush()->SetColor(Enabled() ? clBtnText : clGrayText);
+    for (int i = 0; i < 4; ++i) c->FillRect(Rect(cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i));
+  }
+}
+
+}  // namespace vcl

@@ -1,0 +1,998 @@
+// Form-file reading and writing of component trees, on the syntax tree of vcl/engine/FormSyntax.h
+// and the published-property tables of vcl/core/TypInfo.h.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "vcl/core/Classes.h"
+#include "vcl/engine/FormSyntax.h"
+
+namespace vcl {
+
+using form::FormString;
+using form::ObjectNode;
+using form::Value;
+using form::ValueKind;
+
+// The reader and writer set the loading and writing states of components.
+struct TStreamingAccess {
+  static void Include(TComponent* c, TComponentStateItem s) { c->IncludeState(s); }
+  static void Exclude(TComponent* c, TComponentStateItem s) { c->ExcludeState(s); }
+};
+
+namespace {
+
+std::vector<String> SplitDots(const String& name) {
+  std::vector<String> parts;
+  size_t start = 0;
+  while (true) {
+    size_t dot = name.find('.', start);
+    parts.push_back(name.substr(start, dot == String::npos ? String::npos : dot - start));
+    if (dot == String::npos) break;
+    start = dot + 1;
+  }
+  return parts;
+}
+
+// A component reference waiting for a root that did not exist when it was read.
+struct TPendingFixup {
+  TComponent* Instance;  // the component whose property (or sub-object's property) it is
+  TObject* Target;       // the object that has the property
+  const TPropInfo* Prop;
+  TComponent* Root;  // names are relative to this root
+  String Path;
+};
+
+struct TStreamingGlobals {
+  std::vector<TPendingFixup> Pending;
+  std::vector<TReaderState*> ActiveReaders;
+  std::vector<std::pair<int, std::function<TComponent*(const String&)>>> Finders;
+  int NextFinderId = 1;
+};
+
+TStreamingGlobals& Globals() {
+  static TStreamingGlobals* globals = new TStreamingGlobals;
+  return *globals;
+}
+
+// The component a reference path names, relative to root: an owned component, the root
+// itself, or another root found globally, then owned components of it.
+TComponent* ResolveReference(const String& path, TComponent* root) {
+  std::vector<String> parts = SplitDots(path);
+  TComponent* c = root ? root->FindComponent(parts[0]) : nullptr;
+  if (c == nullptr && root != nullptr && SameText(parts[0], root->Name())) c = root;
+  if (c == nullptr) c = FindGlobalComponent(parts[0]);
+  for (size_t k = 1; k < parts.size() && c != nullptr; ++k) c = c->FindComponent(parts[k]);
+  return c;
+}
+
+String ContextName(TComponent* c) {
+  return c->Name().empty() ? c->ClassName() : c->Name();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reader state
+
+struct TReaderState {
+  struct Frame {
+    const Value* Items;
+    size_t Count;
+    size_t Pos;
+    int Line;
+  };
+  struct Fixup {
+    TComponent* Instance;
+    TObject* Target;
+    const TPropInfo* Prop;
+    String Path;
+    String Context;
+    int Line;
+  };
+
+  TReader Reader{this};
+  TComponent* Root = nullptr;
+  TComponent* Parent = nullptr;
+  TFormReadOptions Options;
+  std::vector<Frame> Stack;
+  const String* WantedName = nullptr;
+  const Value* WantedValue = nullptr;
+  bool Handled = false;
+  std::vector<TComponent*> Created;
+  std::vector<TComponent*> Loaded;
+  std::vector<Fixup> Fixups;
+
+  TReaderState() { Globals().ActiveReaders.push_back(this); }
+  ~TReaderState() {
+    auto& readers = Globals().ActiveReaders;
+    readers.erase(std::remove(readers.begin(), readers.end(), this), readers.end());
+  }
+  TReaderState(const TReaderState&) = delete;
+  TReaderState& operator=(const TReaderState&) = delete;
+
+  void SetRoot(TComponent* root) {
+    Root = root;
+    Reader.FRoot = root;
+  }
+
+  [[noreturn]] void Fail(const String& reason, int line) const {
+    throw EReadError(reason, line, Options.FileName);
+  }
+
+  int Line() const {
+    if (Stack.empty()) return 0;
+    const Frame& f = Stack.back();
+    return f.Pos < f.Count ? f.Items[f.Pos].Line() : f.Line;
+  }
+
+  const Value* Peek() const {
+    if (Stack.empty()) return nullptr;
+    const Frame& f = Stack.back();
+    return f.Pos < f.Count ? &f.Items[f.Pos] : nullptr;
+  }
+
+  const Value& Next() {
+    if (Stack.empty()) Fail("No value to read", 0);
+    Frame& f = Stack.back();
+    if (f.Pos >= f.Count) Fail("Unexpected end of list", f.Line);
+    return f.Items[f.Pos++];
+  }
+
+  // Runs an accessor of the syntax tree, turning its errors into read errors.
+  template <class F>
+  auto Guard(F f) -> decltype(f()) {
+    try {
+      return f();
+    } catch (const form::SyntaxError& e) {
+      Fail(e.Message(), e.Line());
+    }
+  }
+
+  // Reads `value` through a defined-property procedure.
+  template <class F>
+  void ReadDefined(const Value& value, F call) {
+    std::vector<Frame> saved = std::move(Stack);
+    Stack = {Frame{&value, 1, 0, value.Line()}};
+    struct Restore {
+      std::vector<Frame>& stack;
+      std::vector<Frame>& saved;
+      ~Restore() { stack = std::move(saved); }
+    } restore{Stack, saved};
+    call();
+    if (Stack.size() != 1) Fail("List not ended", value.Line());
+  }
+
+  void ReadProperty(TComponent* instance, const form::Property& prop);
+  void ApplyProperty(TComponent* instance, const form::Property& prop);
+  void SetValue(TComponent* instance, TObject* obj, const TPropInfo* pi, const String& name,
+                const Value& v);
+  TComponent* ReadComponent(const ObjectNode& node, TComponent* parent);
+  void ReadBody(TComponent* c, const ObjectNode& node);
+  void Forget(TComponent* c) {
+    Created.erase(std::remove(Created.begin(), Created.end(), c), Created.end());
+    Loaded.erase(std::remove(Loaded.begin(), Loaded.end(), c), Loaded.end());
+    Fixups.erase(std::remove_if(Fixups.begin(), Fixups.end(),
+                                [c](const Fixup& f) { return f.Instance == c; }),
+                 Fixups.end());
+  }
+};
+
+namespace detail {
+void ForgetComponent(TComponent* component) {
+  TStreamingGlobals& g = Globals();
+  g.Pending.erase(std::remove_if(g.Pending.begin(), g.Pending.end(),
+                                 [component](const TPendingFixup& f) {
+                                   return f.Instance == component || f.Root == component;
+                                 }),
+                  g.Pending.end());
+  for (TReaderState* r : g.ActiveReaders) r->Forget(component);
+}
+}  // namespace detail
+
+void TReaderState::ReadProperty(TComponent* instance, const form::Property& prop) {
+  auto wrap = [&](const String& reason, int line) {
+    Fail("Error reading " + ContextName(instance) + "." + prop.Name + ": " + reason,
+         line > 0 ? line : prop.Line);
+  };
+  try {
+    ApplyProperty(instance, prop);
+  } catch (const EReadError& e) {
+    wrap(e.Reason(), e.Line());
+  } catch (const form::SyntaxError& e) {
+    wrap(e.Message(), e.Line());
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    wrap(e.Message(), prop.Line);
+  }
+}
+
+void TReaderState::ApplyProperty(TComponent* instance, const form::Property& prop) {
+  std::vector<String> parts = SplitDots(prop.Name);
+  TObject* obj = instance;
+  for (size_t k = 0; k + 1 < parts.size(); ++k) {
+    const TPropInfo* pi = GetPropInfo(obj, parts[k]);
+    if (pi == nullptr) throw EReadError("Property " + prop.Name + " does not exist");
+    if (pi->PropType->Kind != tkClass || pi->PropType->IsComponent || !pi->GetObj)
+      throw EReadError("Invalid property path");
+    obj = pi->GetObj(obj);
+    if (obj == nullptr) throw EReadError("Invalid property path");
+  }
+  const String& last = parts.back();
+  if (const TPropInfo* pi = GetPropInfo(obj, last)) {
+    SetValue(instance, obj, pi, prop.Name, prop.Val);
+    return;
+  }
+  if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
+    WantedName = &last;
+    WantedValue = &prop.Val;
+    Handled = false;
+    struct Clear {
+      TReaderState* s;
+      ~Clear() {
+        s->WantedName = nullptr;
+        s->WantedValue = nullptr;
+      }
+    } clear{this};
+    persistent->DefineProperties(&Reader);
+    if (Handled) return;
+  }
+  throw EReadError("Property " + prop.Name + " does not exist");
+}
+
+void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo* pi,
+                            const String& name, const Value& v) {
+  const TTypeInfo* type = pi->PropType;
+  auto invalid = [&]() -> void { throw EReadError("Invalid property value", v.Line()); };
+  if (!pi->IsWritable() && !(type->Kind == tkClass && !type->IsComponent))
+    throw EReadError("Property " + name + " is read-only", v.Line());
+  switch (type->Kind) {
+    case tkInteger:
+    case tkInt64: {
+      Int64 n = 0;
+      if (v.Is(ValueKind::Integer)) {
+        n = v.AsInteger();
+        if (n < type->MinValue || n > type->MaxValue) invalid();
+      } else if (!(v.Is(ValueKind::Ident) && type->IdentToInt &&
+                   type->IdentToInt(v.AsIdent(), n))) {
+        invalid();
+      }
+      pi->SetOrd(obj, n);
+      return;
+    }
+    case tkChar: {
+      Int64 n = 0;
+      if (v.Is(ValueKind::String) && v.AsString().Length() == 1 && v.AsString().IsAnsi())
+        n = static_cast<unsigned char>(v.AsString().Ansi()[0]);
+      else if (v.Is(ValueKind::Integer) && v.AsInteger() >= 0 && v.AsInteger() <= 255)
+        n = v.AsInteger();
+      else
+        invalid();
+      pi->SetOrd(obj, n);
+      return;
+    }
+    case tkEnumeration: {
+      if (!v.Is(ValueKind::Ident)) invalid();
+      int n = type->EnumValue(v.AsIdent());
+      if (n < 0) invalid();
+      pi->SetOrd(obj, n);
+      return;
+    }
+    case tkSet: {
+      if (!v.Is(ValueKind::Set)) invalid();
+      uint64_t bits = 0;
+      for (const std::string& e : v.SetElements()) {
+        int n = type->CompType ? type->CompType->EnumValue(e) : -1;
+        if (n < 0 || n >= type->Size * 8) invalid();
+        bits |= uint64_t{1} << n;
+      }
+      pi->SetOrd(obj, static_cast<Int64>(bits));
+      return;
+    }
+    case tkString:
+      if (!v.Is(ValueKind::String)) invalid();
+      pi->SetStr(obj, v.AsString().Ansi());
+      return;
+    case tkFloat:
+      if (!v.Is(ValueKind::Float) && !v.Is(ValueKind::Integer)) invalid();
+      pi->SetFloat(obj, v.AsFloat());
+      return;
+    case tkClass:
+      if (!type->IsComponent || !v.Is(ValueKind::Ident)) invalid();
+      if (SameText(v.AsIdent(), "nil")) {
+        pi->SetObj(obj, nullptr);
+      } else {
+        Fixups.push_back(
+            Fixup{instance, obj, pi, v.AsIdent(), ContextName(instance) + "." + name, v.Line()});
+      }
+      return;
+    case tkMethod: {
+      if (!v.Is(ValueKind::Ident)) invalid();
+      const String& method = v.AsIdent();
+      if (SameText(method, "nil")) {
+        pi->SetMethod(obj, std::any());
+        return;
+      }
+      std::any closure = MethodAddress(Root, method);
+      if (!closure.has_value() && Options.FindMethod)
+        closure = Options.FindMethod(Root, method, pi);
+      if (!closure.has_value()) throw EReadError("Method " + method + " not found", v.Line());
+      pi->SetMethod(obj, closure);
+      return;
+    }
+    default:
+      invalid();
+  }
+}
+
+void TReaderState::ReadBody(TComponent* c, const ObjectNode& node) {
+  for (const form::Property& p : node.Properties) ReadProperty(c, p);
+  TComponent* savedParent = Parent;
+  Parent = c;
+  for (const ObjectNode& child : node.Children) ReadComponent(child, c);
+  Parent = savedParent;
+}
+
+TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* parent) {
+  if (node.Kind != form::ObjectKind::Object)
+    Fail("Inherited and inline objects are not supported", node.Line);
+  TComponentClass cls = GetClass(node.ClassName);
+  if (cls == nullptr || !cls->IsComponent)
+    Fail("Class " + node.ClassName + " not found", node.Line);
+  if (cls->Factory == nullptr)
+    Fail("Cannot create an instance of class " + node.ClassName, node.Line);
+  TComponent* c = nullptr;
+  try {
+    c = cls->Create(Root);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
+  }
+  Created.push_back(c);
+  TStreamingAccess::Include(c, csLoading);
+  TStreamingAccess::Include(c, csReading);
+  try {
+    c->SetName(node.Name);
+    c->SetParentComponent(parent);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    Fail(e.Message(), node.Line);
+  }
+  ReadBody(c, node);
+  TStreamingAccess::Exclude(c, csReading);
+  Loaded.push_back(c);
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFiler / TReader
+
+TFiler::~TFiler() = default;
+
+TReader::TReader(TReaderState* State) : TFiler(nullptr), FState(State) {}
+TReader::~TReader() = default;
+
+void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterProc, bool) {
+  TReaderState& s = *FState;
+  if (s.Handled || s.WantedName == nullptr || !SameText(Name, *s.WantedName)) return;
+  s.Handled = true;
+  if (!ReadData.Assigned()) return;
+  s.ReadDefined(*s.WantedValue, [&] { ReadData(this); });
+}
+
+void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TStreamProc, bool) {
+  TReaderState& s = *FState;
+  if (s.Handled || s.WantedName == nullptr || !SameText(Name, *s.WantedName)) return;
+  s.Handled = true;
+  if (!ReadData.Assigned()) return;
+  const Value& v = *s.WantedValue;
+  if (!v.Is(ValueKind::Binary)) s.Fail("Binary data expected", v.Line());
+  TMemoryStream stream;
+  const std::string& bytes = v.BinaryBytes();
+  stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  stream.SetPosition(0);
+  ReadData(&stream);
+}
+
+TComponent* TReader::Owner() const {
+  return FState->Root;
+}
+TComponent* TReader::Parent() const {
+  return FState->Parent;
+}
+
+TValueType TReader::NextValue() const {
+  const Value* v = FState->Peek();
+  if (v == nullptr) return vaNull;
+  switch (v->Kind()) {
+    case ValueKind::Integer: {
+      Int64 n = v->AsInteger();
+      return (n >= INT32_MIN && n <= INT32_MAX) ? vaInt32 : vaInt64;
+    }
+    case ValueKind::Float:
+      return vaExtended;
+    case ValueKind::String:
+      return vaString;
+    case ValueKind::Ident: {
+      const std::string& id = v->AsIdent();
+      if (SameText(id, "True")) return vaTrue;
+      if (SameText(id, "False")) return vaFalse;
+      if (SameText(id, "nil")) return vaNil;
+      return vaIdent;
+    }
+    case ValueKind::Set:
+      return vaSet;
+    case ValueKind::List:
+      return vaList;
+    case ValueKind::Binary:
+      return vaBinary;
+    case ValueKind::Collection:
+      return vaCollection;
+  }
+  return vaNull;
+}
+
+bool TReader::EndOfList() const {
+  return FState->Peek() == nullptr;
+}
+
+void TReader::ReadListBegin() {
+  TReaderState& s = *FState;
+  const Value& v = s.Next();
+  if (!v.Is(ValueKind::List))
+    s.Fail(String("List expected but ") + form::KindName(v.Kind()) + " found", v.Line());
+  s.Stack.push_back(TReaderState::Frame{v.ListItems().data(), v.ListItems().size(), 0, v.Line()});
+}
+
+void TReader::ReadListEnd() {
+  TReaderState& s = *FState;
+  if (s.Stack.size() < 2) s.Fail("No list to end", s.Line());
+  if (!EndOfList()) s.Fail("End of list expected", s.Line());
+  s.Stack.pop_back();
+}
+
+String TReader::ReadString() {
+  return FState->Guard([&] { return FState->Next().AsString().Ansi(); });
+}
+
+Integer TReader::ReadInteger() {
+  const Value& v = FState->Next();
+  Int64 n = FState->Guard([&] { return v.AsInteger(); });
+  if (n < INT32_MIN || n > INT32_MAX) FState->Fail("Integer out of range", v.Line());
+  return static_cast<Integer>(n);
+}
+
+Int64 TReader::ReadInt64() {
+  return FState->Guard([&] { return FState->Next().AsInteger(); });
+}
+
+bool TReader::ReadBoolean() {
+  return FState->Guard([&] { return FState->Next().AsBoolean(); });
+}
+
+String TReader::ReadIdent() {
+  return FState->Guard([&] { return FState->Next().AsIdent(); });
+}
+
+double TReader::ReadFloat() {
+  return FState->Guard([&] { return FState->Next().AsFloat(); });
+}
+
+char TReader::ReadChar() {
+  const Value& v = FState->Next();
+  const FormString& s = FState->Guard([&]() -> const FormString& { return v.AsString(); });
+  if (s.Length() != 1) FState->Fail("Character expected", v.Line());
+  return s.Ansi()[0];
+}
+
+std::vector<String> TReader::ReadSet() {
+  return FState->Guard([&] { return FState->Next().SetElements(); });
+}
+
+void TReader::SkipValue() {
+  FState->Next();
+}
+
+int TReader::CurrentLine() const {
+  return FState->Line();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer state
+
+struct TWriterState {
+  TWriter Writer{this};
+  TComponent* Root = nullptr;
+  TFormWriteOptions Options;
+  std::vector<std::vector<Value>> Stack;
+  ObjectNode* Node = nullptr;
+  String Prefix;
+  int Depth = 0;
+
+  void SetRoot(TComponent* root) {
+    Root = root;
+    Writer.FRoot = root;
+  }
+
+  void Emit(Value v) {
+    if (Stack.empty()) throw EWriteError("Value written outside a defined property");
+    Stack.back().push_back(std::move(v));
+  }
+
+  template <class F>
+  static Value Make(F f) {
+    try {
+      return f();
+    } catch (const std::invalid_argument& e) {
+      throw EWriteError(e.what());
+    }
+  }
+
+  String ReferencePath(TComponent* target) const {
+    if (target == Root) return Root->Name();
+    if (target->Name().empty()) return {};
+    TComponent* owner = target->Owner();
+    if (owner == Root || owner == nullptr || owner->Name().empty()) return target->Name();
+    return owner->Name() + "." + target->Name();
+  }
+
+  void WriteProperties(TObject* obj, const String& prefix, ObjectNode& node);
+  ObjectNode WriteComponent(TComponent* c);
+};
+
+void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNode& node) {
+  if (++Depth > 64) throw EWriteError("Properties nested too deeply at " + prefix);
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{Depth};
+  for (const TPropInfo* pi : GetPropList(obj)) {
+    if (!pi->IsStored(obj)) continue;
+    const TTypeInfo* type = pi->PropType;
+    Value value;
+    switch (type->Kind) {
+      case tkInteger:
+      case tkInt64: {
+        if (IsDefaultPropValue(obj, pi)) continue;
+        Int64 n = pi->GetOrd(obj);
+        String ident;
+        if (type->IntToIdent && type->IntToIdent(n, ident) && form::IsIdent(ident, true))
+          value = Value::MakeIdent(ident);
+        else
+          value = Value::MakeInteger(n);
+        break;
+      }
+      case tkChar: {
+        if (IsDefaultPropValue(obj, pi)) continue;
+        value = Value::MakeString(String(1, static_cast<char>(pi->GetOrd(obj))));
+        break;
+      }
+      case tkEnumeration: {
+        if (IsDefaultPropValue(obj, pi)) continue;
+        String n = type->EnumName(pi->GetOrd(obj));
+        if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+        value = Make([&] { return Value::MakeIdent(n); });
+        break;
+      }
+      case tkSet: {
+        if (IsDefaultPropValue(obj, pi)) continue;
+        uint64_t bits = static_cast<uint64_t>(pi->GetOrd(obj));
+        std::vector<std::string> names;
+        for (int k = 0; k < type->Size * 8 && k < 64; ++k) {
+          if ((bits >> k & 1) == 0) continue;
+          String n = type->CompType ? type->CompType->EnumName(k) : String();
+          if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+          names.push_back(n);
+        }
+        value = Make([&] { return Value::MakeSet(std::move(names)); });
+        break;
+      }
+      case tkString: {
+        String s = pi->GetStr(obj);
+        if (s.empty()) continue;
+        value = Value::MakeString(FormString::FromAnsi(s));
+        break;
+      }
+      case tkFloat: {
+        double d = pi->GetFloat(obj);
+        if (d == 0 || !std::isfinite(d)) continue;
+        value = Value::MakeFloat(d);
+        break;
+      }
+      case tkMethod: {
+        std::any closure = pi->GetMethod(obj);
+        if (!closure.has_value()) continue;
+        String name = GetMethodPropName(obj, pi, Root);
+        if (name.empty() && Options.FindMethodName)
+          name = Options.FindMethodName(Root, closure, pi);
+        if (name.empty()) continue;
+        value = Make([&] { return Value::MakeIdent(name); });
+        break;
+      }
+      case tkClass: {
+        TObject* sub = pi->GetObj ? pi->GetObj(obj) : nullptr;
+        if (sub == nullptr) continue;
+        if (type->IsComponent) {
+          auto* target = dynamic_cast<TComponent*>(sub);
+          String path = target ? ReferencePath(target) : String();
+          if (path.empty() || !form::IsIdent(path, true)) continue;
+          value = Value::MakeIdent(path);
+          break;
+        }
+        WriteProperties(sub, prefix + pi->Name + ".", node);
+        continue;
+      }
+      default:
+        continue;
+    }
+    node.AddProperty(prefix + pi->Name, std::move(value));
+  }
+  if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
+    ObjectNode* savedNode = Node;
+    String savedPrefix = Prefix;
+    Node = &node;
+    Prefix = prefix;
+    struct Restore {
+      TWriterState* s;
+      ObjectNode* n;
+      String& p;
+      String saved;
+      ~Restore() {
+        s->Node = n;
+        p = std::move(saved);
+      }
+    } restore{this, savedNode, Prefix, savedPrefix};
+    persistent->DefineProperties(&Writer);
+  }
+}
+
+ObjectNode TWriterState::WriteComponent(TComponent* c) {
+  if (++Depth > form::kMaxNesting / 2) throw EWriteError("Components nested too deeply");
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{Depth};
+  ObjectNode node;
+  try {
+    node = ObjectNode(form::ObjectKind::Object, c->Name(), c->ClassName());
+  } catch (const std::invalid_argument& e) {
+    throw EWriteError("Cannot write component " + c->Name() + " of class " + c->ClassName());
+  }
+  bool wasWriting = c->ComponentState().Contains(csWriting);
+  TStreamingAccess::Include(c, csWriting);
+  struct Done {
+    TComponent* c;
+    bool was;
+    ~Done() {
+      if (!was) TStreamingAccess::Exclude(c, csWriting);
+    }
+  } done{c, wasWriting};
+  WriteProperties(c, String(), node);
+  std::vector<TComponent*> children;
+  c->GetChildren(TGetChildProc::FromFunction([&](TComponent* child) { children.push_back(child); }),
+                 Root);
+  for (TComponent* child : children) node.AddChild(WriteComponent(child));
+  return node;
+}
+
+TWriter::TWriter(TWriterState* State) : TFiler(nullptr), FState(State) {}
+TWriter::~TWriter() = default;
+
+void TWriter::DefineProperty(const String& Name, TReaderProc, TWriterProc WriteData, bool HasData) {
+  TWriterState& s = *FState;
+  if (!HasData || !WriteData.Assigned() || s.Node == nullptr) return;
+  if (!s.Stack.empty()) throw EWriteError("Defined property " + Name + " inside another");
+  s.Stack.emplace_back();
+  struct Clear {
+    TWriterState& s;
+    ~Clear() { s.Stack.clear(); }
+  } clear{s};
+  WriteData(this);
+  if (s.Stack.size() != 1) throw EWriteError("List not ended in property " + Name);
+  std::vector<Value>& values = s.Stack.front();
+  if (values.empty()) return;
+  if (values.size() > 1) throw EWriteError("Property " + Name + " wrote more than one value");
+  s.Node->AddProperty(s.Prefix + Name, std::move(values.front()));
+}
+
+void TWriter::DefineBinaryProperty(const String& Name, TStreamProc, TStreamProc WriteData,
+                                   bool HasData) {
+  TWriterState& s = *FState;
+  if (!HasData || !WriteData.Assigned() || s.Node == nullptr) return;
+  TMemoryStream stream;
+  WriteData(&stream);
+  const auto& bytes = stream.Bytes();
+  s.Node->AddProperty(s.Prefix + Name, Value::MakeBinary(std::string(bytes.begin(), bytes.end())));
+}
+
+void TWriter::WriteListBegin() {
+  if (FState->Stack.empty()) throw EWriteError("Value written outside a defined property");
+  FState->Stack.emplace_back();
+}
+
+void TWriter::WriteListEnd() {
+  if (FState->Stack.size() < 2) throw EWriteError("No list to end");
+  std::vector<Value> items = std::move(FState->Stack.back());
+  FState->Stack.pop_back();
+  FState->Emit(Value::MakeList(std::move(items)));
+}
+
+void TWriter::WriteString(const String& Value) {
+  FState->Emit(form::Value::MakeString(FormString::FromAnsi(Value)));
+}
+
+void TWriter::WriteInteger(Int64 Value) {
+  FState->Emit(form::Value::MakeInteger(Value));
+}
+void TWriter::WriteBoolean(bool Value) {
+  FState->Emit(form::Value::MakeBoolean(Value));
+}
+
+void TWriter::WriteIdent(const String& Value) {
+  FState->Emit(TWriterState::Make([&] { return form::Value::MakeIdent(Value); }));
+}
+
+void TWriter::WriteFloat(double Value) {
+  FState->Emit(TWriterState::Make([&] { return form::Value::MakeFloat(Value); }));
+}
+
+void TWriter::WriteChar(char Value) {
+  FState->Emit(form::Value::MakeString(String(1, Value)));
+}
+
+void TWriter::WriteSet(const std::vector<String>& Members) {
+  FState->Emit(TWriterState::Make([&] { return form::Value::MakeSet(Members); }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Top level
+
+namespace {
+
+ObjectNode ParseForm(const String& text, const String& fileName) {
+  try {
+    return form::Parse(text, fileName);
+  } catch (const form::SyntaxError& e) {
+    throw EReadError(e.Message(), e.Line(), fileName);
+  }
+}
+
+void RunLoaded(TReaderState& st) {
+  std::vector<TComponent*> loaded = st.Loaded;
+  std::exception_ptr failure;
+  for (TComponent* c : loaded) {
+    if (std::find(st.Loaded.begin(), st.Loaded.end(), c) == st.Loaded.end()) continue;
+    if (!failure) {
+      try {
+        c->Loaded();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (std::find(st.Loaded.begin(), st.Loaded.end(), c) != st.Loaded.end())
+      TStreamingAccess::Exclude(c, csLoading);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Leaves nothing half built: the components the read created go again, and so does the root
+// when the read created it.
+void DiscardRead(TReaderState& st, TComponent* root, bool createdRoot) {
+  while (!st.Created.empty()) {
+    TComponent* c = st.Created.back();
+    st.Created.pop_back();
+    delete c;
+  }
+  if (root != nullptr) {
+    if (createdRoot) {
+      delete root;
+    } else {
+      TStreamingAccess::Exclude(root, csLoading);
+      TStreamingAccess::Exclude(root, csReading);
+    }
+  }
+}
+
+// Reads node into root (creating root when it is null). Returns the root.
+TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner,
+                     const TFormReadOptions& options) {
+  TReaderState st;
+  st.Options = options;
+  bool createdRoot = false;
+  try {
+    if (node.Kind != form::ObjectKind::Object)
+      st.Fail("Inherited and inline objects are not supported", node.Line);
+    if (root == nullptr) {
+      TComponentClass cls = GetClass(node.ClassName);
+      if (cls == nullptr || !cls->IsComponent)
+        st.Fail("Class " + node.ClassName + " not found", node.Line);
+      if (cls->Factory == nullptr)
+        st.Fail("Cannot create an instance of class " + node.ClassName, node.Line);
+      try {
+        root = cls->Create(owner);
+      } catch (const Exception& e) {
+        st.Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
+      }
+      createdRoot = true;
+    } else if (!SameText(root->ClassName(), node.ClassName)) {
+      st.Fail("Cannot read a " + node.ClassName + " into a " + root->ClassName(), node.Line);
+    }
+    st.SetRoot(root);
+    st.Parent = root;
+    TStreamingAccess::Include(root, csLoading);
+    TStreamingAccess::Include(root, csReading);
+    if (!node.Name.empty() && root->Name() != node.Name) {
+      String name = node.Name;
+      if (createdRoot && root->Owner() != nullptr) {
+        for (int k = 1;; ++k) {
+          TComponent* other = root->Owner()->FindComponent(name);
+          if (other == nullptr || other == root) break;
+          name = node.Name + "_" + std::to_string(k);
+        }
+      }
+      try {
+        root->SetName(name);
+      } catch (const Exception& e) {
+        st.Fail(e.Message(), node.Line);
+      }
+    }
+    st.Loaded.push_back(root);
+    st.ReadBody(root, node);
+    TStreamingAccess::Exclude(root, csReading);
+
+    std::vector<TPendingFixup> pending;
+    for (const auto& fx : std::vector<TReaderState::Fixup>(st.Fixups)) {
+      TComponent* target = ResolveReference(fx.Path, root);
+      if (target == nullptr) {
+        pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
+        continue;
+      }
+      try {
+        fx.Prop->SetObj(fx.Target, target);
+      } catch (const Exception& e) {
+        st.Fail("Error reading " + fx.Context + ": " + e.Message(), fx.Line);
+      }
+    }
+    for (const TPendingFixup& p : pending) {
+      TStreamingAccess::Include(p.Instance, csFixups);
+      Globals().Pending.push_back(p);
+    }
+  } catch (...) {
+    DiscardRead(st, root, createdRoot);
+    throw;
+  }
+  GlobalFixupReferences();
+  try {
+    RunLoaded(st);
+  } catch (...) {
+    // A component that fails in Loaded (a data set whose table is missing) fails the read
+    // like malformed input: what this read made goes again.
+    DiscardRead(st, root, createdRoot);
+    throw;
+  }
+  return root;
+}
+
+}  // namespace
+
+void ReadComponentFromText(const String& Text, TComponent* Root, const String& FileName) {
+  TFormReadOptions options;
+  options.FileName = FileName;
+  ReadComponentFromText(Text, Root, options);
+}
+
+void ReadComponentFromText(const String& Text, TComponent* Root, const TFormReadOptions& Options) {
+  if (Root == nullptr) throw EReadError("No component to read into");
+  ObjectNode node = ParseForm(Text, Options.FileName);
+  ReadTree(node, Root, nullptr, Options);
+}
+
+TComponent* ReadRootFromText(const String& Text, TComponent* Owner, const String& FileName) {
+  TFormReadOptions options;
+  options.FileName = FileName;
+  return ReadRootFromText(Text, Owner, options);
+}
+
+TComponent* ReadRootFromText(const String& Text, TComponent* Owner,
+                             const TFormReadOptions& Options) {
+  ObjectNode node = ParseForm(Text, Options.FileName);
+  return ReadTree(node, nullptr, Owner, Options);
+}
+
+namespace {
+String ReadWholeFile(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EReadError("Cannot open file \"" + path + "\"");
+  return String((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+void ReadComponentFromFile(const String& Path, TComponent* Root) {
+  ReadComponentFromText(ReadWholeFile(Path), Root, Path);
+}
+
+String WriteComponentToText(TComponent* Root) {
+  return WriteComponentToText(Root, {});
+}
+
+String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) {
+  if (Root == nullptr) throw EWriteError("No component to write");
+  TWriterState st;
+  st.Options = Options;
+  st.SetRoot(Root);
+  ObjectNode node = st.WriteComponent(Root);
+  try {
+    return form::Print(node);
+  } catch (const std::invalid_argument& e) {
+    throw EWriteError(e.what());
+  }
+}
+
+void WriteComponentToFile(TComponent* Root, const String& Path) {
+  String text = WriteComponentToText(Root);
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  if (!out) throw EWriteError("Cannot create file \"" + Path + "\"");
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw EWriteError("Cannot write file \"" + Path + "\"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Global references
+
+int RegisterFindGlobalComponent(std::function<TComponent*(const String& Name)> Find) {
+  TStreamingGlobals& g = Globals();
+  int id = g.NextFinderId++;
+  g.Finders.emplace_back(id, std::move(Find));
+  return id;
+}
+
+void UnregisterFindGlobalComponent(int Id) {
+  auto& f = Globals().Finders;
+  f.erase(std::remove_if(f.begin(), f.end(), [Id](const auto& e) { return e.first == Id; }),
+          f.end());
+}
+
+TComponent* FindGlobalComponent(const String& Name) {
+  // A copy: a finder may register or unregister others.
+  auto finders = Globals().Finders;
+  for (auto& [id, find] : finders)
+    if (TComponent* c = find ? find(Name) : nullptr) return c;
+  return nullptr;
+}
+
+void GlobalFixupReferences() {
+  auto& pending = Globals().Pending;
+  bool progress = true;
+  while (progress) {
+    progress = false;
+    for (size_t i = 0; i < pending.size(); ++i) {
+      TComponent* target = ResolveReference(pending[i].Path, pending[i].Root);
+      if (target == nullptr) continue;
+      TPendingFixup fx = pending[i];
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+      bool more = std::any_of(pending.begin(), pending.end(),
+                              [&](const TPendingFixup& p) { return p.Instance == fx.Instance; });
+      if (!more) TStreamingAccess::Exclude(fx.Instance, csFixups);
+      try {
+        fx.Prop->SetObj(fx.Target, target);
+      } catch (const Exception&) {
+        // A component of another class than the property takes: the reference stays unset.
+      }
+      progress = true;
+      break;
+    }
+  }
+}
+
+int PendingFixupCount() {
+  return static_cast<int>(Globals().Pending.size());
+}
+
+}  // namespace vcl

@@ -1,0 +1,618 @@
+#include "vcl/db/DB.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vcl {
+
+namespace {
+
+const char* const kClosed = "Cannot perform this operation on a closed dataset";
+const char* const kNotEditing = "Dataset not in edit or insert mode";
+const char* const kReadOnly = "Cannot modify a read-only dataset";
+const char* const kEmpty = "Cannot perform this operation on an empty dataset";
+
+}  // namespace
+
+void DatabaseError(const String& message, const TComponent* component) {
+  if (component && !component->Name().empty()) {
+    throw EDatabaseError(component->Name() + ": " + message);
+  }
+  throw EDatabaseError(message);
+}
+
+// ---- TFieldValue ----
+
+TFieldValue TFieldValue::Integer(Int64 v) {
+  TFieldValue r;
+  r.FKind = vkInteger;
+  r.FInt = v;
+  return r;
+}
+
+TFieldValue TFieldValue::Float(double v) {
+  TFieldValue r;
+  r.FKind = vkFloat;
+  r.FFloat = v;
+  return r;
+}
+
+TFieldValue TFieldValue::Text(String v) {
+  TFieldValue r;
+  r.FKind = vkString;
+  r.FBytes = std::move(v);
+  return r;
+}
+
+TFieldValue TFieldValue::Blob(String v) {
+  TFieldValue r;
+  r.FKind = vkBlob;
+  r.FBytes = std::move(v);
+  return r;
+}
+
+bool TFieldValue::operator==(const TFieldValue& o) const {
+  if (FKind != o.FKind) return false;
+  switch (FKind) {
+    case vkNull:
+      return true;
+    case vkInteger:
+      return FInt == o.FInt;
+    case vkFloat:
+      return FFloat == o.FFloat;
+    default:
+      return FBytes == o.FBytes;
+  }
+}
+
+// ---- TField ----
+
+TField::TField(TDataSet* dataSet, String fieldName, TFieldType dataType, int index)
+    : FDataSet(dataSet), FFieldName(std::move(fieldName)), FDataType(dataType), FIndex(index) {}
+
+bool TField::IsIntegerType() const {
+  switch (FDataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBoolean:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TField::IsFloatType() const {
+  return FDataType == ftFloat || FDataType == ftCurrency || FDataType == ftBCD;
+}
+
+TFieldValue TField::Value() const {
+  return FDataSet->FieldValue(FIndex);
+}
+
+bool TField::IsNull() const {
+  return Value().IsNull();
+}
+
+String TField::AsString() const {
+  TFieldValue v = Value();
+  switch (v.ValueKind()) {
+    case TFieldValue::vkNull:
+      return "";
+    case TFieldValue::vkInteger:
+      if (FDataType == ftBoolean) return v.AsInt64() ? "True" : "False";
+      return IntToStr(v.AsInt64());
+    case TFieldValue::vkFloat:
+      return FloatToStr(v.AsDouble());
+    default:
+      return v.Bytes();
+  }
+}
+
+Int64 TField::AsLargeInt() const {
+  TFieldValue v = Value();
+  switch (v.ValueKind()) {
+    case TFieldValue::vkNull:
+      return 0;
+    case TFieldValue::vkInteger:
+      return v.AsInt64();
+    case TFieldValue::vkFloat: {
+      double d = std::round(v.AsDouble());
+      if (!(d >= -9.2e18 && d <= 9.2e18)) break;
+      return static_cast<Int64>(d);
+    }
+    default: {
+      Int64 i;
+      if (v.Bytes().empty()) return 0;
+      if (TryStrToInt64(v.Bytes(), i)) return i;
+      break;
+    }
+  }
+  DatabaseError("'" + AsString() + "' is not a valid integer value for field '" + FFieldName + "'",
+                FDataSet);
+}
+
+Integer TField::AsInteger() const {
+  Int64 v = AsLargeInt();
+  if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max()) {
+    DatabaseError("'" + IntToStr(v) + "' is out of range for field '" + FFieldName + "'", FDataSet);
+  }
+  return static_cast<Integer>(v);
+}
+
+double TField::AsFloat() const {
+  TFieldValue v = Value();
+  switch (v.ValueKind()) {
+    case TFieldValue::vkNull:
+      return 0;
+    case TFieldValue::vkInteger:
+      return static_cast<double>(v.AsInt64());
+    case TFieldValue::vkFloat:
+      return v.AsDouble();
+    default: {
+      double d;
+      if (v.Bytes().empty()) return 0;
+      if (TryStrToFloat(v.Bytes(), d)) return d;
+      DatabaseError(
+          "'" + v.Bytes() + "' is not a valid floating point value for field '" + FFieldName + "'",
+          FDataSet);
+    }
+  }
+}
+
+namespace {
+// The spellings a Boolean field accepts from text; -1 when none.
+int ParseBoolean(const String& s) {
+  for (const char* t : {"True", "T", "Yes", "Y", "1"}) {
+    if (SameText(s, t)) return 1;
+  }
+  for (const char* f : {"False", "F", "No", "N", "0"}) {
+    if (SameText(s, f)) return 0;
+  }
+  return -1;
+}
+}  // namespace
+
+bool TField::AsBoolean() const {
+  TFieldValue v = Value();
+  switch (v.ValueKind()) {
+    case TFieldValue::vkNull:
+      return false;
+    case TFieldValue::vkInteger:
+      return v.AsInt64() != 0;
+    case TFieldValue::vkFloat:
+      return v.AsDouble() != 0;
+    default: {
+      if (v.Bytes().empty()) return false;
+      int b = ParseBoolean(v.Bytes());
+      if (b >= 0) return b == 1;
+      DatabaseError(
+          "'" + v.Bytes() + "' is not a valid boolean value for field '" + FFieldName + "'",
+          FDataSet);
+    }
+  }
+}
+
+void TField::Store(TFieldValue value) {
+  FDataSet->SetFieldValue(FIndex, std::move(value));
+}
+
+void TField::SetValue(const TFieldValue& value) {
+  Store(value);
+}
+
+void TField::Clear() {
+  Store(TFieldValue());
+}
+
+void TField::SetAsString(const String& value) {
+  if (FDataType == ftBoolean) {
+    if (value.empty()) return Clear();
+    int b = ParseBoolean(value);
+    if (b < 0) {
+      DatabaseError("'" + value + "' is not a valid boolean value for field '" + FFieldName + "'",
+                    FDataSet);
+    }
+    return Store(TFieldValue::Integer(b));
+  }
+  if (IsIntegerType()) {
+    if (value.empty()) return Clear();
+    Int64 i;
+    if (!TryStrToInt64(value, i)) {
+      DatabaseError("'" + value + "' is not a valid integer value for field '" + FFieldName + "'",
+                    FDataSet);
+    }
+    return Store(TFieldValue::Integer(i));
+  }
+  if (IsFloatType()) {
+    if (value.empty()) return Clear();
+    double d;
+    if (!TryStrToFloat(value, d)) {
+      DatabaseError(
+          "'" + value + "' is not a valid floating point value for field '" + FFieldName + "'",
+          FDataSet);
+    }
+    return Store(TFieldValue::Float(d));
+  }
+  if (FDataType == ftBlob || FDataType == ftGraphic || FDataType == ftBytes ||
+      FDataType == ftVarBytes || FDataType == ftTypedBinary) {
+    return Store(TFieldValue::Blob(value));
+  }
+  Store(TFieldValue::Text(value));
+}
+
+void TField::SetAsLargeInt(Int64 value) {
+  if (IsFloatType()) return Store(TFieldValue::Float(static_cast<double>(value)));
+  if (IsIntegerType() || FDataType == ftUnknown) return Store(TFieldValue::Integer(value));
+  Store(TFieldValue::Text(IntToStr(value)));
+}
+
+void TField::SetAsInteger(Integer value) {
+  SetAsLargeInt(value);
+}
+
+void TField::SetAsFloat(double value) {
+  if (IsIntegerType()) {
+    double r = std::round(value);
+    if (!(r >= -9.2e18 && r <= 9.2e18)) {
+      DatabaseError("'" + FloatToStr(value) + "' is out of range for field '" + FFieldName + "'",
+                    FDataSet);
+    }
+    return Store(TFieldValue::Integer(static_cast<Int64>(r)));
+  }
+  if (IsFloatType() || FDataType == ftUnknown) return Store(TFieldValue::Float(value));
+  Store(TFieldValue::Text(FloatToStr(value)));
+}
+
+void TField::SetAsBoolean(bool value) {
+  if (IsIntegerType() || IsFloatType() || FDataType == ftUnknown) {
+    return Store(TFieldValue::Integer(value ? 1 : 0));
+  }
+  Store(TFieldValue::Text(value ? "True" : "False"));
+}
+
+// ---- TFields ----
+
+TField* TFields::Fields(int index) const {
+  if (index < 0 || index >= Count()) {
+    DatabaseError("Field index out of range", FDataSet);
+  }
+  return FList[index].get();
+}
+
+TField* TFields::FindField(const String& fieldName) const {
+  for (const auto& f : FList) {
+    if (SameText(f->FieldName(), fieldName)) return f.get();
+  }
+  return nullptr;
+}
+
+TField* TFields::FieldByName(const String& fieldName) const {
+  TField* f = FindField(fieldName);
+  if (!f) DatabaseError("Field '" + fieldName + "' not found", FDataSet);
+  return f;
+}
+
+// ---- TDataSet ----
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
+  FFields.FDataSet = this;
+}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::DoEvent(const TDataSetNotifyEvent& event) {
+  if (event.Assigned()) event(this);
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) DatabaseError(kClosed, this);
+}
+
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) DatabaseError(kReadOnly, this);
+}
+
+bool TDataSet::CanModify() const {
+  return Active() && InternalCanModify();
+}
+
+bool TDataSet::IsEmpty() const {
+  return !Active() || (FState != dsInsert && FBof && FEof);
+}
+
+void TDataSet::DefineFields(const std::vector<TFieldDef>& defs) {
+  FFields.FList.clear();
+  for (const TFieldDef& d : defs) {
+    auto f = std::make_unique<TField>(this, d.Name, d.DataType, FFields.Count());
+    f->SetReadOnly(d.ReadOnly);
+    f->SetRequired(d.Required);
+    FFields.FList.push_back(std::move(f));
+  }
+}
+
+const TFieldValue& TDataSet::FieldValue(int index) const {
+  static const TFieldValue null;
+  if (index < 0 || index >= static_cast<int>(FBuffer.size())) return null;
+  return FBuffer[index];
+}
+
+void TDataSet::SetFieldValue(int index, TFieldValue value) {
+  if (FState != dsEdit && FState != dsInsert) DatabaseError(kNotEditing, this);
+  TField* field = FFields.Fields(index);
+  if (field->ReadOnly())
+    DatabaseError("Field '" + field->FieldName() + "' cannot be modified", this);
+  FBuffer[index] = std::move(value);
+  FChanged[index] = true;
+  FModified = true;
+}
+
+void TDataSet::ReadCurrent() {
+  FBuffer.assign(FFields.Count(), TFieldValue());
+  FChanged.assign(FFields.Count(), false);
+  if (InternalHasRecord()) InternalReadRecord(FBuffer);
+}
+
+// ---- opening ----
+
+void TDataSet::SetActive(bool value) {
+  if (ComponentState().Contains(csLoading)) {
+    FStreamedActive = value;
+    return;
+  }
+  if (value) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+void TDataSet::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  try {
+    Close();
+  } catch (...) {
+    // Destruction goes on; a failure to close has nothing left to report to.
+  }
+}
+
+void TDataSet::Loaded() {
+  inherited::Loaded();
+  if (FStreamedActive) {
+    FStreamedActive = false;
+    Open();
+  }
+}
+
+void TDataSet::Open() {
+  if (Active()) return;
+  DoEvent(BeforeOpen);
+  SetState(dsOpening);
+  bool hasRecord = false;
+  try {
+    InternalOpen();
+    hasRecord = InternalFirst();
+    SetState(dsBrowse);
+    ReadCurrent();
+  } catch (...) {
+    SetState(dsInactive);
+    try {
+      InternalClose();
+    } catch (...) {
+    }
+    FFields.FList.clear();
+    FBuffer.clear();
+    throw;
+  }
+  FBof = true;
+  FEof = !hasRecord;
+  FModified = false;
+  DoEvent(AfterOpen);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  bool destroying = ComponentState().Contains(csDestroying);
+  if (!destroying) DoEvent(BeforeClose);
+  SetState(dsInactive);
+  InternalClose();
+  FFields.FList.clear();
+  FBuffer.clear();
+  FChanged.clear();
+  FBof = FEof = true;
+  FModified = false;
+  if (!destroying) DoEvent(AfterClose);
+}
+
+// ---- navigation ----
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (FState == dsEdit || FState == dsInsert) {
+    if (FModified) {
+      Post();
+    } else {
+      Cancel();
+    }
+  }
+}
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  DoEvent(BeforeScroll);
+  bool hasRecord = InternalFirst();
+  ReadCurrent();
+  FBof = true;
+  FEof = !hasRecord;
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  DoEvent(BeforeScroll);
+  bool hasRecord = InternalLast();
+  ReadCurrent();
+  FEof = true;
+  FBof = !hasRecord;
+  DoEvent(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  if (distance == 0 || (distance > 0 && FEof) || (distance < 0 && FBof)) return 0;
+  DoEvent(BeforeScroll);
+  FBof = FEof = false;
+  int moved = 0;
+  for (; moved < std::abs(distance); ++moved) {
+    if (distance > 0 ? !InternalNext() : !InternalPrior()) {
+      (distance > 0 ? FEof : FBof) = true;
+      break;
+    }
+  }
+  ReadCurrent();
+  DoEvent(AfterScroll);
+  return distance > 0 ? moved : -moved;
+}
+
+void TDataSet::Next() {
+  MoveBy(1);
+}
+
+void TDataSet::Prior() {
+  MoveBy(-1);
+}
+
+// ---- editing ----
+
+void TDataSet::BeginInsert() {
+  CheckBrowseMode();
+  CheckCanModify();
+  DoEvent(BeforeInsert);
+  DoEvent(BeforeScroll);
+  FBofBeforeInsert = FBof;
+  FEofBeforeInsert = FEof;
+  FBuffer.assign(FFields.Count(), TFieldValue());
+  FChanged.assign(FFields.Count(), false);
+  SetState(dsInsert);
+  FBof = FEof = false;
+  try {
+    DoEvent(OnNewRecord);
+  } catch (...) {
+    SetState(dsBrowse);
+    ReadCurrent();
+    FBof = FBofBeforeInsert;
+    FEof = FEofBeforeInsert;
+    throw;
+  }
+  // Values set by OnNewRecord are defaults: they are posted with the record, but a record
+  // left without further changes is discarded.
+  FModified = false;
+  DoEvent(AfterInsert);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Insert() {
+  BeginInsert();
+}
+
+void TDataSet::Append() {
+  BeginInsert();
+}
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (FState == dsEdit || FState == dsInsert) return;
+  if (IsEmpty()) return Insert();
+  CheckCanModify();
+  DoEvent(BeforeEdit);
+  FChanged.assign(FFields.Count(), false);
+  FModified = false;
+  SetState(dsEdit);
+  DoEvent(AfterEdit);
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert) return;
+  DoEvent(BeforePost);
+  // On failure the exception leaves here: the state and the edited values stay.
+  InternalPost(FState == dsInsert, FBuffer, FChanged);
+  SetState(dsBrowse);
+  FModified = false;
+  bool hasRecord = InternalHasRecord();
+  ReadCurrent();
+  FBof = FEof = !hasRecord;
+  DoEvent(AfterPost);
+}
+
+void TDataSet::Cancel() {
+  if (FState != dsEdit && FState != dsInsert) return;
+  DoEvent(BeforeCancel);
+  bool inserting = FState == dsInsert;
+  SetState(dsBrowse);
+  FModified = false;
+  ReadCurrent();
+  if (inserting) {
+    FBof = FBofBeforeInsert;
+    FEof = FEofBeforeInsert;
+  }
+  DoEvent(AfterCancel);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (FState == dsInsert) return Cancel();
+  if (IsEmpty()) DatabaseError(kEmpty, this);
+  CheckCanModify();
+  DoEvent(BeforeDelete);
+  DoEvent(BeforeScroll);
+  InternalDelete();
+  SetState(dsBrowse);
+  FModified = false;
+  bool hasRecord = InternalHasRecord();
+  ReadCurrent();
+  FBof = FEof = !hasRecord;
+  DoEvent(AfterDelete);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  DoEvent(BeforeRefresh);
+  bool wasEmpty = FBof && FEof;
+  InternalRefresh();
+  bool hasRecord = InternalHasRecord();
+  ReadCurrent();
+  if (!hasRecord) {
+    FBof = FEof = true;
+  } else if (wasEmpty) {
+    FBof = true;
+    FEof = false;
+  }
+  DoEvent(AfterRefresh);
+}
+
+// ---- counting ----
+
+int TDataSet::RecordCount() {
+  CheckActive();
+  return InternalRecordCount();
+}
+
+int TDataSet::RecNo() {
+  CheckActive();
+  if (FState == dsInsert) return -1;
+  if (!InternalHasRecord()) return 0;
+  return InternalRecNo();
+}
+
+VCL_PUBLISHED(TDataSet, vcl::TComponent) {}
+
+void RegisterDBUnit() {
+  ClassInfoOf<TDataSet>();
+}
+
+}  // namespace vcl

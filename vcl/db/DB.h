@@ -1,0 +1,316 @@
+// Data access: the data set with its states, navigation flags, fields and events. The data
+// set is abstract over where its rows come from; vcl/db/ implements it on SQLite.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
+
+namespace vcl {
+
+// A failure of a data set or of the database behind it; the message is the database's own
+// when it reported one.
+class EDatabaseError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raises EDatabaseError with `message`, prefixed with the component's name when it has one
+// ("Table1: ...").
+[[noreturn]] void DatabaseError(const String& message, const TComponent* component = nullptr);
+
+enum TDataSetState : uint8_t {
+  dsInactive,
+  dsBrowse,
+  dsEdit,
+  dsInsert,
+  dsSetKey,
+  dsCalcFields,
+  dsFilter,
+  dsNewValue,
+  dsOldValue,
+  dsCurValue,
+  dsBlockRead,
+  dsInternalCalc,
+  dsOpening
+};
+
+enum TFieldType : uint8_t {
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBytes,
+  ftVarBytes,
+  ftAutoInc,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFmtMemo,
+  ftParadoxOle,
+  ftDBaseOle,
+  ftTypedBinary,
+  ftCursor,
+  ftFixedChar,
+  ftWideString,
+  ftLargeint
+};
+
+// One value of a record: NULL, an integer, a floating-point number, text or bytes.
+class TFieldValue {
+ public:
+  enum Kind : uint8_t { vkNull, vkInteger, vkFloat, vkString, vkBlob };
+
+  TFieldValue() = default;
+  static TFieldValue Integer(Int64 v);
+  static TFieldValue Float(double v);
+  static TFieldValue Text(String v);
+  static TFieldValue Blob(String v);
+
+  Kind ValueKind() const { return FKind; }
+  bool IsNull() const { return FKind == vkNull; }
+  Int64 AsInt64() const { return FInt; }
+  double AsDouble() const { return FFloat; }
+  const String& Bytes() const { return FBytes; }
+  bool operator==(const TFieldValue& o) const;
+
+ private:
+  Kind FKind = vkNull;
+  Int64 FInt = 0;
+  double FFloat = 0;
+  String FBytes;
+};
+
+class TDataSet;
+
+// A column of the data set's current record. Reads give the current record's value (the
+// edited one while editing or inserting); writes are allowed only in edit or insert mode.
+class TField : public TObject {
+ public:
+  TField(TDataSet* dataSet, String fieldName, TFieldType dataType, int index);
+
+  TDataSet* DataSet() const { return FDataSet; }
+  const String& FieldName() const { return FFieldName; }
+  TFieldType DataType() const { return FDataType; }
+  // The field's position in the data set's Fields.
+  int Index() const { return FIndex; }
+  // The database does not accept writes to this column (a generated column, say).
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value) { FReadOnly = value; }
+  // The database rejects NULL in this column.
+  bool Required() const { return FRequired; }
+  void SetRequired(bool value) { FRequired = value; }
+
+  bool IsNull() const;
+  String AsString() const;
+  Integer AsInteger() const;
+  Int64 AsLargeInt() const;
+  double AsFloat() const;
+  bool AsBoolean() const;
+  // The stored value as it is.
+  TFieldValue Value() const;
+
+  void SetAsString(const String& value);
+  void SetAsInteger(Integer value);
+  void SetAsLargeInt(Int64 value);
+  void SetAsFloat(double value);
+  void SetAsBoolean(bool value);
+  void SetValue(const TFieldValue& value);
+  // Sets the field to NULL.
+  void Clear();
+
+ private:
+  void Store(TFieldValue value);
+  bool IsIntegerType() const;
+  bool IsFloatType() const;
+
+  TDataSet* FDataSet;
+  String FFieldName;
+  TFieldType FDataType;
+  int FIndex;
+  bool FReadOnly = false;
+  bool FRequired = false;
+};
+
+// The fields of an open data set, in column order.
+class TFields {
+ public:
+  int Count() const { return static_cast<int>(FList.size()); }
+  TField* Fields(int index) const;
+  TField* operator[](int index) const { return Fields(index); }
+  // Without regard to ASCII case; null when there is none.
+  TField* FindField(const String& fieldName) const;
+  // As FindField, but raises EDatabaseError "Field 'x' not found" when there is none.
+  TField* FieldByName(const String& fieldName) const;
+
+ private:
+  friend class TDataSet;
+  TDataSet* FDataSet = nullptr;
+  std::vector<std::unique_ptr<TField>> FList;
+};
+
+using TDataSetNotifyEvent = Closure<void(TDataSet*)>;
+
+// Describes one column while a data set opens.
+struct TFieldDef {
+  String Name;
+  TFieldType DataType = ftString;
+  bool ReadOnly = false;
+  bool Required = false;
+};
+
+// A set of records with a current one: the platform's data set. It is a component (placed
+// on forms and data modules, streamed in form files); descendants supply the records.
+//
+// Moving off a record being edited or inserted, and Refresh, post it when it was modified
+// and cancel it otherwise. Closing discards an unposted edit.
+class TDataSet : public TComponent {
+  VCL_DECLARE_CLASS(TDataSet);
+
+ public:
+  using inherited = TComponent;
+
+  explicit TDataSet(TComponent* AOwner);
+  ~TDataSet() override;
+
+  // ---- opening and state ----
+  void Open();
+  void Close();
+  bool Active() const { return FState != dsInactive; }
+  void SetActive(bool value);
+  TDataSetState State() const { return FState; }
+
+  // ---- navigation ----
+  // Moving off a record being edited or inserted posts it when it was modified and cancels
+  // it otherwise (CheckBrowseMode).
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  // Moves by `distance` records (negative: backwards); returns how many it moved.
+  int MoveBy(int distance);
+  // Beginning and end of data. Both are true on an empty or closed data set. First sets
+  // Bof, Last sets Eof; Next on the last record sets Eof and stays, Prior on the first sets
+  // Bof and stays; any move that reaches a record clears both.
+  bool Bof() const { return FBof; }
+  bool Eof() const { return FEof; }
+  bool IsEmpty() const;
+
+  // ---- editing ----
+  // True when the data set is open and accepts inserts, edits and deletes.
+  bool CanModify() const;
+  void Insert();
+  void Append();
+  // Puts the current record in edit mode; on an empty data set it inserts instead.
+  void Edit();
+  // Writes the edited or inserted record. On failure the exception passes, the record keeps
+  // the edited values and the data set stays in edit or insert mode. Does nothing in
+  // browse mode.
+  void Post();
+  // Discards the edits of the current record.
+  void Cancel();
+  // Deletes the current record (cancels an insert); the following record becomes current,
+  // or the new last one.
+  void Delete();
+  // Reads the records anew, staying on the current one when it still exists.
+  void Refresh();
+  // Posts or cancels an edit in progress, as a move does.
+  void CheckBrowseMode();
+  // A field was written since Edit or Insert.
+  bool Modified() const { return FModified; }
+
+  // ---- counting ----
+  int RecordCount();
+  // 1-based position of the current record; 0 when the data set is empty, -1 while inserting.
+  int RecNo();
+
+  // ---- fields ----
+  TFields& Fields() { return FFields; }
+  const TFields& Fields() const { return FFields; }
+  int FieldCount() const { return FFields.Count(); }
+  TField* FieldByName(const String& fieldName) const { return FFields.FieldByName(fieldName); }
+  TField* FindField(const String& fieldName) const { return FFields.FindField(fieldName); }
+
+  // ---- events (published by the descendants) ----
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  TDataSetNotifyEvent BeforeRefresh, AfterRefresh, OnNewRecord;
+
+ protected:
+  // ---- what an implementation provides ----
+  // Opens the cursor and describes the columns (DefineFields). Raises on failure.
+  virtual void InternalOpen() = 0;
+  virtual void InternalClose() = 0;
+  // Moves to the first / last record; false when there is none.
+  virtual bool InternalFirst() = 0;
+  virtual bool InternalLast() = 0;
+  // Moves to the next / previous record; false (staying) when there is none.
+  virtual bool InternalNext() = 0;
+  virtual bool InternalPrior() = 0;
+  // The current record's values, one per field.
+  virtual void InternalReadRecord(std::vector<TFieldValue>& values) = 0;
+  // True while the cursor is positioned on a record.
+  virtual bool InternalHasRecord() = 0;
+  // Stores the record (`changed` flags the fields written since Edit or Insert) and
+  // positions on it. Raises and changes nothing on failure.
+  virtual void InternalPost(bool inserting, const std::vector<TFieldValue>& values,
+                            const std::vector<bool>& changed) = 0;
+  // Deletes the current record and positions on the following one, or on the new last.
+  virtual void InternalDelete() = 0;
+  // Reads the records anew, staying on the current one when it exists.
+  virtual void InternalRefresh() = 0;
+  virtual int InternalRecordCount() = 0;
+  virtual int InternalRecNo() = 0;
+  // The data set accepts changes (asked only while open).
+  virtual bool InternalCanModify() const = 0;
+
+  // For InternalOpen: the columns of the data set.
+  void DefineFields(const std::vector<TFieldDef>& defs);
+
+  // Streaming: Active read from a form file takes effect in Loaded.
+  void Loaded() override;
+  // Closes without events while the whole object still exists.
+  void BeforeDestruction() override;
+  // Raises "Cannot perform this operation on a closed dataset" unless open.
+  void CheckActive() const;
+
+ private:
+  friend class TField;
+
+  void DoEvent(const TDataSetNotifyEvent& event);
+  void CheckCanModify() const;
+  void ReadCurrent();
+  void BeginInsert();
+  void AfterMove(bool hasRecord);
+  void SetState(TDataSetState state) { FState = state; }
+  // The buffer the fields read and write.
+  const TFieldValue& FieldValue(int index) const;
+  void SetFieldValue(int index, TFieldValue value);
+
+  TDataSetState FState = dsInactive;
+  bool FBof = true;
+  bool FEof = true;
+  bool FModified = false;
+  bool FStreamedActive = false;
+  TFields FFields;
+  std::vector<TFieldValue> FBuffer;  // current record, edited in place while editing
+  std::vector<bool> FChanged;        // fields written since Edit or Insert
+  bool FBofBeforeInsert = true, FEofBeforeInsert = true;
+};
+
+// Registers this unit's classes (TDataSet) for form files and the designer.
+void RegisterDBUnit();
+
+}  // namespace vcl

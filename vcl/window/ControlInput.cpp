@@ -1,0 +1,620 @@
+// Input from the backend to the controls: the keyboard path (key preview, dialog keys,
+// WM_KEYDOWN / WM_CHAR / WM_KEYUP to the focused control), the mouse path (capture,
+// hit-testing in z-order, clicks and double clicks, enter/leave, scroll bars), dragging
+// and hints.
+#include <algorithm>
+#include <cstdlib>
+
+#include "vcl/window/Controls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/WindowManager.h"
+
+namespace vcl {
+
+using backend::EventKind;
+
+namespace {
+
+int32_t KeyData(bool alt, bool repeat, bool up) {
+  int32_t d = 1;
+  if (alt) d |= AltMask;
+  if (repeat || up) d |= 1 << 30;
+  if (up) d |= static_cast<int32_t>(1u << 31);
+  return d;
+}
+
+// The control keys go to: the focused window, else the active top-level window.
+TWinControl* KeyTarget() {
+  auto& wm = WM();
+  if (TWinControl* f = wm.Find(wm.Focus)) return f;
+  auto* root = wm.ActiveRoot.As<TWinControl>();
+  if (root && root->HandleAllocated() && root->Showing()) return root;
+  return nullptr;
+}
+
+void RouteKeyDown(const backend::Event& e) {
+  auto& wm = WM();
+  const bool alt = (e.Shift & backend::kAlt) && !(e.Shift & backend::kCtrl);
+  wm.SuppressChar = false;
+  TWinControl* target = KeyTarget();
+  if (!target) return;
+  TControlRef ref(target);
+  const int32_t data = KeyData(alt, e.Repeat, false);
+  TMessage m;
+  m.Msg = CN_KEYDOWN;
+  m.WParam = e.Key;
+  m.LParam = data;
+  target->Perform(m);
+  if (m.Result == 1) {
+    wm.SuppressChar = true;
+    return;
+  }
+  if (m.Result == 2) return;
+  target = ref.As<TWinControl>();
+  if (!target) return;
+  const Word key = static_cast<Word>(m.WParam & 0xFFFF);
+  target->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data);
+}
+
+void RouteKeyUp(const backend::Event& e) {
+  const bool alt = (e.Shift & backend::kAlt) && !(e.Shift & backend::kCtrl);
+  TWinControl* target = KeyTarget();
+  if (!target) return;
+  TControlRef ref(target);
+  const int32_t data = KeyData(alt, false, true);
+  TMessage m;
+  m.Msg = CN_KEYUP;
+  m.WParam = e.Key;
+  m.LParam = data;
+  target->Perform(m);
+  if (m.Result != 0) return;
+  target = ref.As<TWinControl>();
+  if (!target) return;
+  target->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, static_cast<Word>(m.WParam & 0xFFFF), data);
+}
+
+void RouteChar(const backend::Event& e) {
+  auto& wm = WM();
+  if (wm.SuppressChar) {
+    wm.SuppressChar = false;
+    return;
+  }
+  TWinControl* target = KeyTarget();
+  if (!target) return;
+  TControlRef ref(target);
+  const bool alt = (e.Shift & backend::kAlt) && !(e.Shift & backend::kCtrl);
+  const int32_t data = KeyData(alt, false, false);
+  const Word ch = static_cast<Word>(static_cast<unsigned char>(e.Char));
+  if (alt) {
+    // Alt with a character: an accelerator of the form's controls.
+    TCustomForm* form = GetParentForm(target);
+    if (!form && target->IsTopLevel()) form = dynamic_cast<TCustomForm*>(target);
+    if (form && form->Perform(CM_DIALOGCHAR, ch, data) != 0) return;
+    if (auto* t = ref.As<TWinControl>()) t->Perform(WM_SYSCHAR, ch, data);
+    return;
+  }
+  TMessage m;
+  m.Msg = CN_CHAR;
+  m.WParam = ch;
+  m.LParam = data;
+  target->Perform(m);
+  if (m.Result != 0) return;
+  target = ref.As<TWinControl>();
+  if (!target) return;
+  target->Perform(WM_CHAR, static_cast<Word>(m.WParam & 0xFF), data);
+}
+
+Word MouseKeys(uint8_t shift, uint8_t buttons) {
+  Word k = 0;
+  if (shift & backend::kShift) k |= MK_SHIFT;
+  if (shift & backend::kCtrl) k |= MK_CONTROL;
+  if (buttons & backend::kLeft) k |= MK_LBUTTON;
+  if (buttons & backend::kRight) k |= MK_RBUTTON;
+  if (buttons & backend::kMiddle) k |= MK_MBUTTON;
+  return k;
+}
+
+struct Hit {
+  TControl* Control = nullptr;
+  bool NonClient = false;  // on the border or a scroll bar of the windowed Control
+  TPoint WindowPoint;      // in the control's bounds coordinates when NonClient
+};
+
+// The deepest enabled, visible control under a point of the root's client area; windowed
+// children lie above graphic ones, and among siblings the one raised last wins.
+Hit HitTest(TWinControl* root, TPoint p) {
+  Hit h;
+  h.Control = root;
+  TWinControl* w = root;
+  while (w) {
+    TControl* child = w->ControlAtPos(p, false, true, false);
+    if (!child) break;
+    TPoint cp{p.X - child->Left(), p.Y - child->Top()};
+    auto* cw = dynamic_cast<TWinControl*>(child);
+    if (!cw) {
+      h.Control = child;
+      break;
+    }
+    TPoint off = cw->ClientOffset();
+    TPoint inClient{cp.X - off.X, cp.Y - off.Y};
+    h.Control = cw;
+    if (!cw->ClientRect().Contains(inClient)) {
+      h.NonClient = true;
+      h.WindowPoint = cp;
+      break;
+    }
+    w = cw;
+    p = inClient;
+  }
+  return h;
+}
+
+TPoint ToClient(TControl* c, TPoint rootPoint) {
+  TPoint o = WindowManager::ClientOriginInRoot(c);
+  return {rootPoint.X - o.X, rootPoint.Y - o.Y};
+}
+
+LPARAM PosParam(TPoint p) {
+  return MakeLParam(static_cast<Word>(static_cast<int16_t>(p.X)),
+                    static_cast<Word>(static_cast<int16_t>(p.Y)));
+}
+
+void UpdateMouseControl(TControl* c) {
+  auto& wm = WM();
+  TControl* old = wm.MouseControl.Get();
+  if (old == c) return;
+  wm.MouseControl = c;
+  if (old) old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
+  if (c && wm.MouseControl.Get() == c) c->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(c));
+}
+
+// Scroll bars: a press on an arrow scrolls a line, on the track a page, on the thumb starts
+// tracking it.
+bool ScrollBarMouseDown(TWinControl* w, TPoint wp) {
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    ScrollBarGeometry g = GetScrollBarGeometry(w, bar);
+    if (!g.Shown || !g.Bar.Contains(wp)) continue;
+    const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    if (!g.Active) return true;
+    int code = -1;
+    if (g.Arrow1.Contains(wp))
+      code = SB_LINEUP;
+    else if (g.Arrow2.Contains(wp))
+      code = SB_LINEDOWN;
+    else if (g.ThumbLength > 0 && g.Thumb.Contains(wp)) {
+      auto t = std::make_unique<WindowManager::ScrollTrack>();
+      t->Window = w;
+      t->Bar = bar;
+      t->GrabOffset = (g.Vertical ? wp.Y - g.Thumb.Top : wp.X - g.Thumb.Left);
+      t->Pos = w->ScrollBar(bar).Info.nPos;
+      WM().Scroll = std::move(t);
+      return true;
+    } else {
+      const int along = g.Vertical ? wp.Y : wp.X;
+      const int thumbStart = g.Vertical ? g.Thumb.Top : g.Thumb.Left;
+      code = along < thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
+    }
+    TControlRef ref(w);
+    w->Perform(msg, MakeWParam(static_cast<Word>(code), 0), 0);
+    if (auto* ww = ref.As<TWinControl>()) ww->Perform(msg, SB_ENDSCROLL, 0);
+    return true;
+  }
+  return false;
+}
+
+void ScrollTrackMouse(TPoint rootPoint, EventKind kind) {
+  auto& wm = WM();
+  auto* w = wm.Scroll->Window.As<TWinControl>();
+  if (!w) {
+    wm.Scroll.reset();
+    return;
+  }
+  const int bar = wm.Scroll->Bar;
+  const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+  ScrollBarGeometry g = GetScrollBarGeometry(w, bar);
+  TPoint o = WindowManager::OriginInRoot(w);
+  TPoint wp{rootPoint.X - o.X, rootPoint.Y - o.Y};
+  int pos = wm.Scroll->Pos;
+  if (g.Active && g.TrackLength > g.ThumbLength) {
+    const int along = (g.Vertical ? wp.Y : wp.X) - wm.Scroll->GrabOffset - g.TrackStart;
+    const int span = g.TrackLength - g.ThumbLength;
+    const int clamped = std::clamp(along, 0, span);
+    pos = g.MinPos + static_cast<int>((int64_t(clamped) * (g.MaxPos - g.MinPos) + span / 2) / span);
+  }
+  TControlRef ref(w);
+  if (kind == EventKind::MouseMove) {
+    if (pos != wm.Scroll->Pos) {
+      wm.Scroll->Pos = pos;
+      w->Perform(msg, MakeWParam(SB_THUMBTRACK, static_cast<Word>(pos)), 0);
+    }
+  } else if (kind == EventKind::MouseUp) {
+    wm.Scroll.reset();
+    w->Perform(msg, MakeWParam(SB_THUMBPOSITION, static_cast<Word>(pos)), 0);
+    if (auto* ww = ref.As<TWinControl>()) ww->Perform(msg, SB_ENDSCROLL, 0);
+  }
+}
+
+// The pointer shape over a control: the screen's when set, else what the window answers to
+// WM_SETCURSOR, else the Cursor of the control or its nearest parent that has one.
+void UpdateCursor(WindowManager::TopLevel* t, TControl* c, bool nonClient) {
+  TCursor cursor = Screen->Cursor();
+  if (cursor == crDefault) {
+    TWinControl* w = dynamic_cast<TWinControl*>(c);
+    if (!w) w = c->Parent();
+    TControlRef ref(c);
+    if (w && w->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(w->WindowHandle()),
+                        MakeLParam(nonClient ? 0 : 1, WM_MOUSEMOVE)) != 0)
+      return;
+    if (!ref) return;
+    for (TControl* p = c; p && cursor == crDefault; p = p->Parent()) cursor = p->Cursor();
+    if (cursor == crDefault) cursor = crArrow;
+  }
+  WM().Backend().SetCursor(t->Surface, cursor);
+}
+
+void RouteMouse(const backend::Event& e) {
+  auto& wm = WM();
+  WindowManager::TopLevel* t = wm.TopLevelForSurface(e.Surface);
+  if (!t) return;
+  TWinControl* root = t->Window;
+  TControlRef rootRef(root);
+  const TPoint pos{e.X, e.Y};
+  uint8_t bit = e.Button == 0 ? backend::kLeft : e.Button == 1 ? backend::kRight : backend::kMiddle;
+  if (e.Kind == EventKind::MouseDown) wm.Buttons |= bit;
+  if (e.Kind == EventKind::MouseUp) wm.Buttons &= static_cast<uint8_t>(~bit);
+  wm.LastMouseRoot = pos;
+  wm.LastMouseRootWindow = root;
+
+  if (wm.Scroll) {
+    ScrollTrackMouse(pos, e.Kind);
+    return;
+  }
+  if (wm.Drag) {
+    wm.DragMouse(root, pos, e.Kind);
+    return;
+  }
+  if (t->Disabled || !root->Enabled()) {
+    if (e.Kind == EventKind::MouseDown) MessageBeep(0);
+    return;
+  }
+
+  TControl* capture = wm.CaptureControl();
+  Hit hit;
+  if (capture && WindowManager::RootOf(capture) == root)
+    hit.Control = capture;
+  else
+    hit = HitTest(root, pos);
+  TControlRef target(hit.Control);
+
+  if (e.Kind == EventKind::MouseDown || e.Kind == EventKind::MouseUp) CancelHintState();
+  if (!capture) UpdateMouseControl(hit.Control);
+  if (e.Kind == EventKind::MouseMove && !capture) {
+    if (wm.HintControl.Raw() != hit.Control) {
+      CancelHintState();
+      StartHintFor(hit.Control);
+    }
+  }
+
+  if (e.Kind == EventKind::MouseDown && wm.ActiveRoot.Raw() != root) {
+    // A click into an inactive window activates it.
+    if (auto* f = dynamic_cast<TCustomForm*>(root)) {
+      f->SetWindowFocus();
+      if (!rootRef || !target) return;
+    }
+  }
+
+  TControl* c = target.Get();
+  if (!c) return;
+  if (e.Kind == EventKind::MouseMove) UpdateCursor(t, c, hit.NonClient);
+  if (!target) return;
+  if (hit.NonClient && !capture) {
+    if (e.Kind == EventKind::MouseDown && e.Button == 0)
+      ScrollBarMouseDown(static_cast<TWinControl*>(c), hit.WindowPoint);
+    return;
+  }
+  const TPoint local = ToClient(c, pos);
+  const Word keys = MouseKeys(e.Shift, wm.Buttons);
+  switch (e.Kind) {
+    case EventKind::MouseMove:
+      c->Perform(WM_MOUSEMOVE, keys, PosParam(local));
+      break;
+    case EventKind::MouseDown: {
+      static const UINT down[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+      static const UINT dbl[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+      const int b = std::min<int>(e.Button, 2);
+      c->Perform(e.Clicks >= 2 ? dbl[b] : down[b], keys, PosParam(local));
+      break;
+    }
+    case EventKind::MouseUp: {
+      static const UINT up[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+      c->Perform(up[std::min<int>(e.Button, 2)], keys, PosParam(local));
+      break;
+    }
+    case EventKind::MouseWheel: {
+      TPoint screen = c->ClientToScreen(local);
+      // The wheel goes to the focused control, as the window system sends it.
+      TWinControl* f = wm.Find(wm.Focus);
+      TControl* wheelTarget = f ? static_cast<TControl*>(f) : c;
+      wheelTarget->Perform(WM_MOUSEWHEEL,
+                           MakeWParam(keys, static_cast<Word>(static_cast<int16_t>(e.WheelDelta))),
+                           PosParam(screen));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void RouteResize(const backend::Event& e) {
+  if (WindowManager::TopLevel* t = WM().TopLevelForSurface(e.Surface))
+    t->Window->SetClientSize(e.Width, e.Height);
+}
+
+void RouteMove(const backend::Event& e) {
+  if (WindowManager::TopLevel* t = WM().TopLevelForSurface(e.Surface)) {
+    TRect in = t->Window->NonClientInsets();
+    t->Window->SetBounds(e.X - in.Left, e.Y - in.Top, t->Window->Width(), t->Window->Height());
+  }
+}
+
+}  // namespace
+
+void DispatchInputEvent(const backend::Event& e) {
+  auto& wm = WM();
+  switch (e.Kind) {
+    case EventKind::KeyDown:
+      wm.SetModifiers(e.Shift);
+      if (e.Key < 256) {
+        if (!e.Repeat && !wm.KeyDown[e.Key]) wm.KeyToggle[e.Key] ^= 1;
+        wm.KeyDown[e.Key] = 1;
+      }
+      CancelHintState();
+      if (wm.Drag && e.Key == VK_ESCAPE) {
+        wm.FinishDrag(false);
+        return;
+      }
+      RouteKeyDown(e);
+      break;
+    case EventKind::KeyUp:
+      if (e.Key < 256) wm.KeyDown[e.Key] = 0;
+      wm.SetModifiers(e.Shift);
+      RouteKeyUp(e);
+      break;
+    case EventKind::Char:
+      RouteChar(e);
+      break;
+    case EventKind::MouseMove:
+    case EventKind::MouseDown:
+    case EventKind::MouseUp:
+    case EventKind::MouseWheel:
+      wm.SetModifiers(e.Shift);
+      RouteMouse(e);
+      break;
+    case EventKind::MouseLeave:
+      UpdateMouseControl(nullptr);
+      CancelHintState();
+      break;
+    case EventKind::CloseRequest:
+      if (auto* t = wm.TopLevelForSurface(e.Surface)) {
+        if (t->Disabled) break;
+        t->Window->Perform(WM_CLOSE);
+      }
+      break;
+    case EventKind::Resize:
+      RouteResize(e);
+      break;
+    case EventKind::Move:
+      RouteMove(e);
+      break;
+    case EventKind::Activate:
+      if (auto* t = wm.TopLevelForSurface(e.Surface)) {
+        if (auto* f = dynamic_cast<TCustomForm*>(t->Window); f && !t->Disabled) f->SetWindowFocus();
+      }
+      break;
+    case EventKind::Deactivate:
+      break;
+    case EventKind::Expose:
+      if (auto* t = wm.TopLevelForSurface(e.Surface))
+        wm.InvalidateRootRect(t->Window, t->Window->ClientRect());
+      break;
+    case EventKind::Quit:
+      Application->Terminate();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Dragging -----------------------------------------------------------------------------------
+
+namespace {
+TObject* DragSourceObject(const WindowManager::DragState& d) {
+  if (auto* co = dynamic_cast<TDragControlObject*>(d.Object)) return co->Control();
+  return d.Object;
+}
+}  // namespace
+
+void WindowManager::StartDrag() {
+  DragState& d = *Drag;
+  TControl* src = d.Source.Get();
+  if (!src) return;
+  TDragObject* obj = nullptr;
+  src->DoStartDrag(obj);
+  if (!Drag) return;
+  if (!obj) {
+    obj = new TDragControlObject(src);
+    Drag->OwnObject = true;
+  }
+  Drag->Object = obj;
+  Drag->Started = true;
+}
+
+void WindowManager::DragMouse(TWinControl* root, TPoint pos, backend::EventKind kind) {
+  TControl* src = Drag->Source.Get();
+  if (!src) {
+    FinishDrag(false);
+    return;
+  }
+  TPoint screen = root->ClientToScreen(pos);
+  if (!Drag->Started) {
+    if (kind == backend::EventKind::MouseUp) {
+      Drag.reset();  // released before the drag began: nothing was dragged
+      return;
+    }
+    if (kind != backend::EventKind::MouseMove) return;
+    if (std::abs(screen.X - Drag->StartPos.X) < Drag->Threshold &&
+        std::abs(screen.Y - Drag->StartPos.Y) < Drag->Threshold)
+      return;
+    StartDrag();
+    if (!Drag || !Drag->Started) return;
+  }
+  Drag->Object->DragPos = screen;
+  Hit hit = HitTest(root, pos);
+  TControl* target = hit.Control;
+  TObject* source = DragSourceObject(*Drag);
+  if (kind == backend::EventKind::MouseMove) {
+    TControl* old = Drag->Target.Get();
+    if (old != target) {
+      if (old) {
+        bool acc = false;
+        TPoint lp = old->ScreenToClient(screen);
+        old->DragOver(source, lp.X, lp.Y, dsDragLeave, acc);
+        if (!Drag) return;
+      }
+      Drag->Target = target;
+      Drag->Accepted = false;
+      if (target) {
+        bool acc = false;
+        TPoint lp = target->ScreenToClient(screen);
+        target->DragOver(source, lp.X, lp.Y, dsDragEnter, acc);
+        if (!Drag) return;
+        Drag->Accepted = acc;
+      }
+    } else if (target) {
+      bool acc = false;
+      TPoint lp = target->ScreenToClient(screen);
+      target->DragOver(source, lp.X, lp.Y, dsDragMove, acc);
+      if (!Drag) return;
+      Drag->Accepted = acc;
+    }
+    Drag->Object->DragTarget = Drag->Accepted ? target : nullptr;
+    if (TopLevel* t = TopLevelOf(root))
+      Backend().SetCursor(t->Surface, Drag->Accepted ? src->DragCursor() : crNoDrop);
+  } else if (kind == backend::EventKind::MouseUp) {
+    if (target != Drag->Target.Get()) {
+      Drag->Target = target;
+      bool acc = false;
+      if (target) {
+        TPoint lp = target->ScreenToClient(screen);
+        target->DragOver(source, lp.X, lp.Y, dsDragMove, acc);
+        if (!Drag) return;
+      }
+      Drag->Accepted = acc;
+    }
+    FinishDrag(true);
+  }
+}
+
+void WindowManager::FinishDrag(bool drop) {
+  if (!Drag) return;
+  std::unique_ptr<DragState> d = std::move(Drag);
+  if (!d->Started) return;
+  TControl* src = d->Source.Get();
+  TControl* target = d->Target.Get();
+  TObject* source = DragSourceObject(*d);
+  TPoint screen = d->Object ? d->Object->DragPos : TPoint{};
+  const bool dropped = drop && target && d->Accepted;
+  TPoint lp = target ? target->ScreenToClient(screen) : TPoint{};
+  if (target && !dropped) {
+    bool acc = false;
+    target->DragOver(source, lp.X, lp.Y, dsDragLeave, acc);
+  }
+  if (dropped) {
+    d->Object->Dropped = true;
+    target->DragDrop(source, lp.X, lp.Y);
+  }
+  if ((src = d->Source.Get()) != nullptr) {
+    TControl* t = dropped ? d->Target.Get() : nullptr;
+    TPoint sp = t ? lp : TPoint{};
+    src->DoEndDrag(t, sp.X, sp.Y);
+  }
+  if (d->OwnObject) delete d->Object;
+}
+
+void EndDragState(bool drop) {
+  WM().FinishDrag(drop);
+}
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
+  // Over the top-level windows, the active one first.
+  auto& wm = WM();
+  std::vector<TWinControl*> roots;
+  if (auto* a = wm.ActiveRoot.As<TWinControl>()) roots.push_back(a);
+  for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it)
+    if (auto* r = it->As<TWinControl>(); r && r != roots.front()) roots.push_back(r);
+  for (TWinControl* root : roots) {
+    if (!root->Showing()) continue;
+    TPoint p = root->ScreenToClient(Pos);
+    if (!root->ClientRect().Contains(p)) continue;
+    if (AllowDisabled) {
+      TControl* c = root->ControlAtPos(p, true, true, true);
+      return c ? c : root;
+    }
+    return HitTest(root, p).Control;
+  }
+  return nullptr;
+}
+
+// --- Hints --------------------------------------------------------------------------------------
+
+namespace {
+
+String ShortHint(const String& hint) {
+  auto bar = hint.find('|');
+  return bar == String::npos ? hint : hint.substr(0, bar);
+}
+
+void ShowHintNow() {
+  auto& wm = WM();
+  wm.HintTimer = 0;
+  TControl* c = wm.HintControl.Get();
+  if (!c || !Application->ShowHint() || !c->ShowHint()) return;
+  String text = ShortHint(c->Hint());
+  if (text.empty()) return;
+  if (!wm.HintWindow) {
+    wm.HintWindow = new THintWindow(nullptr);
+    wm.HintWindow->SetColor(Application->HintColor());
+  }
+  TRect r = wm.HintWindow->CalcHintRect(300, text);
+  TPoint cursor;
+  GetCursorPos(cursor);
+  OffsetRect(r, cursor.X, cursor.Y + 20);
+  wm.HintWindow->ActivateHint(r, text);
+  wm.HintShown = true;
+  Application->SetHint(c->Hint());
+  wm.HintTimer = wm.SetCallbackTimer(static_cast<uint32_t>(Application->HintHidePause()),
+                                     [] { CancelHintState(); });
+}
+
+}  // namespace
+
+void StartHintFor(TControl* c) {
+  auto& wm = WM();
+  wm.HintControl = c;
+  if (!c || !Application->ShowHint() || !c->ShowHint() || ShortHint(c->Hint()).empty()) return;
+  wm.HintTimer = wm.SetCallbackTimer(static_cast<uint32_t>(std::max(0, Application->HintPause())),
+                                     [] { ShowHintNow(); });
+}
+
+void CancelHintState() {
+  auto& wm = WM();
+  if (wm.HintTimer) {
+    wm.KillCallbackTimer(wm.HintTimer);
+    wm.HintTimer = 0;
+  }
+  if (wm.HintShown && wm.HintWindow) wm.HintWindow->ReleaseHandle();
+  wm.HintShown = false;
+  wm.HintControl.Reset();
+}
+
+}  // namespace vcl

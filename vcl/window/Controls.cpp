@@ -1,0 +1,1173 @@
+// TControl: bounds, visibility, appearance, text, messages and the mouse; the control
+// canvases; TCustomControl, TGraphicControl and the hint window.
+#include "vcl/window/Controls.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vcl/window/Forms.h"
+#include "vcl/controls/Menus.h"
+#include "vcl/window/WindowManager.h"
+
+namespace vcl {
+
+TMouse* Mouse = [] {
+  static TMouse mouse;
+  return &mouse;
+}();
+
+// --- Type information ---------------------------------------------------------------------------
+
+namespace {
+struct CursorName {
+  TCursor Value;
+  const char* Name;
+};
+constexpr CursorName kCursorNames[] = {
+    {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
+    {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
+    {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+    {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
+    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
+    {crSizeAll, "crSizeAll"},
+};
+}  // namespace
+
+bool CursorToIdent(Int64 cursor, String& ident) {
+  for (const auto& c : kCursorNames)
+    if (c.Value == cursor) {
+      ident = c.Name;
+      return true;
+    }
+  return false;
+}
+
+bool IdentToCursor(const String& ident, Int64& cursor) {
+  for (const auto& c : kCursorNames)
+    if (SameText(ident, c.Name)) {
+      cursor = c.Value;
+      return true;
+    }
+  if (SameText(ident, "crSize")) {
+    cursor = crSize;
+    return true;
+  }
+  return false;
+}
+
+const TTypeInfo* CursorTypeInfo() {
+  static const TTypeInfo* info =
+      MakeIntegerTypeInfo("TCursor", 2, true, &CursorToIdent, &IdentToCursor);
+  return info;
+}
+
+const TTypeInfo* TabOrderTypeInfo() {
+  static const TTypeInfo* info = MakeIntegerTypeInfo("TTabOrder", 2, true);
+  return info;
+}
+
+const TTypeInfo* BorderStyleTypeInfo() {
+  static const TTypeInfo* info = MakeEnumTypeInfo("TBorderStyle", 1, {"bsNone", "bsSingle"});
+  return info;
+}
+
+// --- Shift states -------------------------------------------------------------------------------
+
+TShiftState KeyDataToShiftState(int32_t keyData) {
+  TShiftState s;
+  if (GetKeyState(VK_SHIFT) < 0) s << ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) s << ssCtrl;
+  if ((keyData & AltMask) != 0) s << ssAlt;
+  return s;
+}
+
+TShiftState KeysToShiftState(Word keys) {
+  TShiftState s;
+  if (keys & MK_SHIFT) s << ssShift;
+  if (keys & MK_CONTROL) s << ssCtrl;
+  if (keys & MK_LBUTTON) s << ssLeft;
+  if (keys & MK_RBUTTON) s << ssRight;
+  if (keys & MK_MBUTTON) s << ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) s << ssAlt;
+  return s;
+}
+
+TShiftState GetShiftState() {
+  return WM().CurrentShift();
+}
+
+TDragObject::~TDragObject() = default;
+
+// --- TControl -----------------------------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+  FSerial = WM().RegisterControl(this);
+  WindowProc = TWndMethod(this, &TControl::WndProc);
+  FFont = new TFont();
+  FFont->SetOnChange(TNotifyEvent(this, &TControl::FontChanged));
+  FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FColor = clWindow;
+}
+
+TControl::~TControl() {
+  // Normally done in BeforeDestruction; repeated for controls not deleted through delete.
+  WM().UnregisterControl(this);
+  if (FParent) FParent->RemoveControl(this);
+  delete FFont;
+  FFont = nullptr;
+}
+
+void TControl::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  auto& wm = WM();
+  if (wm.HintControl.Raw() == this) CancelHintState();
+  if (wm.Drag && wm.Drag->Source.Raw() == this) EndDragState(false);
+  if (wm.CaptureControl() == this) wm.SetCapture(nullptr);
+  // The control stops counting as live now: the dispatch code never reaches a control
+  // whose destructors are running.
+  wm.UnregisterControl(this);
+  if (FParent) Invalidate();
+}
+
+// Messages ------------------------------------------------------------------------------------
+
+LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage m;
+  m.Msg = Msg;
+  m.WParam = WParam;
+  m.LParam = LParam;
+  m.Result = 0;
+  Perform(m);
+  return m.Result;
+}
+
+void TControl::Perform(TMessage& Message) {
+  if (WindowProc.Assigned())
+    WindowProc(Message);
+  else
+    WndProc(Message);
+}
+
+void TControl::WndProc(TMessage& Message) {
+  Cardinal& msg = Message.Msg;
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+    if (!FControlStyle.Contains(csDoubleClicks)) {
+      if (msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK)
+        msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
+      FControlState << csLButtonDown;
+    else if (msg == WM_LBUTTONUP)
+      FControlState >> csLButtonDown;
+  }
+  Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN: {
+      TWMMouse m(Message);
+      WMLButtonDown(m);
+      break;
+    }
+    case WM_LBUTTONUP: {
+      TWMMouse m(Message);
+      WMLButtonUp(m);
+      break;
+    }
+    case WM_LBUTTONDBLCLK: {
+      TWMMouse m(Message);
+      WMLButtonDblClk(m);
+      break;
+    }
+    case WM_RBUTTONDOWN: {
+      TWMMouse m(Message);
+      WMRButtonDown(m);
+      break;
+    }
+    case WM_RBUTTONUP: {
+      TWMMouse m(Message);
+      WMRButtonUp(m);
+      break;
+    }
+    case WM_RBUTTONDBLCLK: {
+      TWMMouse m(Message);
+      WMRButtonDblClk(m);
+      break;
+    }
+    case WM_MBUTTONDOWN: {
+      TWMMouse m(Message);
+      WMMButtonDown(m);
+      break;
+    }
+    case WM_MBUTTONUP: {
+      TWMMouse m(Message);
+      WMMButtonUp(m);
+      break;
+    }
+    case WM_MBUTTONDBLCLK: {
+      TWMMouse m(Message);
+      WMMButtonDblClk(m);
+      break;
+    }
+    case WM_MOUSEMOVE: {
+      TWMMouse m(Message);
+      WMMouseMove(m);
+      break;
+    }
+    case WM_MOUSEWHEEL: {
+      TWMMouseWheel m(Message);
+      WMMouseWheel(m);
+      break;
+    }
+    case WM_CONTEXTMENU: {
+      TWMContextMenu m(Message);
+      WMContextMenu(m);
+      break;
+    }
+    case WM_CANCELMODE:
+      WMCancelMode(Message);
+      break;
+    case WM_PAINT: {
+      TWMPaint m(Message);
+      WMPaint(m);
+      break;
+    }
+    case WM_SIZE: {
+      TWMSize m(Message);
+      WMSize(m);
+      break;
+    }
+    case WM_MOVE: {
+      TWMMove m(Message);
+      WMMove(m);
+      break;
+    }
+    case WM_TIMER: {
+      TWMTimer m(Message);
+      WMTimer(m);
+      break;
+    }
+    case CM_ENABLEDCHANGED:
+      CMEnabledChanged(Message);
+      break;
+    case CM_VISIBLECHANGED:
+      CMVisibleChanged(Message);
+      break;
+    case CM_FONTCHANGED:
+      CMFontChanged(Message);
+      break;
+    case CM_COLORCHANGED:
+      CMColorChanged(Message);
+      break;
+    case CM_TEXTCHANGED:
+      CMTextChanged(Message);
+      break;
+    case CM_PARENTFONTCHANGED:
+      CMParentFontChanged(Message);
+      break;
+    case CM_PARENTCOLORCHANGED:
+      CMParentColorChanged(Message);
+      break;
+    case CM_PARENTSHOWHINTCHANGED:
+      CMParentShowHintChanged(Message);
+      break;
+    case CM_SHOWHINTCHANGED:
+      CMShowHintChanged(Message);
+      break;
+    case CM_CURSORCHANGED:
+      CMCursorChanged(Message);
+      break;
+    case CM_MOUSEENTER:
+      CMMouseEnter(Message);
+      break;
+    case CM_MOUSELEAVE:
+      CMMouseLeave(Message);
+      break;
+    case CM_HITTEST:
+      CMHitTest(Message);
+      break;
+    case CM_HINTSHOW:
+      CMHintShow(Message);
+      break;
+    case CM_WANTSPECIALKEY: {
+      TWMKey m(Message);
+      CMWantSpecialKey(m);
+      break;
+    }
+    default:
+      DefaultHandler(Message);
+  }
+}
+
+void TControl::DefaultHandler(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETTEXTLENGTH:
+      Message.Result = static_cast<LRESULT>(FText.size());
+      break;
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(Message.LParam);
+      size_t cap = static_cast<size_t>(Message.WParam);
+      if (!buffer || cap == 0) {
+        Message.Result = 0;
+        break;
+      }
+      size_t n = std::min(cap - 1, FText.size());
+      std::memcpy(buffer, FText.data(), n);
+      buffer[n] = '\0';
+      Message.Result = static_cast<LRESULT>(n);
+      break;
+    }
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(Message.LParam);
+      FText = text ? text : "";
+      Message.Result = 1;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Parent and z-order ---------------------------------------------------------------------------
+
+void TControl::SetParent(TWinControl* AParent) {
+  if (FParent == AParent) return;
+  if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (auto* self = dynamic_cast<TWinControl*>(this);
+      self && AParent && self->ContainsControl(AParent))
+    throw EInvalidOperation("A control cannot have one of its children as its parent");
+  if (FParent) FParent->RemoveControl(this);
+  if (AParent) AParent->InsertControl(this);
+}
+
+void TControl::BringToFront() {
+  SetZOrder(true);
+}
+void TControl::SendToBack() {
+  SetZOrder(false);
+}
+
+void TControl::SetZOrder(bool TopMost) {
+  if (FParent) {
+    FParent->SetZOrderOf(this, TopMost);
+  }
+}
+
+TCustomForm* TControl::GetParentForm() const {
+  return vcl::GetParentForm(this);
+}
+
+// Bounds --------------------------------------------------------------------------------------
+
+void TControl::SetLeft(int32_t Value) {
+  SetBounds(Value, FTop, FWidth, FHeight);
+}
+void TControl::SetTop(int32_t Value) {
+  SetBounds(FLeft, Value, FWidth, FHeight);
+}
+void TControl::SetWidth(int32_t Value) {
+  SetBounds(FLeft, FTop, Value, FHeight);
+}
+void TControl::SetHeight(int32_t Value) {
+  SetBounds(FLeft, FTop, FWidth, Value);
+}
+
+void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  if (AWidth < 0) AWidth = 0;
+  if (AHeight < 0) AHeight = 0;
+  const bool moved = ALeft != FLeft || ATop != FTop;
+  const bool resized = AWidth != FWidth || AHeight != FHeight;
+  if (!moved && !resized) return;
+  Invalidate();
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  if (FParent && FParent->FAlignLevel == 0) {
+    // Remember the distance to the parent's far edges for the anchors, unless the parent is
+    // placing this control itself.
+    TRect pr = FParent->ClientRect();
+    FAnchorRight = pr.Width() - (FLeft + FWidth);
+    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorsValid = true;
+  }
+  Invalidate();
+  BoundsChanged(moved, resized);
+  RequestAlign();
+}
+
+void TControl::BoundsChanged(bool /*Moved*/, bool Resized) {
+  if (Resized && !ComponentState().Contains(csLoading)) Resize();
+}
+
+void TControl::RequestAlign() {
+  if (FParent && FAlign != alNone) FParent->Realign();
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+TRect TControl::GetClientRect() const {
+  return Rect(0, 0, FWidth, FHeight);
+}
+
+void TControl::SetClientWidth(int32_t Value) {
+  SetBounds(FLeft, FTop, Value + (FWidth - ClientWidth()), FHeight);
+}
+
+void TControl::SetClientHeight(int32_t Value) {
+  SetBounds(FLeft, FTop, FWidth, Value + (FHeight - ClientHeight()));
+}
+
+void TControl::SetClientSize(int32_t W, int32_t H) {
+  SetBounds(FLeft, FTop, W + (FWidth - ClientWidth()), H + (FHeight - ClientHeight()));
+}
+
+TPoint TControl::ClientOrigin() const {
+  TPoint off = ClientOffset();
+  TPoint p{FLeft + off.X, FTop + off.Y};
+  if (FParent) {
+    TPoint po = FParent->ClientOrigin();
+    p.X += po.X;
+    p.Y += po.Y;
+  }
+  return p;
+}
+
+TPoint TControl::ClientToScreen(const TPoint& Point) const {
+  TPoint o = ClientOrigin();
+  return {Point.X + o.X, Point.Y + o.Y};
+}
+
+TPoint TControl::ScreenToClient(const TPoint& Point) const {
+  TPoint o = ClientOrigin();
+  return {Point.X - o.X, Point.Y - o.Y};
+}
+
+TPoint TControl::ClientToParent(const TPoint& Point, TWinControl* AParent) const {
+  if (!AParent) AParent = FParent;
+  if (!AParent) throw EInvalidOperation("Control '" + Name() + "' has no parent window");
+  TPoint p = Point;
+  const TControl* c = this;
+  while (c && c != AParent) {
+    TPoint off = c->ClientOffset();
+    p.X += c->FLeft + off.X;
+    p.Y += c->FTop + off.Y;
+    c = c->FParent;
+  }
+  if (!c) throw EInvalidOperation("Control '" + AParent->Name() + "' is not a parent");
+  return p;
+}
+
+TPoint TControl::ParentToClient(const TPoint& Point, TWinControl* AParent) const {
+  TPoint zero = ClientToParent({0, 0}, AParent);
+  return {Point.X - zero.X, Point.Y - zero.Y};
+}
+
+void TControl::SetAlign(TAlign Value) {
+  if (FAlign == Value) return;
+  TAlign old = FAlign;
+  FAlign = Value;
+  if (FParent && !ComponentState().Contains(csLoading)) {
+    FParent->Realign();
+    if (old != alNone && Value == alNone) Invalidate();
+  }
+}
+
+void TControl::SetAnchors(TAnchors Value) {
+  if (FAnchors == Value) return;
+  FAnchors = Value;
+  if (FParent) {
+    TRect pr = FParent->ClientRect();
+    FAnchorRight = pr.Width() - (FLeft + FWidth);
+    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorsValid = true;
+  }
+}
+
+// Visibility and state -------------------------------------------------------------------------
+
+void TControl::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  if (!Value) Invalidate();
+  FVisible = Value;
+  Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
+  if (Value) Invalidate();
+  if (FParent && FAlign != alNone) FParent->Realign();
+}
+
+void TControl::Show() {
+  if (FParent) FParent->Show();
+  SetVisible(true);
+}
+
+void TControl::Hide() {
+  SetVisible(false);
+}
+
+bool TControl::Showing() const {
+  return FVisible && FParent && FParent->Showing();
+}
+
+void TControl::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  Perform(CM_ENABLEDCHANGED);
+}
+
+bool TControl::IsEnabledInTree() const {
+  for (const TControl* c = this; c; c = c->FParent)
+    if (!c->FEnabled) return false;
+  return true;
+}
+
+// Text ------------------------------------------------------------------------------------------
+
+String TControl::GetText() const {
+  auto* self = const_cast<TControl*>(this);
+  LRESULT len = self->Perform(WM_GETTEXTLENGTH);
+  if (len <= 0) return String();
+  String buffer(static_cast<size_t>(len) + 1, '\0');
+  LRESULT n = self->Perform(WM_GETTEXT, static_cast<WPARAM>(len + 1),
+                            reinterpret_cast<LPARAM>(buffer.data()));
+  buffer.resize(static_cast<size_t>(std::clamp<LRESULT>(n, 0, len)));
+  return buffer;
+}
+
+void TControl::SetText(const String& Value) {
+  // The window keeps the text up to a NUL character: compare what it would keep, or
+  // setting such a text would report a change every time (and a handler that sets it
+  // again would never end).
+  if (GetText() == Value.substr(0, Value.find('\0'))) return;
+  Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+  Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetName(const String& NewName) {
+  const bool changeText = FControlStyle.Contains(csSetCaption) &&
+                          !ComponentState().Contains(csLoading) && Name() == GetText() &&
+                          (!Owner() || !dynamic_cast<TControl*>(Owner()) ||
+                           !Owner()->ComponentState().Contains(csLoading));
+  inherited::SetName(NewName);
+  if (changeText) SetText(NewName);
+}
+
+// Appearance ------------------------------------------------------------------------------------
+
+void TControl::SetFont(TFont* Value) {
+  if (Value && Value != FFont) FFont->Assign(Value);
+}
+
+void TControl::FontChanged(TObject* /*Sender*/) {
+  FParentFont = false;
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetParentFont(bool Value) {
+  if (FParentFont == Value) return;
+  FParentFont = Value;
+  if (FParent && Value && !ComponentState().Contains(csReading)) Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  FParentColor = false;
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (FParentColor == Value) return;
+  FParentColor = Value;
+  if (FParent && Value && !ComponentState().Contains(csReading)) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetCursor(TCursor Value) {
+  if (FCursor == Value) return;
+  FCursor = Value;
+  Perform(CM_CURSORCHANGED);
+}
+
+void TControl::SetShowHint(bool Value) {
+  if (FShowHint == Value && !FParentShowHint) return;
+  FShowHint = Value;
+  FParentShowHint = false;
+  Perform(CM_SHOWHINTCHANGED);
+}
+
+void TControl::SetParentShowHint(bool Value) {
+  if (FParentShowHint == Value) return;
+  FParentShowHint = Value;
+  if (FParent && Value && !ComponentState().Contains(csReading)) Perform(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+  if (FPopupMenu == Value) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TControl::Loaded() {
+  inherited::Loaded();
+  if (FParent) {
+    if (FParentColor) Perform(CM_PARENTCOLORCHANGED);
+    if (FParentFont) Perform(CM_PARENTFONTCHANGED);
+    if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED);
+  }
+}
+
+bool TControl::HasParent() const {
+  return true;
+}
+TComponent* TControl::GetParentComponent() const {
+  return FParent;
+}
+
+void TControl::SetParentComponent(TComponent* Value) {
+  if (auto* w = dynamic_cast<TWinControl*>(Value)) SetParent(w);
+}
+
+// Painting --------------------------------------------------------------------------------------
+
+void TControl::Invalidate() {
+  WM().InvalidateControl(this);
+}
+
+void TControl::InvalidateRect(const TRect& R) {
+  WM().InvalidateControl(this, &R);
+}
+
+void TControl::Update() {
+  if (FParent) FParent->Update();
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+// Mouse -----------------------------------------------------------------------------------------
+
+bool TControl::MouseCapture() const {
+  return WM().CaptureControl() == this;
+}
+
+void TControl::SetMouseCapture(bool Value) {
+  if (MouseCapture() == Value) return;
+  WM().SetCapture(Value ? this : nullptr);
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+bool TControl::DoMouseWheel(TShiftState /*Shift*/, int /*WheelDelta*/, TPoint /*MousePos*/) {
+  return false;
+}
+
+void TControl::DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift) {
+  if (FControlStyle.Contains(csNoStdEvents)) return;
+  MouseDown(Button, KeysToShiftState(Message.Keys) + Shift, Message.XPos, Message.YPos);
+}
+
+void TControl::DoMouseUp(TWMMouse& Message, TMouseButton Button) {
+  if (FControlStyle.Contains(csNoStdEvents)) return;
+  MouseUp(Button, KeysToShiftState(Message.Keys), Message.XPos, Message.YPos);
+}
+
+void TControl::SendCancelMode(TControl* Sender) {
+  TCustomForm* form = GetParentForm();
+  if (form) form->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+}
+
+void TControl::BeginAutoDrag() {
+  BeginDrag(Mouse->DragImmediate, Mouse->DragThreshold);
+}
+
+void TControl::WMLButtonDown(TWMLButtonDown& Message) {
+  TControlRef self(this);
+  SendCancelMode(this);
+  if (FDragMode == dmAutomatic && !ComponentState().Contains(csDesigning)) {
+    BeginAutoDrag();
+    return;
+  }
+  DefaultHandler(Message);
+  if (!self) return;
+  if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+  if (FControlStyle.Contains(csClickEvents)) FControlState << csClicked;
+  DoMouseDown(Message, mbLeft, {});
+}
+
+void TControl::WMLButtonDblClk(TWMLButtonDblClk& Message) {
+  TControlRef self(this);
+  SendCancelMode(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+  if (FControlStyle.Contains(csClickEvents)) DblClick();
+  if (!self) return;
+  DoMouseDown(Message, mbLeft, {ssDouble});
+}
+
+void TControl::WMLButtonUp(TWMLButtonUp& Message) {
+  TControlRef self(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
+  if (FControlState.Contains(csClicked)) {
+    FControlState >> csClicked;
+    if (ClientRect().Contains(Message.Pos())) Click();
+    if (!self) return;
+  }
+  DoMouseUp(Message, mbLeft);
+}
+
+void TControl::WMRButtonDown(TWMRButtonDown& Message) {
+  TControlRef self(this);
+  SendCancelMode(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  DoMouseDown(Message, mbRight, {});
+}
+
+void TControl::WMRButtonUp(TWMRButtonUp& Message) {
+  TControlRef self(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  DoMouseUp(Message, mbRight);
+  if (!self) return;
+  TPoint screen = ClientToScreen(Message.Pos());
+  HWND h = nullptr;
+  if (auto* w = dynamic_cast<TWinControl*>(this)) h = w->WindowHandle();
+  Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h),
+          MakeLParam(static_cast<Word>(screen.X), static_cast<Word>(screen.Y)));
+}
+
+void TControl::WMRButtonDblClk(TWMRButtonDblClk& Message) {
+  TControlRef self(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  DoMouseDown(Message, mbRight, {ssDouble});
+}
+
+void TControl::WMMButtonDown(TWMMButtonDown& Message) {
+  TControlRef self(this);
+  SendCancelMode(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  DoMouseDown(Message, mbMiddle, {});
+}
+
+void TControl::WMMButtonUp(TWMMButtonUp& Message) {
+  TControlRef self(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  DoMouseUp(Message, mbMiddle);
+}
+
+void TControl::WMMButtonDblClk(TWMMButtonDblClk& Message) {
+  TControlRef self(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  DoMouseDown(Message, mbMiddle, {ssDouble});
+}
+
+void TControl::WMMouseMove(TWMMouseMove& Message) {
+  TControlRef self(this);
+  DefaultHandler(Message);
+  if (!self) return;
+  if (!FControlStyle.Contains(csNoStdEvents))
+    MouseMove(KeysToShiftState(Message.Keys), Message.XPos, Message.YPos);
+}
+
+void TControl::WMMouseWheel(TWMMouseWheel& Message) {
+  TPoint pos{static_cast<int16_t>(Message.XPos), static_cast<int16_t>(Message.YPos)};
+  if (DoMouseWheel(KeysToShiftState(Message.Keys), Message.WheelDelta, pos)) {
+    Message.Result = 1;
+    return;
+  }
+  DefaultHandler(Message);
+  // Not taken here: the parent gets a try, as the window system passes the wheel up.
+  if (Message.Result == 0 && FParent) {
+    TMessage m = Message.Message;
+    FParent->Perform(m);
+    Message.Result = m.Result;
+  }
+}
+
+void TControl::WMContextMenu(TWMContextMenu& Message) {
+  TPoint pos{static_cast<int16_t>(Message.XPos), static_cast<int16_t>(Message.YPos)};
+  bool handled = false;
+  if (OnContextPopup) {
+    TPoint local = (pos.X == -1 && pos.Y == -1) ? TPoint{-1, -1} : ScreenToClient(pos);
+    OnContextPopup(this, local, handled);
+  }
+  if (handled) {
+    Message.Result = 1;
+    return;
+  }
+  if (FPopupMenu && FPopupMenu->AutoPopup() && !ComponentState().Contains(csDesigning)) {
+    if (pos.X == -1 && pos.Y == -1) pos = ClientToScreen({0, 0});
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(pos.X, pos.Y);
+    Message.Result = 1;
+    return;
+  }
+  if (FParent) {
+    TMessage m = Message.Message;
+    FParent->Perform(m);
+    Message.Result = m.Result;
+  }
+}
+
+void TControl::WMCancelMode(TMessage& Message) {
+  if (MouseCapture()) {
+    SetMouseCapture(false);
+    if (FControlState.Contains(csLButtonDown)) Perform(WM_LBUTTONUP, 0, MakeLParam(0xFFFF, 0xFFFF));
+  }
+  DefaultHandler(Message);
+}
+
+void TControl::WMPaint(TWMPaint& Message) {
+  DefaultHandler(Message);
+}
+void TControl::WMSize(TWMSize& Message) {
+  DefaultHandler(Message);
+}
+void TControl::WMMove(TWMMove& Message) {
+  DefaultHandler(Message);
+}
+void TControl::WMTimer(TWMTimer& Message) {
+  DefaultHandler(Message);
+}
+
+void TControl::CMEnabledChanged(TMessage& /*Message*/) {
+  Invalidate();
+}
+void TControl::CMVisibleChanged(TMessage& /*Message*/) {}
+void TControl::CMFontChanged(TMessage& /*Message*/) {
+  Invalidate();
+}
+void TControl::CMColorChanged(TMessage& /*Message*/) {
+  Invalidate();
+}
+void TControl::CMTextChanged(TMessage& /*Message*/) {
+  TextChanged();
+  Invalidate();
+}
+
+void TControl::CMParentFontChanged(TMessage& Message) {
+  if (!FParentFont) return;
+  TFont* source = Message.LParam ? reinterpret_cast<TFont*>(Message.LParam)
+                                 : (FParent ? FParent->Font() : nullptr);
+  if (source) SetFont(source);
+  FParentFont = true;
+}
+
+void TControl::CMParentColorChanged(TMessage& Message) {
+  if (!FParentColor) return;
+  TColor c =
+      Message.WParam ? static_cast<TColor>(Message.LParam) : (FParent ? FParent->Color() : FColor);
+  if (c != FColor) {
+    FColor = c;
+    Perform(CM_COLORCHANGED);
+  }
+  FParentColor = true;
+}
+
+void TControl::CMParentShowHintChanged(TMessage& /*Message*/) {
+  if (!FParentShowHint || !FParent) return;
+  if (FShowHint != FParent->ShowHint()) {
+    FShowHint = FParent->ShowHint();
+    Perform(CM_SHOWHINTCHANGED);
+  }
+  FParentShowHint = true;
+}
+
+void TControl::CMShowHintChanged(TMessage& /*Message*/) {}
+void TControl::CMCursorChanged(TMessage& /*Message*/) {}
+void TControl::CMMouseEnter(TMessage& /*Message*/) {}
+void TControl::CMMouseLeave(TMessage& /*Message*/) {}
+void TControl::CMHitTest(TMessage& Message) {
+  Message.Result = 1;
+}
+void TControl::CMHintShow(TMessage& /*Message*/) {}
+void TControl::CMWantSpecialKey(TCMWantSpecialKey& Message) {
+  DefaultHandler(Message);
+}
+
+// Dragging --------------------------------------------------------------------------------------
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+  auto& wm = WM();
+  if (wm.Drag) return;
+  if (ComponentState().Contains(csDesigning)) return;
+  auto d = std::make_unique<WindowManager::DragState>();
+  d->Source = this;
+  d->Threshold = Threshold < 0 ? GetSystemMetrics(SM_CXDRAG) : Threshold;
+  TPoint pos;
+  GetCursorPos(pos);
+  d->StartPos = pos;
+  wm.Drag = std::move(d);
+  wm.SetCapture(nullptr);
+  if (Immediate) {
+    TDragObject* obj = nullptr;
+    DoStartDrag(obj);
+    if (!wm.Drag) return;
+    if (!obj) {
+      obj = new TDragControlObject(this);
+      wm.Drag->OwnObject = true;
+    }
+    wm.Drag->Object = obj;
+    wm.Drag->Started = true;
+    obj->DragPos = pos;
+  }
+}
+
+void TControl::EndDrag(bool Drop) {
+  auto& wm = WM();
+  if (wm.Drag && wm.Drag->Source.Raw() == this) EndDragState(Drop);
+}
+
+bool TControl::Dragging() const {
+  auto& wm = WM();
+  return wm.Drag && wm.Drag->Source.Raw() == this;
+}
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  Accept = OnDragOver.Assigned();
+  if (Accept) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+  if (OnStartDrag) OnStartDrag(this, DragObject);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
+// --- TControlCanvas -----------------------------------------------------------------------------
+
+TControlCanvas::TControlCanvas(TControl* control) : FControl(control) {}
+
+TControlCanvas::~TControlCanvas() {
+  SetTarget(nullptr);
+  delete FScratch;
+}
+
+void TControlCanvas::CreateHandle() {
+  if (!FScratch) FScratch = new TBitmap(1, 1);
+  SetTarget(FScratch);
+}
+
+void TControlCanvas::BeginPaint(TBitmap* target, const TPoint& origin, const TRect& clip) {
+  SetTarget(target);
+  SetOrigin(origin.X, origin.Y);
+  SetClipRect(clip);
+  FPainting = true;
+}
+
+void TControlCanvas::EndPaint() {
+  FPainting = false;
+  SetTarget(nullptr);
+}
+
+// --- TCustomControl -----------------------------------------------------------------------------
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
+  FCanvas = new TControlCanvas(this);
+}
+
+TCustomControl::~TCustomControl() {
+  delete FCanvas;
+  FCanvas = nullptr;
+}
+
+TCanvas* TCustomControl::Canvas() const {
+  return FCanvas;
+}
+TCanvas* TCustomControl::GetPaintCanvas() const {
+  return FCanvas;
+}
+
+void TCustomControl::Paint() {}
+
+void TCustomControl::PaintWindow(HDC DC) {
+  if (!DC || !FCanvas) return;
+  FCanvas->BeginPaint(DC->Target(), DC->Origin(), DC->DeviceClipRect());
+  FControlState << csCustomPaint;
+  try {
+    Paint();
+  } catch (...) {
+    FControlState >> csCustomPaint;
+    FCanvas->EndPaint();
+    throw;
+  }
+  FControlState >> csCustomPaint;
+  FCanvas->EndPaint();
+}
+
+// --- TGraphicControl ----------------------------------------------------------------------------
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
+  FCanvas = new TControlCanvas(this);
+}
+
+TGraphicControl::~TGraphicControl() {
+  delete FCanvas;
+  FCanvas = nullptr;
+}
+
+TCanvas* TGraphicControl::Canvas() const {
+  return FCanvas;
+}
+TCanvas* TGraphicControl::GetPaintCanvas() const {
+  return FCanvas;
+}
+
+void TGraphicControl::Paint() {}
+
+void TGraphicControl::WMPaint(TWMPaint& Message) {
+  HDC dc = Message.DC;
+  if (!dc || !FCanvas) return;
+  FCanvas->BeginPaint(dc->Target(), dc->Origin(), dc->DeviceClipRect());
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->EndPaint();
+    throw;
+  }
+  FCanvas->EndPaint();
+}
+
+// --- THintWindow --------------------------------------------------------------------------------
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+  FVisible = false;
+  FColor = clInfoBk;
+  FParentColor = false;
+  FParentFont = false;
+  FFont->SetColor(clInfoText);
+  FParentFont = false;
+}
+
+void THintWindow::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  Params.Style = WS_POPUP;
+  Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+}
+
+TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
+  TCanvas* c = Canvas();
+  c->SetFont(Font());
+  int w = c->TextWidth(AHint) + 6;
+  if (MaxWidth > 0) w = std::min(w, MaxWidth);
+  int h = c->TextHeight(AHint) + 4;
+  return Rect(0, 0, w, h);
+}
+
+void THintWindow::ActivateHint(const TRect& R, const String& AHint) {
+  SetText(AHint);
+  SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  FActive = true;
+  SetVisible(true);
+  Invalidate();
+}
+
+void THintWindow::ReleaseHandle() {
+  FActive = false;
+  SetVisible(false);
+}
+
+void THintWindow::Paint() {
+  TCanvas* c = Canvas();
+  c->Brush()->SetColor(Color());
+  c->FillRect(ClientRect());
+  c->Brush()->SetColor(clBlack);
+  c->FrameRect(ClientRect());
+  c->SetFont(Font());
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut(3, 2, GetText());
+  c->Brush()->SetStyle(bsSolid);
+}
+
+// --- TMouse and helpers -------------------------------------------------------------------------
+
+TControl* TMouse::Capture() const {
+  return WM().CaptureControl();
+}
+void TMouse::SetCapture(TControl* control) {
+  WM().SetCapture(control);
+}
+TPoint TMouse::CursorPos() const {
+  TPoint p;
+  GetCursorPos(p);
+  return p;
+}
+
+TControl* GetCaptureControl() {
+  return WM().CaptureControl();
+}
+void SetCaptureControl(TControl* Control) {
+  WM().SetCapture(Control);
+}
+
+// --- Registration -------------------------------------------------------------------------------
+
+VCL_PUBLISHED(TControl, TComponent) {
+  p.Property("Left", &TControl::Left, &TControl::SetLeft);
+  p.Property("Top", &TControl::Top, &TControl::SetTop);
+  p.Property("Width", &TControl::Width, &TControl::SetWidth).Stored(&TControl::IsSizeStored);
+  p.Property("Height", &TControl::Height, &TControl::SetHeight).Stored(&TControl::IsSizeStored);
+  p.Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
+      .Type(CursorTypeInfo())
+      .Default(crDefault);
+  p.Property("Hint", &TControl::Hint, &TControl::SetHint);
+  p.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
+}
+
+VCL_PUBLISHED(TWinControl, TControl) {}
+VCL_PUBLISHED(TCustomControl, TWinControl) {}
+VCL_PUBLISHED(TGraphicControl, TControl) {}
+VCL_PUBLISHED(THintWindow, TCustomControl) {}
+
+void RegisterControlsUnit() {
+  ClassInfoOf<TControl>();
+  ClassInfoOf<TWinControl>();
+  ClassInfoOf<TCustomControl>();
+  ClassInfoOf<TGraphicControl>();
+  ClassInfoOf<THintWindow>();
+}
+
+}  // namespace vcl

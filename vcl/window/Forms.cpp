@@ -1,0 +1,824 @@
+// Forms and data modules: showing, activation, focus within a form, closing, modal loops,
+// dialog keys and reading form files.
+#include "vcl/window/Forms.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "vcl/window/WindowManager.h"
+
+namespace vcl {
+
+namespace {
+
+String ReadTextFile(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EStreamError("Cannot open file \"" + path + "\"");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool IsBeingDestroyed(const TComponent* c) {
+  return c->ComponentState().Contains(csDestroying);
+}
+
+}  // namespace
+
+const TTypeInfo* ModalResultTypeInfo() {
+  static const TTypeInfo* info = MakeIntegerTypeInfo(
+      "TModalResult", 4, true,
+      [](Int64 v, String& ident) {
+        static const char* names[] = {"mrNone",  "mrOk",      "mrCancel",  "mrAbort",
+                                      "mrRetry", "mrIgnore",  "mrYes",     "mrNo",
+                                      "mrAll",   "mrNoToAll", "mrYesToAll"};
+        if (v < 0 || v > 10) return false;
+        ident = names[v];
+        return true;
+      },
+      [](const String& ident, Int64& v) {
+        static const char* names[] = {"mrNone",  "mrOk",      "mrCancel",  "mrAbort",
+                                      "mrRetry", "mrIgnore",  "mrYes",     "mrNo",
+                                      "mrAll",   "mrNoToAll", "mrYesToAll"};
+        for (int i = 0; i <= 10; ++i)
+          if (SameText(ident, names[i])) {
+            v = i;
+            return true;
+          }
+        return false;
+      });
+  return info;
+}
+
+TCustomForm* GetParentForm(const TControl* Control) {
+  if (!Control) return nullptr;
+  const TControl* top = Control;
+  while (top->Parent()) top = top->Parent();
+  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(top));
+}
+
+TCustomForm* ValidParentForm(const TControl* Control) {
+  TCustomForm* f = GetParentForm(Control);
+  if (!f)
+    throw EInvalidOperation("Control '" + (Control ? Control->Name() : String()) +
+                            "' has no parent window");
+  return f;
+}
+
+// --- TCustomForm --------------------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  FColor = clBtnFace;
+  FBrush->SetColor(FColor);
+  FParentColor = false;
+  FParentFont = false;
+  FParentShowHint = false;
+  FParentCtl3D = false;
+  FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FWidth = 320;
+  FHeight = 240;
+  FCanvas = new TControlCanvas(this);
+  Screen->FForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+  // The children go while this is still a form, so that they can reach it.
+  DestroyChildren();
+  auto& forms = Screen->FForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  delete FCanvas;
+  FCanvas = nullptr;
+}
+
+void TCustomForm::BeforeDestruction() {
+  auto& wm = WM();
+  TWinControl* focused = wm.Find(wm.Focus);
+  const bool hadFocus = focused && ContainsControl(focused);
+  if (hadFocus) wm.Focus = nullptr;  // no focus messages to controls about to go
+  DoDestroy();
+  auto& forms = Screen->FForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  const bool wasActive = wm.ActiveRoot.Raw() == this;
+  if (wasActive) {
+    FActive = false;
+    wm.ActiveRoot.Reset();
+  }
+  FActiveControl = nullptr;
+  FFocusedControl = nullptr;
+  inherited::BeforeDestruction();
+  if (wasActive) {
+    // Another shown form becomes the active one, as when a window closes.
+    for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it) {
+      auto* f = it->As<TCustomForm>();
+      if (f && f != this && f->Showing() && !IsBeingDestroyed(f)) {
+        f->SetWindowFocus();
+        break;
+      }
+    }
+  }
+}
+
+void TCustomForm::LoadFromText(const String& Text, const String& FileName) {
+  ReadComponentFromText(Text, this, FileName);
+  DoCreate();
+}
+
+void TCustomForm::LoadFromFile(const String& Path) {
+  LoadFromText(ReadTextFile(Path), Path);
+}
+
+String TCustomForm::SaveToText() {
+  return WriteComponentToText(this);
+}
+
+void TCustomForm::DoCreate() {
+  if (FCreated) return;
+  FCreated = true;
+  if (OnCreate) OnCreate(this);
+  if (FFormState.Contains(fsVisible)) {
+    FFormState >> fsVisible;
+    Show();
+  }
+}
+
+void TCustomForm::DoDestroy() {
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(HDC DC) {
+  if (!DC || !FCanvas) return;
+  FCanvas->BeginPaint(DC->Target(), DC->Origin(), DC->DeviceClipRect());
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->EndPaint();
+    throw;
+  }
+  FCanvas->EndPaint();
+}
+
+TCanvas* TCustomForm::Canvas() const {
+  return FCanvas;
+}
+TCanvas* TCustomForm::GetPaintCanvas() const {
+  return FCanvas;
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  Params.Style &= ~(WS_CHILD | WS_CLIPSIBLINGS);
+  Params.Style |= WS_CLIPCHILDREN;
+  Params.ExStyle = 0;
+  Params.WndParent = nullptr;
+  switch (FBorderStyle) {
+    case bsNone:
+      Params.Style |= WS_POPUP;
+      break;
+    case bsSingle:
+      Params.Style |= WS_CAPTION | WS_BORDER;
+      break;
+    case bsSizeable:
+      Params.Style |= WS_CAPTION | WS_THICKFRAME;
+      break;
+    case bsDialog:
+      Params.Style |= WS_CAPTION | WS_DLGFRAME;
+      Params.ExStyle |= WS_EX_DLGMODALFRAME;
+      break;
+    case bsToolWindow:
+      Params.Style |= WS_CAPTION | WS_BORDER;
+      Params.ExStyle |= WS_EX_TOOLWINDOW;
+      break;
+    case bsSizeToolWin:
+      Params.Style |= WS_CAPTION | WS_THICKFRAME;
+      Params.ExStyle |= WS_EX_TOOLWINDOW;
+      break;
+  }
+  if (FBorderStyle != bsNone && FBorderIcons.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+  if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+  Params.X = FLeft;
+  Params.Y = FTop;
+}
+
+TRect TCustomForm::NonClientInsets() const {
+  int frame = 0, caption = 0;
+  switch (FBorderStyle) {
+    case bsNone:
+      break;
+    case bsSingle:
+    case bsDialog:
+      frame = GetSystemMetrics(SM_CXDLGFRAME);
+      caption = GetSystemMetrics(SM_CYCAPTION);
+      break;
+    case bsSizeable:
+      frame = GetSystemMetrics(SM_CXFRAME);
+      caption = GetSystemMetrics(SM_CYCAPTION);
+      break;
+    case bsToolWindow:
+      frame = GetSystemMetrics(SM_CXDLGFRAME);
+      caption = GetSystemMetrics(SM_CYSMCAPTION);
+      break;
+    case bsSizeToolWin:
+      frame = GetSystemMetrics(SM_CXFRAME);
+      caption = GetSystemMetrics(SM_CYSMCAPTION);
+      break;
+  }
+  return TRect{frame, frame + caption, frame, frame};
+}
+
+void TCustomForm::SetClientWidth(int32_t Value) {
+  TRect in = NonClientInsets();
+  SetBounds(FLeft, FTop, Value + in.Left + in.Right, FHeight);
+}
+
+void TCustomForm::SetClientHeight(int32_t Value) {
+  TRect in = NonClientInsets();
+  SetBounds(FLeft, FTop, FWidth, Value + in.Top + in.Bottom);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  // The client area keeps its size; the frame around it changes.
+  TRect cr = ClientRect();
+  FBorderStyle = Value;
+  TRect in = NonClientInsets();
+  SetBounds(FLeft, FTop, cr.Width() + in.Left + in.Right, cr.Height() + in.Top + in.Bottom);
+  RecreateWnd();
+}
+
+bool TCustomForm::Showing() const {
+  return FVisible;
+}
+
+bool TCustomForm::CanFocus() const {
+  return FVisible && FEnabled;
+}
+
+void TCustomForm::CreateWnd() {
+  inherited::CreateWnd();
+}
+void TCustomForm::DestroyWnd() {
+  inherited::DestroyWnd();
+}
+void TCustomForm::UpdateShowing() {
+  inherited::UpdateShowing();
+}
+
+void TCustomForm::ApplyPosition() {
+  if (FPositioned) return;
+  FPositioned = true;
+  TSize screen = WM().Backend().ScreenSize();
+  auto centerOn = [&](const TRect& r) {
+    SetBounds(r.Left + (r.Width() - FWidth) / 2, r.Top + (r.Height() - FHeight) / 2, FWidth,
+              FHeight);
+  };
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      centerOn(Rect(0, 0, screen.cx, screen.cy));
+      break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TCustomForm* other = FPosition == poMainFormCenter ? Application->MainForm()
+                                                         : dynamic_cast<TCustomForm*>(Owner());
+      if (other && other != this)
+        centerOn(other->BoundsRect());
+      else
+        centerOn(Rect(0, 0, screen.cx, screen.cy));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TCustomForm::CMVisibleChanged(TMessage& Message) {
+  if (FVisible && ComponentState().Contains(csLoading)) {
+    // A form file that says Visible = True shows the form once it is created.
+    FVisible = false;
+    FFormState << fsVisible;
+    return;
+  }
+  inherited::CMVisibleChanged(Message);
+}
+
+void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
+  auto& wm = WM();
+  TControlRef self(this);
+  const bool recreating = FControlState.Contains(csRecreating);
+  if (FShowing) {
+    ApplyPosition();
+    if (!recreating) {
+      FFormState << fsShowing;
+      DoShow();
+      FFormState >> fsShowing;
+      if (!self) return;
+    }
+    if (auto* t = wm.TopLevelOf(this)) {
+      t->Shown = true;
+      wm.Backend().ShowSurface(t->Surface, true, true);
+      wm.InvalidateRootRect(this, ClientRect());
+    }
+    if (!FActiveControl) {
+      TWinControl* first = FindNextControl(nullptr, true, true, false);
+      if (first) FActiveControl = first;
+    }
+    SetWindowFocus();
+  } else {
+    if (!recreating) DoHide();
+    if (!self) return;
+    if (auto* t = wm.TopLevelOf(this)) {
+      t->Shown = false;
+      wm.Backend().ShowSurface(t->Surface, false, false);
+    }
+    TWinControl* focused = wm.Find(wm.Focus);
+    if (focused && ContainsControl(focused)) vcl::SetFocus(nullptr);
+    if (wm.ActiveRoot.Raw() == this) {
+      wm.ActivateRoot(nullptr);
+      for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it) {
+        auto* f = it->As<TCustomForm>();
+        if (f && f != this && f->Showing() && !IsBeingDestroyed(f)) {
+          f->SetWindowFocus();
+          break;
+        }
+      }
+    }
+  }
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFront();
+  if (FVisible && HandleAllocated() && !FActive) SetWindowFocus();
+}
+
+void TCustomForm::Hide() {
+  SetVisible(false);
+}
+
+void TCustomForm::SetActive(bool Value) {
+  if (FActive == Value) return;
+  FActive = Value;
+  if (Value) {
+    FFormState << fsActivated;
+    Activate();
+    if (Screen->OnActiveFormChange) Screen->OnActiveFormChange(Screen.Get());
+  } else {
+    Deactivate();
+  }
+}
+
+void TCustomForm::SetWindowFocus() {
+  if (!HandleAllocated() || !FVisible || IsBeingDestroyed(this)) return;
+  auto& wm = WM();
+  TControlRef self(this);
+  wm.ActivateRoot(this);
+  if (!self) return;
+  HWND target =
+      (FActiveControl && FActiveControl->CanFocus()) ? FActiveControl->Handle() : Handle();
+  vcl::SetFocus(target);
+}
+
+void TCustomForm::SetFocus() {
+  if (!FActive) {
+    if (!FVisible || !FEnabled)
+      throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    SetWindowFocus();
+  }
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  if (FActiveControl == Control) return;
+  const bool loading = ComponentState().Contains(csLoading);
+  if (Control &&
+      !(Control != this && vcl::GetParentForm(Control) == this && (loading || Control->CanFocus())))
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  FActiveControl = Control;
+  if (!loading && !IsBeingDestroyed(this) && FActive) SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+  const bool wasActive = FActive;
+  SetActiveControl(Control);
+  if (!wasActive) SetFocus();
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  if (Removing && Control->ContainsControl(FFocusedControl)) FFocusedControl = Control->Parent();
+  if (Control->ContainsControl(FActiveControl)) {
+    if (IsBeingDestroyed(this)) {
+      FActiveControl = nullptr;
+      return;
+    }
+    SetActiveControl(nullptr);
+  }
+  // The window focus may sit in the control although it was never the active control.
+  auto& wm = WM();
+  TWinControl* focused = wm.Find(wm.Focus);
+  if (focused && Control->ContainsControl(focused) && !IsBeingDestroyed(this)) {
+    if (FActive && HandleAllocated())
+      vcl::SetFocus(Handle());
+    else
+      vcl::SetFocus(nullptr);
+  }
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+  if (IsBeingDestroyed(this)) return false;
+  if (Control != this)
+    FActiveControl = Control;
+  else
+    FActiveControl = nullptr;
+  if (Control->ControlState().Contains(csFocusing)) return false;
+  TControlRef target(Control);
+  TControlRef self(this);
+  Control->SetControlState(Control->ControlState() + csFocusing);
+  struct Clear {
+    TControlRef c;
+    ~Clear() {
+      if (auto* p = c.Get()) p->SetControlState(p->ControlState() - csFocusing);
+    }
+  } clear{target};
+  // CM_EXIT and CM_ENTER go along the parent chains from the old focused control up to the
+  // common parent and down to the new one. A handler that moves the focus elsewhere ends
+  // the walk (the nested call has done the rest).
+  auto send = [&](TWinControl* w, Cardinal msg) -> bool {
+    const int count = ++FFocusCount;
+    w->Perform(msg, 0, 0);
+    return self && target && FFocusCount == count;
+  };
+  if (!FFocusedControl || !WM().IsLive(FFocusedControl)) FFocusedControl = this;
+  if (FFocusedControl != Control) {
+    while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
+      TWinControl* leaving = FFocusedControl;
+      FFocusedControl = FFocusedControl->Parent();
+      if (!send(leaving, CM_EXIT)) return false;
+    }
+    while (FFocusedControl != Control) {
+      TWinControl* entering = Control;
+      while (entering->Parent() != FFocusedControl) entering = entering->Parent();
+      FFocusedControl = entering;
+      if (!send(entering, CM_ENTER)) return false;
+    }
+  }
+  if (Screen->OnActiveControlChange) Screen->OnActiveControlChange(Screen.Get());
+  return true;
+}
+
+void TCustomForm::SelectFirst() {
+  if (TWinControl* first = FindNextControl(nullptr, true, true, false)) first->SetFocus();
+}
+
+void TCustomForm::Close() {
+  if (FFormState.Contains(fsModal)) {
+    FModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  TControlRef self(this);
+  DoClose(action);
+  if (!self || action == caNone) return;
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+    Hide();
+  } else if (action == caHide) {
+    Hide();
+  } else if (action == caMinimize) {
+    FWindowState = wsMinimized;
+  } else {
+    Release();
+  }
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caNone;
+  TControlRef self(this);
+  if (CloseQuery()) {
+    action = caHide;
+    DoClose(action);
+  }
+  if (!self) return;
+  if (action == caNone)
+    FModalResult = mrNone;
+  else if (action == caFree)
+    Release();
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (FVisible || !FEnabled || FFormState.Contains(fsModal))
+    throw EInvalidOperation("Cannot make a visible window modal");
+  auto& wm = WM();
+  if (wm.Drag) wm.FinishDrag(false);
+  wm.SetCapture(nullptr);
+  TControlRef self(this);
+  TControlRef previousRoot = wm.ActiveRoot;
+  // The other windows take no input while the dialog is up.
+  std::vector<TControlRef> disabled;
+  for (TCustomForm* f : std::vector<TCustomForm*>(Screen->FForms)) {
+    if (f == this) continue;
+    if (auto* t = wm.TopLevelOf(f); t && !t->Disabled) {
+      t->Disabled = true;
+      disabled.emplace_back(f);
+    }
+  }
+  auto restore = [&] {
+    for (auto& ref : disabled)
+      if (auto* f = ref.As<TCustomForm>())
+        if (auto* t = wm.TopLevelOf(f)) t->Disabled = false;
+    if (auto* me = self.As<TCustomForm>()) {
+      me->FFormState >> fsModal;
+      if (me->FVisible) me->Hide();
+    }
+    if (auto* prev = previousRoot.As<TCustomForm>(); prev && prev->Showing())
+      prev->SetWindowFocus();
+  };
+  FFormState << fsModal;
+  FModalResult = mrNone;
+  try {
+    Show();
+    while (true) {
+      if (!self) break;
+      if (!Application->ProcessMessage()) {
+        Application->Idle();
+        if (!self) break;
+        if (FModalResult == mrNone && !Application->Terminated()) {
+          auto& be = wm.Backend();
+          if (!be.CanWait()) {
+            if (!Application->DoHeadlessIdle() && self && FModalResult == mrNone &&
+                !Application->Terminated() && !wm.HasInvalid() && wm.Queue.empty() &&
+                wm.NextTimerDue() > wm.Now())
+              throw EInvalidOperation("Modal form '" + Name() +
+                                      "' waits for input that no one can give (headless)");
+          } else {
+            uint64_t next = wm.NextTimerDue();
+            uint64_t now = wm.Now();
+            int32_t timeout = next == UINT64_MAX ? -1
+                                                 : static_cast<int32_t>(std::min<uint64_t>(
+                                                       next > now ? next - now : 0, 1000000));
+            be.WaitEvent(timeout);
+          }
+        }
+      }
+      if (!self) break;
+      if (Application->Terminated()) FModalResult = mrCancel;
+      if (FModalResult != mrNone) {
+        CloseModal();
+        if (!self || FModalResult != mrNone) break;
+      }
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  TModalResult result = self ? FModalResult : mrCancel;
+  restore();
+  return result;
+}
+
+void TCustomForm::Release() {
+  TControlRef self(this);
+  WindowManager::Posted p;
+  p.Callback = [self] {
+    if (TControl* c = self.Get()) delete c;
+  };
+  WM().Queue.push_back(std::move(p));
+}
+
+void TCustomForm::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CLOSE:
+      WMClose(Message);
+      return;
+    case CM_RELEASE:
+      CMRelease(Message);
+      return;
+    default:
+      inherited::Dispatch(Message);
+  }
+}
+
+void TCustomForm::WMClose(TMessage& /*Message*/) {
+  Close();
+}
+
+void TCustomForm::CMRelease(TMessage& /*Message*/) {
+  delete this;
+}
+
+void TCustomForm::WMSetFocus(TWMSetFocus& Message) {
+  inherited::WMSetFocus(Message);
+}
+
+// Tab moves the focus on (Shift+Tab back); the arrows move it among the siblings of the
+// active control; other keys go to the controls (a default or cancel button answers
+// Return or Escape).
+void TCustomForm::CMDialogKey(TCMDialogKey& Message) {
+  if (GetKeyState(VK_MENU) >= 0) {
+    const Word key = Message.CharCode;
+    if (key == VK_TAB) {
+      if (GetKeyState(VK_CONTROL) >= 0) {
+        SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+        Message.Result = 1;
+        return;
+      }
+    } else if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+      if (FActiveControl && FActiveControl->Parent()) {
+        FActiveControl->Parent()->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN,
+                                             false);
+        Message.Result = 1;
+      }
+      return;
+    }
+  }
+  inherited::CMDialogKey(Message);
+}
+
+void TCustomForm::Loaded() {
+  inherited::Loaded();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove) {
+    if (AComponent == FActiveControl) FActiveControl = nullptr;
+    if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+  }
+}
+
+void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  inherited::GetChildren(Proc, Root);
+  if (Root == this)
+    for (int i = 0; i < ComponentCount(); ++i) {
+      TComponent* c = Components(i);
+      if (!c->HasParent()) Proc(c);
+    }
+}
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+
+// --- TDataModule --------------------------------------------------------------------------------
+
+TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner) {
+  Screen->FDataModules.push_back(this);
+}
+
+TDataModule::~TDataModule() {
+  auto& dms = Screen->FDataModules;
+  dms.erase(std::remove(dms.begin(), dms.end(), this), dms.end());
+}
+
+void TDataModule::BeforeDestruction() {
+  if (OnDestroy) OnDestroy(this);
+  auto& dms = Screen->FDataModules;
+  dms.erase(std::remove(dms.begin(), dms.end(), this), dms.end());
+  inherited::BeforeDestruction();
+}
+
+void TDataModule::LoadFromText(const String& Text, const String& FileName) {
+  ReadComponentFromText(Text, this, FileName);
+  DoCreate();
+}
+
+void TDataModule::LoadFromFile(const String& Path) {
+  LoadFromText(ReadTextFile(Path), Path);
+}
+
+String TDataModule::SaveToText() {
+  return WriteComponentToText(this);
+}
+
+void TDataModule::DoCreate() {
+  if (FCreated) return;
+  FCreated = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TDataModule::Loaded() {
+  inherited::Loaded();
+}
+
+void TDataModule::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  if (Root != this) return;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TComponent* c = Components(i);
+    if (!c->HasParent()) Proc(c);
+  }
+}
+
+void TDataModule::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  // The designer's size and scroll offset of the module, kept as the platform writes them.
+  auto define = [&](const char* name, int32_t* field) {
+    Filer->DefineProperty(
+        name, TReaderProc::FromFunction([field](TReader* r) { *field = r->ReadInteger(); }),
+        TWriterProc::FromFunction([field](TWriter* w) { w->WriteInteger(*field); }), true);
+  };
+  define("Height", &FDesignSize.Y);
+  define("HorizontalOffset", &FDesignOffset.X);
+  define("VerticalOffset", &FDesignOffset.Y);
+  define("Width", &FDesignSize.X);
+}
+
+// --- Registration -------------------------------------------------------------------------------
+
+VCL_PUBLISHED(TCustomForm, TWinControl) {}
+
+VCL_PUBLISHED(TForm, TCustomForm) {
+  p.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+  PublishControlProperty(p, "Align");
+  p.Property("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll).Default(false);
+  p.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  p.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
+      .Default(bsSizeable);
+  p.Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
+  p.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
+  p.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
+  PublishControlProperty(p, "Color").Default(clBtnFace);
+  PublishControlProperty(p, "Ctl3D");
+  PublishControlProperty(p, "DragMode");
+  PublishControlProperty(p, "Enabled");
+  PublishControlProperty(p, "ParentFont").Default(false);
+  PublishControlProperty(p, "Font");
+  p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+  p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  p.Property("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder);
+  p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
+  PublishControlProperty(p, "PopupMenu");
+  p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+  p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+  PublishControlProperty(p, "ShowHint");
+  p.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
+  PublishControlProperty(p, "Visible").Default(false);
+  p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState)
+      .Default(wsNormal);
+  p.Event("OnActivate", &TCustomForm::OnActivate);
+  PublishControlProperty(p, "OnClick");
+  p.Event("OnClose", &TCustomForm::OnClose);
+  p.Event("OnCloseQuery", &TCustomForm::OnCloseQuery);
+  p.Event("OnCreate", &TCustomForm::OnCreate);
+  PublishControlProperty(p, "OnDblClick");
+  p.Event("OnDestroy", &TCustomForm::OnDestroy);
+  p.Event("OnDeactivate", &TCustomForm::OnDeactivate);
+  PublishControlProperty(p, "OnDragDrop");
+  PublishControlProperty(p, "OnDragOver");
+  p.Event("OnHide", &TCustomForm::OnHide);
+  PublishControlProperty(p, "OnKeyDown");
+  PublishControlProperty(p, "OnKeyPress");
+  PublishControlProperty(p, "OnKeyUp");
+  PublishControlProperty(p, "OnMouseDown");
+  PublishControlProperty(p, "OnMouseMove");
+  PublishControlProperty(p, "OnMouseUp");
+  p.Event("OnPaint", &TCustomForm::OnPaint);
+  PublishControlProperty(p, "OnResize");
+  p.Event("OnShow", &TCustomForm::OnShow);
+}
+
+VCL_PUBLISHED(TDataModule, TComponent) {
+  p.Property("OldCreateOrder", &TDataModule::OldCreateOrder, &TDataModule::SetOldCreateOrder);
+  p.Event("OnCreate", &TDataModule::OnCreate);
+  p.Event("OnDestroy", &TDataModule::OnDestroy);
+}
+
+void RegisterFormsUnit() {
+  RegisterControlsUnit();
+  ClassInfoOf<TCustomForm>();
+  ClassInfoOf<TForm>();
+  ClassInfoOf<TDataModule>();
+  ClassInfoOf<TApplication>();
+  ClassInfoOf<TScreen>();
+}
+
+}  // namespace vcl
