@@ -46,7 +46,10 @@ class TDesignDocument::TWatcher : public TComponent {
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove) FDocument.FHandlers.erase(AComponent);
+    if (Operation == opRemove) {
+      FDocument.FHandlers.erase(AComponent);
+      FDocument.FUnresolved.erase(AComponent);
+    }
   }
 
  private:
@@ -189,8 +192,74 @@ std::unique_ptr<TDesignDocument> TDesignDocument::FromText(const String& Text,
     doc->FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
     c->FreeNotification(doc->FWatcher);
   }
+  if (const form::Property* visible = node.FindProperty("Visible"))
+    doc->FRootVisible = visible->Val.Is(form::ValueKind::Ident) && SameText(visible->Val.AsIdent(), "True");
+  doc->KeepUnresolved(node);
   doc->FModified = false;
   return doc;
+}
+
+void TDesignDocument::KeepUnresolved(const form::ObjectNode& Node) {
+  TComponent* c = SameText(Node.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(Node.Name);
+  const TClassInfo* cls = c ? c->ClassType() : nullptr;
+  for (size_t i = 0; cls && i < Node.Properties.size(); ++i) {
+    const form::Property& p = Node.Properties[i];
+    const TPropInfo* info = p.Name.find('.') == String::npos ? cls->FindProperty(p.Name) : nullptr;
+    if (!info || !info->PropType || info->PropType->Kind != tkClass || !info->GetObj ||
+        !p.Val.Is(form::ValueKind::Ident) || SameText(p.Val.AsIdent(), "nil") ||
+        info->GetObj(c) != nullptr)
+      continue;
+    TUnresolved kept{info->Name, p.Val, i > 0 ? Node.Properties[i - 1].Name : String(), {}};
+    // Entries the class defines for itself (no published property of that name) go
+    // with the reference: they are what tells another root's component by name.
+    for (const form::Property& other : Node.Properties)
+      if (other.Name.find('.') == String::npos && cls->FindProperty(other.Name) == nullptr)
+        kept.Entries.push_back(other);
+    FUnresolved[c].push_back(std::move(kept));
+    c->FreeNotification(FWatcher);
+  }
+  for (const form::ObjectNode& child : Node.Children) KeepUnresolved(child);
+}
+
+String TDesignDocument::UnresolvedReference(TComponent* Component, const String& Property) const {
+  auto it = FUnresolved.find(Component);
+  if (it == FUnresolved.end()) return {};
+  for (const TUnresolved& u : it->second) {
+    if (!SameText(u.Property, Property)) continue;
+    const TPropInfo* info = Component->ClassType()->FindProperty(u.Property);
+    if (info && info->GetObj && info->GetObj(Component) == nullptr) return u.Value.AsIdent();
+  }
+  return {};
+}
+
+void TDesignDocument::PropertySet(TComponent* Component, const String& Property) {
+  auto it = FUnresolved.find(Component);
+  if (it != FUnresolved.end()) {
+    std::erase_if(it->second, [&](const TUnresolved& u) { return SameText(u.Property, Property); });
+    if (it->second.empty()) FUnresolved.erase(it);
+  }
+  if (Component == FRoot && SameText(Property, "Visible"))
+    if (auto* control = dynamic_cast<TControl*>(FRoot)) FRootVisible = control->Visible();
+}
+
+void TDesignDocument::PutBack(form::ObjectNode& Node, TComponent* Component) const {
+  if (Component == FRoot) {
+    // The design window's own state is not the form's.
+    std::erase_if(Node.Properties, [](const form::Property& p) { return SameText(p.Name, "Visible"); });
+    if (FRootVisible) Node.AddProperty("Visible", form::Value::MakeBoolean(true));
+  }
+  auto it = FUnresolved.find(Component);
+  if (it == FUnresolved.end()) return;
+  for (const TUnresolved& u : it->second) {
+    if (UnresolvedReference(Component, u.Property).empty() || Node.FindProperty(u.Property))
+      continue;
+    auto at = std::find_if(Node.Properties.begin(), Node.Properties.end(),
+                           [&](const form::Property& p) { return SameText(p.Name, u.After); });
+    Node.Properties.insert(at == Node.Properties.end() ? at : at + 1,
+                           form::Property{u.Property, u.Value, 0});
+    for (const form::Property& e : u.Entries)
+      if (!Node.FindProperty(e.Name)) Node.Properties.push_back(e);
+  }
 }
 
 String TDesignDocument::Text() const {
@@ -198,6 +267,7 @@ String TDesignDocument::Text() const {
   node.ClassName = FRootClassName;
   std::function<void(form::ObjectNode&, TComponent*)> put = [&](form::ObjectNode& n,
                                                                 TComponent* c) {
+    if (c) PutBack(n, c);
     if (auto it = FHandlers.find(c); c && it != FHandlers.end())
       for (const THandler& h : it->second)
         n.AddProperty(h.Event, form::Value::MakeIdent(h.Handler));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vcl/core/Classes.h"
+#include "vcl/engine/FormSyntax.h"
 #include "vcl/design/DsgnIntf.h"
 #include "vcl/window/Forms.h"
 
@@ -73,6 +74,16 @@ class TDesignDocument {
   // Forgets the handlers of a component about to be deleted.
   void ForgetComponent(TComponent* Component);
 
+  // A component reference the file named but nothing open resolves (a data set on a data
+  // module that is not open): kept as read, shown by the inspector and written back as
+  // long as the property stays unset and nobody sets it. Empty when there is none.
+  String UnresolvedReference(TComponent* Component, const String& Property) const;
+  // The property was set by hand: what the file said no longer counts.
+  void PropertySet(TComponent* Component, const String& Property);
+
+  // The root's Visible as the file has it: the design window is shown whatever it says.
+  bool RootVisible() const { return FRootVisible; }
+
   // Called whenever the document changes (a property, a component added or moved ...).
   std::function<void()> OnChanged;
   void Changed();
@@ -84,9 +95,17 @@ class TDesignDocument {
     const vcl::TTypeInfo* Type = nullptr;
     String Handler;
   };
+  struct TUnresolved {
+    String Property;
+    vcl::form::Value Value;
+    String After;                          // the property the file had before it
+    std::vector<vcl::form::Property> Entries;  // the component's own entries (DataSetName)
+  };
   class TWatcher;
 
   void Attach(TComponent* Root, TRootKind Kind);
+  void KeepUnresolved(const vcl::form::ObjectNode& Node);
+  void PutBack(vcl::form::ObjectNode& Node, TComponent* Component) const;
 
   TComponent* FRoot = nullptr;
   TRootKind FKind = TRootKind::Form;
@@ -94,6 +113,8 @@ class TDesignDocument {
   String FRootClassName;
   std::unique_ptr<TDocumentDesigner> FDesigner;
   std::map<TComponent*, std::vector<THandler>> FHandlers;
+  std::map<TComponent*, std::vector<TUnresolved>> FUnresolved;
+  bool FRootVisible = false;
   TWatcher* FWatcher = nullptr;  // drops handlers of components deleted from outside
   bool FModified = false;
 };

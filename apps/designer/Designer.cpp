@@ -96,6 +96,18 @@ void RegisterHostComponents() {
 
 TDesigner::TDesigner() {
   RegisterHostComponents();
+  FInspector.KeptValue = [this](TPersistent* Instance, const String& Property) -> String {
+    auto* c = dynamic_cast<TComponent*>(Instance);
+    return FCurrent && c ? FCurrent->Document().UnresolvedReference(c, Property) : String();
+  };
+  FInspector.OnValueSet = [this](TPersistent* Instance, const String& Property) {
+    auto* c = dynamic_cast<TComponent*>(Instance);
+    if (c == nullptr || FCurrent == nullptr) return;
+    FCurrent->Document().PropertySet(c, Property);
+    // A form's Visible goes to its file; its design window stays shown.
+    if (c == FCurrent->Root() && SameText(Property, "Visible") && !FCurrent->Window()->Visible())
+      FCurrent->Show();
+  };
   FPackages.BeforeUnload = [this](TPackage& package) {
     // Nothing of the package may outlive it: its editors, and every document that holds
     // one of its components.

@@ -57,6 +57,7 @@ void TInspectorModel::Refresh() {
       row.Attributes = n->Editor->GetAttributes();
       row.Expandable = row.Attributes.Contains(paSubProperties);
       row.Value = n->Editor->AllEqual() ? n->Editor->GetValue() : String();
+      if (row.Value.empty()) row.Value = KeptValueOf(*n);
     } catch (const std::exception&) {
       row.Value = "(error)";
     }
@@ -81,6 +82,18 @@ void TInspectorModel::MakeChildren(TNode& Node) {
     child->Level = level;
     Node.Children.push_back(std::move(child));
   }));
+}
+
+String TInspectorModel::KeptValueOf(const TNode& Node) const {
+  if (!KeptValue || Node.Level != 0 || Node.Editor->PropCount() != 1) return {};
+  const String kept = KeptValue(Node.Editor->GetComponent(0), Node.Editor->GetName());
+  return kept.empty() ? kept : kept + " (not open)";
+}
+
+void TInspectorModel::ValueSet(const TNode& Node) {
+  if (!OnValueSet || Node.Level != 0) return;
+  for (int i = 0; i < Node.Editor->PropCount(); ++i)
+    OnValueSet(Node.Editor->GetComponent(i), Node.Editor->GetName());
 }
 
 void TInspectorModel::Expand(int Row) {
@@ -129,11 +142,14 @@ void TInspectorModel::SetValue(int Row, const String& Value) {
   if (node.Editor->GetAttributes().Contains(paReadOnly))
     throw EPropertyError(Format("Property %s is read-only", node.Editor->GetName()));
   node.Editor->SetValue(Value);
+  ValueSet(node);
   Refresh();
 }
 
 void TInspectorModel::Edit(int Row) {
-  NodeAt(Row).Editor->Edit();
+  TNode& node = NodeAt(Row);
+  node.Editor->Edit();
+  ValueSet(node);
   Refresh();
 }
 

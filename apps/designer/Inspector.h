@@ -59,6 +59,11 @@ class TInspectorModel {
 
   // After every change of the rows or their values.
   std::function<void()> OnChanged;
+  // What to show for an unset top-level entry of a component when its document knows
+  // better (an unresolved reference); empty for nothing.
+  std::function<String(vcl::TPersistent*, const String& Property)> KeptValue;
+  // After a top-level entry was set (typed, chosen or from its dialog), per component.
+  std::function<void(vcl::TPersistent*, const String& Property)> OnValueSet;
 
  private:
   struct TNode {
@@ -72,6 +77,8 @@ class TInspectorModel {
   void Flatten(const std::vector<std::unique_ptr<TNode>>& Nodes);
   TNode& NodeAt(int Row);
   void MakeChildren(TNode& Node);
+  String KeptValueOf(const TNode& Node) const;
+  void ValueSet(const TNode& Node);
 
   vcl::IFormDesigner* FDesigner = nullptr;
   std::vector<vcl::TPersistent*> FSelection;

@@ -306,8 +306,10 @@ void TMainWindow::CloseFile() {
     const int answer =
         MessageDlg("Save changes to " + s->Root()->Name() + "?", mtConfirmation, mbYesNoCancel, 0);
     if (answer == mrCancel) return;
-    if (answer == mrYes) SaveFile();
-    if (s->Document().Modified()) return;  // not saved after all
+    if (answer == mrYes) {
+      SaveFile();
+      if (s->Document().Modified()) return;  // not saved after all
+    }
   }
   FDesigner.CloseDocument(*s);
 }

@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
   std::vector<String> args(argv + 1, argv + argc);
   for (const String& a : args) {
     if (a == "--help" || a == "-h") {
-      std::cout << "Usage: designer [--package PATH]... [--open FILE]...\n"
-                   "       designer [--package PATH] [--open FILE] [--list] "
-                   "[--set COMPONENT.PROPERTY=VALUE] [--save FILE] ...\n";
+      std::cout << designer::Usage();
       return 0;
     }
   }
