@@ -141,6 +141,7 @@ std::unique_ptr<TDesignDocument> TDesignDocument::New(TRootKind Kind, const Stri
     form->SetBounds(320, 160, 480, 360);
   }
   doc->FRootClassName = "T" + Name;
+  doc->FSavedText = doc->FLastText = doc->Text();
   return doc;
 }
 
@@ -163,41 +164,173 @@ std::unique_ptr<TDesignDocument> TDesignDocument::FromText(const String& Text,
     throw EReadError(e.Message(), e.Line(), FileName);
   }
   const TRootKind kind = KindOfRoot(node);
-  const TClassInfo* rootClass =
-      kind == TRootKind::Form ? ClassInfoOf<TForm>() : ClassInfoOf<TDataModule>();
   if (!node.Name.empty() && Application->FindComponent(node.Name))
     throw EReadError(Format("A form or data module named %s is already open", node.Name), node.Line,
                      FileName);
-  std::vector<TFoundHandler> found;
-  TakeEvents(node, rootClass, found);
-  const String originalClass = node.ClassName;
-  node.ClassName = rootClass->ClassName;
-  const String text = form::Print(node);
-
   std::unique_ptr<TDesignDocument> doc(new TDesignDocument);
   TComponent* root = kind == TRootKind::Form ? static_cast<TComponent*>(new TForm(Application))
                                              : new TDataModule(Application);
   doc->Attach(root, kind);
-  doc->FRootClassName = originalClass;
+  doc->FRootClassName = node.ClassName;
   doc->FFileName = FileName;
   try {
-    ReadComponentFromText(text, root, FileName);
+    doc->ReadNode(std::move(node));
   } catch (...) {
     doc.reset();  // deletes the root and everything read into it
     throw;
   }
-  for (const TFoundHandler& h : found) {
-    TComponent* c = SameText(h.Component, root->Name()) ? root : root->FindComponent(h.Component);
-    if (c == nullptr) continue;
-    doc->FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
-    c->FreeNotification(doc->FWatcher);
-  }
-  if (const form::Property* visible = node.FindProperty("Visible"))
-    doc->FRootVisible = visible->Val.Is(form::ValueKind::Ident) && SameText(visible->Val.AsIdent(), "True");
-  doc->KeepUnresolved(node);
   doc->FModified = false;
+  doc->FSavedText = doc->FLastText = doc->Text();
   return doc;
 }
+
+void TDesignDocument::ReadNode(form::ObjectNode Node) {
+  std::vector<TFoundHandler> found;
+  TakeEvents(Node, FRoot->ClassType(), found);
+  Node.ClassName = FRoot->ClassName();
+  ReadComponentFromText(form::Print(Node), FRoot, FFileName);
+  for (const TFoundHandler& h : found) {
+    TComponent* c = SameText(h.Component, FRoot->Name()) ? FRoot : FRoot->FindComponent(h.Component);
+    if (c == nullptr) continue;
+    FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
+    c->FreeNotification(FWatcher);
+  }
+  const form::Property* visible = Node.FindProperty("Visible");
+  FRootVisible = visible && visible->Val.Is(form::ValueKind::Ident) &&
+                 SameText(visible->Val.AsIdent(), "True");
+  KeepUnresolved(Node);
+}
+
+// --- The clipboard ------------------------------------------------------------------------------
+
+namespace {
+
+const form::ObjectNode* FindNode(const form::ObjectNode& Node, const String& Name) {
+  for (const form::ObjectNode& child : Node.Children) {
+    if (SameText(child.Name, Name)) return &child;
+    if (const form::ObjectNode* inner = FindNode(child, Name)) return inner;
+  }
+  return nullptr;
+}
+
+bool OnSomePalettePage(const TClassInfo* Class) {
+  for (const TPalettePage& page : PalettePages())
+    for (TClass c : page.Classes)
+      if (c == Class) return true;
+  return false;
+}
+
+}  // namespace
+
+String TDesignDocument::ComponentsText(const std::vector<TComponent*>& Components) const {
+  const form::ObjectNode all = form::Parse(Text());
+  String text;
+  for (TComponent* c : Components)
+    if (const form::ObjectNode* node = c ? FindNode(all, c->Name()) : nullptr)
+      text += form::Print(*node);
+  return text;
+}
+
+std::vector<TComponent*> TDesignDocument::Paste(const String& Text) {
+  form::ObjectNode holder;
+  try {
+    holder = form::Parse("object Pasted: TPasted\n" + Text + "\nend\n", "clipboard");
+  } catch (const form::SyntaxError& e) {
+    throw EReadError("The clipboard holds no components: " + e.Message(), e.Line() - 1,
+                     "clipboard");
+  }
+  if (holder.Children.empty() || !holder.Properties.empty())
+    throw EReadError("The clipboard holds no components");
+  std::vector<String> taken;
+  std::function<void(form::ObjectNode&, bool)> prepare = [&](form::ObjectNode& n, bool top) {
+    const TClassInfo* cls = GetClassInfo(n.ClassName);
+    if (cls == nullptr || !OnSomePalettePage(cls))
+      throw EComponentError(Format("Class %s is on no palette page", n.ClassName));
+    if (FKind == TRootKind::DataModule && cls->InheritsFrom(ClassInfoOf<TControl>()))
+      throw EComponentError("Controls cannot be placed on a data module");
+    auto isTaken = [&](const String& name) {
+      return name.empty() || FRoot->FindComponent(name) || SameText(FRoot->Name(), name) ||
+             std::any_of(taken.begin(), taken.end(), [&](const String& t) { return SameText(t, name); });
+    };
+    if (isTaken(n.Name)) {
+      String base = cls->ClassName;
+      if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
+      String name;
+      for (int i = 1; isTaken(name); ++i) name = base + IntToStr(i);
+      n.Name = name;
+      if (top)
+        for (form::Property& p : n.Properties)
+          if ((SameText(p.Name, "Left") || SameText(p.Name, "Top")) && p.Val.Is(form::ValueKind::Integer))
+            p.Val = form::Value::MakeInteger(p.Val.AsInteger() + 8);
+    }
+    taken.push_back(n.Name);
+    for (form::ObjectNode& child : n.Children) prepare(child, false);
+  };
+  for (form::ObjectNode& child : holder.Children) prepare(child, true);
+
+  // Read into the root as objects of its own, the root's own properties untouched.
+  form::ObjectNode node(form::ObjectKind::Object, FRoot->Name(), FRoot->ClassName());
+  node.Children = holder.Children;
+  std::vector<TFoundHandler> found;
+  TakeEvents(node, FRoot->ClassType(), found);
+  std::vector<TComponent*> before;
+  for (int i = 0; i < FRoot->ComponentCount(); ++i) before.push_back(FRoot->Components(i));
+  ReadComponentFromText(form::Print(node), FRoot, "clipboard");
+  for (const TFoundHandler& h : found)
+    if (TComponent* c = FRoot->FindComponent(h.Component)) {
+      FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
+      c->FreeNotification(FWatcher);
+    }
+  std::vector<TComponent*> added;
+  for (const form::ObjectNode& n : holder.Children)
+    if (TComponent* c = FRoot->FindComponent(n.Name)) added.push_back(c);
+  Changed();
+  return added;
+}
+
+// --- Undo and redo ------------------------------------------------------------------------------
+
+void TDesignDocument::Restore(const String& Text) {
+  if (OnBeforeRestore) OnBeforeRestore();
+  FRestoring = true;
+  try {
+    while (FRoot->ComponentCount() > 0) delete FRoot->Components(FRoot->ComponentCount() - 1);
+    FHandlers.clear();
+    FUnresolved.clear();
+    ReadNode(form::Parse(Text, FFileName));
+  } catch (...) {
+    FRestoring = false;
+    throw;
+  }
+  FRestoring = false;
+  FLastText = Text;
+  FModified = FLastText != FSavedText;
+  if (OnChanged) OnChanged();
+}
+
+void TDesignDocument::Rebase() {
+  FLastText = Text();
+  if (!FModified) FSavedText = FLastText;
+}
+
+bool TDesignDocument::Undo() {
+  if (FUndo.empty()) return false;
+  FRedo.push_back(FLastText);
+  const String text = std::move(FUndo.back());
+  FUndo.pop_back();
+  Restore(text);
+  return true;
+}
+
+bool TDesignDocument::Redo() {
+  if (FRedo.empty()) return false;
+  FUndo.push_back(FLastText);
+  const String text = std::move(FRedo.back());
+  FRedo.pop_back();
+  Restore(text);
+  return true;
+}
+
 
 void TDesignDocument::KeepUnresolved(const form::ObjectNode& Node) {
   TComponent* c = SameText(Node.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(Node.Name);
@@ -286,6 +419,7 @@ void TDesignDocument::Save(const String& Path) {
   if (!out) throw EWriteError(Format("Cannot write form file %s", Path));
   FFileName = Path;
   FModified = false;
+  FSavedText = text;
 }
 
 String TDesignDocument::HandlerName(TComponent* Component, const String& Event) const {
@@ -329,6 +463,15 @@ void TDesignDocument::ForgetComponent(TComponent* Component) {
 }
 
 void TDesignDocument::Changed() {
+  if (FRestoring) return;
+  // Every change is one step back: the text before it.
+  String text = Text();
+  if (text != FLastText) {
+    FUndo.push_back(std::move(FLastText));
+    if (FUndo.size() > kUndoLimit) FUndo.erase(FUndo.begin());
+    FRedo.clear();
+    FLastText = std::move(text);
+  }
   FModified = true;
   if (OnChanged) OnChanged();
 }

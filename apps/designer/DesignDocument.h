@@ -62,6 +62,29 @@ class TDesignDocument {
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
+  // Undo and redo of every change (Changed): the document goes back to its text before
+  // the change. False when there is nothing to undo or redo. Components are read anew,
+  // so pointers to the old ones are gone (their removal notices go out).
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return !FUndo.empty(); }
+  // Takes the document as it is now as the state the next change is undone to (after a
+  // change from outside the designer's commands, such as the design window shown or moved).
+  void Rebase();
+  bool CanRedo() const { return !FRedo.empty(); }
+  static constexpr size_t kUndoLimit = 100;
+  // Called before Undo or Redo delete the components (whatever refers to them lets go).
+  std::function<void()> OnBeforeRestore;
+
+  // The form-file text of these components (each with what it holds), one object after
+  // the other: what the clipboard carries.
+  String ComponentsText(const std::vector<TComponent*>& Components) const;
+  // Adds the objects of such a text to the root (controls on the form itself), renaming
+  // those whose name is taken and moving those copies 8 pixels right and down; returns
+  // the new components. Raises EReadError for bad text and EComponentError for a control
+  // on a data module or a class no palette offers; nothing is added then.
+  std::vector<TComponent*> Paste(const String& Text);
+
   // The form file text; Save writes it and clears Modified.
   String Text() const;
   void Save(const String& Path);
@@ -104,6 +127,8 @@ class TDesignDocument {
   class TWatcher;
 
   void Attach(TComponent* Root, TRootKind Kind);
+  void ReadNode(vcl::form::ObjectNode Node);
+  void Restore(const String& Text);
   void KeepUnresolved(const vcl::form::ObjectNode& Node);
   void PutBack(vcl::form::ObjectNode& Node, TComponent* Component) const;
 
@@ -115,6 +140,10 @@ class TDesignDocument {
   std::map<TComponent*, std::vector<THandler>> FHandlers;
   std::map<TComponent*, std::vector<TUnresolved>> FUnresolved;
   bool FRootVisible = false;
+  std::vector<String> FUndo, FRedo;
+  String FLastText;   // the text after the last change
+  String FSavedText;  // the text last saved or read
+  bool FRestoring = false;
   TWatcher* FWatcher = nullptr;  // drops handlers of components deleted from outside
   bool FModified = false;
 };

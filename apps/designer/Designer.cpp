@@ -136,6 +136,13 @@ TPackage& TDesigner::LoadPackage(const String& Path) {
   TPackage& p = FPackages.Load(Path);
   Say(Format("Package %s loaded from %s", p.Name(), p.Path()));
   if (OnPaletteChanged) OnPaletteChanged();
+  for (const TPalettePage& page : PalettePages()) {
+    const bool ours = std::any_of(page.Classes.begin(), page.Classes.end(),
+                                  [&](TClass c) { return FPackages.PackageOfClass(c) == &p; });
+    if (!ours) continue;
+    if (OnPackagePage) OnPackagePage(page.Name);
+    break;
+  }
   return p;
 }
 
@@ -165,6 +172,10 @@ TDesignSurface& TDesigner::Adopt(std::unique_ptr<TDesignDocument> Document) {
   entry.Document = std::move(Document);
   entry.Surface = std::make_unique<TDesignSurface>(*entry.Document, &FPackages);
   TDesignSurface* surface = entry.Surface.get();
+  surface->SetGridSize(FGridSize);
+  surface->OnStatus = [this](const String& Text) { Say(Text); };
+  // Undo and redo read the components anew: the inspector lets go of the old ones first.
+  entry.Document->OnBeforeRestore = [this] { FInspector.Clear(); };
   surface->OnSelectionChanged = [this, surface] {
     FCurrent = surface;
     InspectSelection();
@@ -233,6 +244,11 @@ TDesignSurface* TDesigner::FindSurface(const String& RootName) const {
   for (const TEntry& e : FEntries)
     if (SameText(e.Document->Root()->Name(), RootName)) return e.Surface.get();
   return nullptr;
+}
+
+void TDesigner::SetGridSize(int Value) {
+  for (const TEntry& e : FEntries) e.Surface->SetGridSize(Value);
+  FGridSize = Value;
 }
 
 void TDesigner::InspectSelection() {

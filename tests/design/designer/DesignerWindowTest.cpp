@@ -64,7 +64,7 @@ class DesignerWindows : public ::testing::Test {
                       FX.Display());
     setenv("OMBRIX_BACKEND", "headless", 1);
     ASSERT_GT(FPid, 0);
-    FMain = FX.FindWindow("^Ombrix Designer$");
+    FMain = FX.FindWindow("^Ombrix Designer");
     ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
     FForm = FX.FindWindow("^Orders$");
     ASSERT_FALSE(FForm.empty()) << "the form did not appear";
@@ -112,7 +112,7 @@ TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
   // the page's components in the third (28 pixels each, Standard's fourth is TButton).
   ClickAt(FMain, 24, 44);                // page "Standard"
   ClickAt(FMain, 38 + 3 * 29 + 14, 74);  // TButton
-  ClickAt(FForm, 300, 200);
+  ClickAt(FForm, 304, 200);  // on the 8-pixel grid
   ClickAt(FMain, 4 + 4 * 82 + 39, 16);  // "Save As..."
   const std::string dialog = FX.FindWindow("^Save As$");
   ASSERT_FALSE(dialog.empty()) << "the file name dialog did not appear";
@@ -125,7 +125,7 @@ TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
 
   const std::string text = WaitForFile(saved, "object Button2: TButton");
   EXPECT_NE(text.find("object OrderForm: TOrderForm"), std::string::npos) << text;
-  EXPECT_NE(text.find("object Button2: TButton\n    Left = 300\n    Top = 200"), std::string::npos)
+  EXPECT_NE(text.find("object Button2: TButton\n    Left = 304\n    Top = 200"), std::string::npos)
       << text;
   EXPECT_NE(text.find("OnClick = Button1Click"), std::string::npos) << text;
 }
