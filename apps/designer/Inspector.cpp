@@ -25,6 +25,15 @@ void TInspectorModel::SetSelection(IFormDesigner* Designer,
       FNodes.push_back(std::move(node));
     }
   }
+  std::stable_sort(FNodes.begin(), FNodes.end(), [](const auto& a, const auto& b) {
+    return AnsiCompareText(a->Editor->GetName(), b->Editor->GetName()) < 0;
+  });
+  Rebuild();
+}
+
+void TInspectorModel::SetPage(TPage Value) {
+  if (FPage == Value) return;
+  FPage = Value;
   Rebuild();
 }
 
@@ -41,7 +50,21 @@ void TInspectorModel::Flatten(const std::vector<std::unique_ptr<TNode>>& Nodes) 
 
 void TInspectorModel::Rebuild() {
   FVisible.clear();
-  Flatten(FNodes);
+  if (FPage == TPage::All) {
+    Flatten(FNodes);
+  } else {
+    std::vector<std::unique_ptr<TNode>> page;
+    for (auto& n : FNodes) {
+      const TTypeInfo* type = n->Editor->GetPropType();
+      const bool event = type && type->Kind == tkMethod;
+      if (event == (FPage == TPage::Events)) page.push_back(std::move(n));
+    }
+    Flatten(page);
+    // Back where they belong, in their order.
+    auto from = page.begin();
+    for (auto& n : FNodes)
+      if (!n) n = std::move(*from++);
+  }
   Refresh();
 }
 
@@ -195,6 +218,65 @@ TInspectorGrid::TInspectorGrid(TComponent* AOwner, TInspectorModel& Model)
 
 TInspectorGrid::~TInspectorGrid() = default;
 
+void TInspectorGrid::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL;
+}
+
+int TInspectorGrid::VisibleRows() const {
+  return std::max(ClientHeight() / RowHeight, 1);
+}
+
+void TInspectorGrid::UpdateScrollBar() {
+  if (!HandleAllocated()) return;
+  TScrollInfo si;
+  si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(static_cast<int>(FModel.Rows().size()) - 1, 0);
+  si.nPage = static_cast<UINT>(VisibleRows());
+  si.nPos = FTopRow;
+  SetScrollInfo(Handle(), SB_VERT, si, true);
+}
+
+void TInspectorGrid::WMVScroll(TWMVScroll& Message) {
+  const int page = VisibleRows();
+  switch (Message.ScrollCode) {
+    case SB_LINEUP: SetTopRow(FTopRow - 1); break;
+    case SB_LINEDOWN: SetTopRow(FTopRow + 1); break;
+    case SB_PAGEUP: SetTopRow(FTopRow - page); break;
+    case SB_PAGEDOWN: SetTopRow(FTopRow + page); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetTopRow(static_cast<int16_t>(Message.Pos)); break;
+    case SB_TOP: SetTopRow(0); break;
+    case SB_BOTTOM: SetTopRow(static_cast<int>(FModel.Rows().size())); break;
+    default: break;
+  }
+  Message.Result = 0;
+}
+
+void TInspectorGrid::StepRow(int Delta) {
+  const int rows = static_cast<int>(FModel.Rows().size());
+  if (rows == 0) return;
+  CommitEdit();
+  SelectRow(std::clamp(FSelected < 0 ? 0 : FSelected + Delta, 0, rows - 1));
+}
+
+void TInspectorGrid::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  const int page = VisibleRows();
+  const int rows = static_cast<int>(FModel.Rows().size());
+  switch (Key) {
+    case VK_UP: StepRow(-1); break;
+    case VK_DOWN: StepRow(1); break;
+    case VK_PRIOR: StepRow(-page); break;
+    case VK_NEXT: StepRow(page); break;
+    case VK_HOME: StepRow(-rows); break;
+    case VK_END: StepRow(rows); break;
+    default: return;
+  }
+  Key = 0;
+}
+
 TRect TInspectorGrid::NameRect(int Row) const {
   const int top = (Row - FTopRow) * RowHeight;
   return Rect(0, top, FNameWidth, top + RowHeight);
@@ -216,6 +298,8 @@ void TInspectorGrid::Guarded(const std::function<void()>& Action) {
 void TInspectorGrid::ModelChanged() {
   const int rows = static_cast<int>(FModel.Rows().size());
   if (FSelected >= rows) FSelected = rows - 1;
+  FTopRow = std::clamp(FTopRow, 0, std::max(rows - VisibleRows(), 0));
+  UpdateScrollBar();
   PlaceInPlaceControls();
   Invalidate();
 }
@@ -225,9 +309,10 @@ void TInspectorGrid::SelectRow(int Row) {
   if (Row < 0 || Row >= rows) Row = -1;
   CloseList();
   FSelected = Row;
-  const int visible = std::max(ClientHeight() / RowHeight, 1);
+  const int visible = VisibleRows();
   if (Row >= 0 && Row < FTopRow) FTopRow = Row;
   if (Row >= FTopRow + visible) FTopRow = Row - visible + 1;
+  UpdateScrollBar();
   PlaceInPlaceControls();
   Invalidate();
 }
@@ -243,7 +328,8 @@ void TInspectorGrid::PlaceInPlaceControls() {
   const auto& row = rows[static_cast<size_t>(FSelected)];
   TRect r = ValueRect(FSelected);
   if (r.Bottom <= 0 || r.Top >= ClientHeight()) {
-    // Scrolled out of sight.
+    // Scrolled out of sight; the keys and the wheel stay with the grid.
+    if (FEdit->Focused() && CanFocus()) SetFocus();
     FEdit->SetVisible(false);
     FListButton->SetVisible(false);
     FDialogButton->SetVisible(false);
@@ -268,6 +354,7 @@ void TInspectorGrid::PlaceInPlaceControls() {
   FEdit->SetReadOnly(row.Attributes.Contains(paReadOnly));
   FEdit->SetBounds(r.Left, r.Top, std::max(right - r.Left, 1), RowHeight);
   FEdit->SetVisible(true);
+  if (Focused() && FEdit->CanFocus()) FEdit->SetFocus();
 }
 
 void TInspectorGrid::CommitEdit() {
@@ -287,8 +374,10 @@ void TInspectorGrid::EditKeyDown(TObject*, Word& Key, TShiftState) {
     PlaceInPlaceControls();
     Key = 0;
   } else if (Key == VK_UP || Key == VK_DOWN) {
-    CommitEdit();
-    SelectRow(FSelected + (Key == VK_UP ? -1 : 1));
+    StepRow(Key == VK_UP ? -1 : 1);
+    Key = 0;
+  } else if (Key == VK_PRIOR || Key == VK_NEXT) {
+    StepRow(Key == VK_PRIOR ? -VisibleRows() : VisibleRows());
     Key = 0;
   }
 }
@@ -371,6 +460,8 @@ void TInspectorGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     Guarded([&] { r.Expanded ? FModel.Collapse(row) : FModel.Expand(row); });
   }
   SelectRow(row);
+  // The keys go to the value: typing edits it, the arrows go from row to row.
+  if (FEdit->Visible() && FEdit->CanFocus()) FEdit->SetFocus();
 }
 
 void TInspectorGrid::DblClick() {
@@ -386,11 +477,11 @@ void TInspectorGrid::DblClick() {
 
 void TInspectorGrid::SetTopRow(int Row) {
   const int rows = static_cast<int>(FModel.Rows().size());
-  const int visible = std::max(ClientHeight() / RowHeight, 1);
-  Row = std::clamp(Row, 0, std::max(rows - visible, 0));
+  Row = std::clamp(Row, 0, std::max(rows - VisibleRows(), 0));
   if (Row == FTopRow) return;
   CloseList();
   FTopRow = Row;
+  UpdateScrollBar();
   PlaceInPlaceControls();
   Invalidate();
 }
@@ -403,6 +494,7 @@ bool TInspectorGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
 
 void TInspectorGrid::Resize() {
   TCustomControl::Resize();
+  UpdateScrollBar();
   PlaceInPlaceControls();
 }
 

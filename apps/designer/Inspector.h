@@ -28,6 +28,10 @@ class TInspectorModel {
     vcl::TPropertyAttributes Attributes;
   };
 
+  // Which entries show: every one (the command line), the properties or the events; each
+  // in alphabetical order.
+  enum class TPage { All, Properties, Events };
+
   TInspectorModel() = default;
   ~TInspectorModel();
   TInspectorModel(const TInspectorModel&) = delete;
@@ -38,6 +42,8 @@ class TInspectorModel {
   void SetSelection(vcl::IFormDesigner* Designer, const std::vector<vcl::TPersistent*>& Selection);
   void Clear();
   const std::vector<vcl::TPersistent*>& Selection() const { return FSelection; }
+  TPage Page() const { return FPage; }
+  void SetPage(TPage Value);
 
   // The rows shown, top to bottom.
   const std::vector<TRow>& Rows() const { return FRows; }
@@ -85,6 +91,7 @@ class TInspectorModel {
   std::vector<std::unique_ptr<TNode>> FNodes;
   std::vector<TNode*> FVisible;
   std::vector<TRow> FRows;
+  TPage FPage = TPage::All;
 };
 
 // The grid of entries: names on the left, values on the right, an edit field over the
@@ -100,6 +107,8 @@ class TInspectorGrid : public vcl::TCustomControl {
   // The first row shown; the wheel and the row keys scroll.
   int TopRow() const { return FTopRow; }
   void SetTopRow(int Row);
+  // The rows that fit the grid's height.
+  int VisibleRows() const;
   void SelectRow(int Row);
   // Rebuilds the in-place controls from the model (after it changed).
   void ModelChanged();
@@ -117,7 +126,10 @@ class TInspectorGrid : public vcl::TCustomControl {
   void CommitEdit();
 
  protected:
+  void CreateParams(vcl::TCreateParams& Params) override;
   void Paint() override;
+  void KeyDown(vcl::Word& Key, vcl::TShiftState Shift) override;
+  void WMVScroll(vcl::TWMVScroll& Message) override;
   void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
   void DblClick() override;
   void Resize() override;
@@ -125,6 +137,9 @@ class TInspectorGrid : public vcl::TCustomControl {
 
  private:
   void PlaceInPlaceControls();
+  void UpdateScrollBar();
+  // Moves the selection by Delta rows (the arrow and page keys), keeping it in sight.
+  void StepRow(int Delta);
   void EditKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   void EditChange(vcl::TObject* Sender);
   void ListButtonClick(vcl::TObject* Sender);

@@ -76,17 +76,47 @@ TInspectorWindow::TInspectorWindow(TComponent* AOwner, TDesigner& Designer)
   FComponents->SetParent(this);
   FComponents->SetStyle(csDropDownList);
   FComponents->OnChange = TNotifyEvent(this, &TInspectorWindow::ComponentPicked);
+  auto pageButton = [this](const String& Caption, TInspectorModel::TPage Page) {
+    auto* b = new TSpeedButton(this);
+    b->SetParent(this);
+    b->SetCaption(Caption);
+    b->SetGroupIndex(1);
+    b->OnClick = TNotifyEvent::FromFunction([this, Page](TObject*) { ShowPage(Page); });
+    return b;
+  };
+  FPropertiesButton = pageButton("Properties", TInspectorModel::TPage::Properties);
+  FEventsButton = pageButton("Events", TInspectorModel::TPage::Events);
   FGrid = new TInspectorGrid(this, Designer.Inspector());
   FGrid->SetParent(this);
   Designer.Inspector().OnChanged = [this] { FGrid->ModelChanged(); };
+  ShowPage(TInspectorModel::TPage::Properties);
   Resize();
+}
+
+TInspectorWindow::~TInspectorWindow() {
+  // The command line shares the model: it lists every entry again.
+  FDesigner.Inspector().SetPage(TInspectorModel::TPage::All);
+}
+
+TSpeedButton* TInspectorWindow::PageButton(TInspectorModel::TPage Page) const {
+  return Page == TInspectorModel::TPage::Events ? FEventsButton : FPropertiesButton;
+}
+
+void TInspectorWindow::ShowPage(TInspectorModel::TPage Page) {
+  PageButton(Page)->SetDown(true);
+  FGrid->SetTopRow(0);
+  FDesigner.Inspector().SetPage(Page);
+  FGrid->SelectRow(FDesigner.Inspector().Rows().empty() ? -1 : 0);
 }
 
 void TInspectorWindow::Resize() {
   TForm::Resize();
-  if (!FComponents || !FGrid) return;
+  if (!FComponents || !FGrid || !FPropertiesButton || !FEventsButton) return;
   FComponents->SetBounds(2, 2, std::max(ClientWidth() - 4, 10), 22);
-  FGrid->SetBounds(2, 28, std::max(ClientWidth() - 4, 10), std::max(ClientHeight() - 30, 10));
+  const int half = std::max((ClientWidth() - 4) / 2, 10);
+  FPropertiesButton->SetBounds(2, 27, half, 22);
+  FEventsButton->SetBounds(2 + half, 27, half, 22);
+  FGrid->SetBounds(2, 52, std::max(ClientWidth() - 4, 10), std::max(ClientHeight() - 54, 10));
 }
 
 void TInspectorWindow::SelectionChanged() {

@@ -19,8 +19,12 @@ class TInspectorWindow : public vcl::TForm {
   TInspectorWindow(vcl::TComponent* AOwner, TDesigner& Designer);
   // After the selection or the documents changed.
   void SelectionChanged();
+  ~TInspectorWindow() override;
   TInspectorGrid* Grid() const { return FGrid; }
   vcl::TComboBox* ComponentList() const { return FComponents; }
+  // The page buttons: "Properties" and "Events".
+  vcl::TSpeedButton* PageButton(TInspectorModel::TPage Page) const;
+  void ShowPage(TInspectorModel::TPage Page);
 
  protected:
   void Resize() override;
@@ -29,6 +33,8 @@ class TInspectorWindow : public vcl::TForm {
   void ComponentPicked(vcl::TObject* Sender);
   TDesigner& FDesigner;
   vcl::TComboBox* FComponents = nullptr;
+  vcl::TSpeedButton* FPropertiesButton = nullptr;
+  vcl::TSpeedButton* FEventsButton = nullptr;
   TInspectorGrid* FGrid = nullptr;
   std::vector<vcl::TComponent*> FListed;
 };
