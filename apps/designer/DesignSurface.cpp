@@ -230,6 +230,12 @@ void TDesignSurface::ClearSelection() {
 void TDesignSurface::SelectionChanged() {
   UpdateHandles();
   if (OnSelectionChanged) OnSelectionChanged();
+  if (FSelection.size() > 1)
+    Status(Format("%d components selected", static_cast<int>(FSelection.size())));
+  else if (FSelection[0] == Root())
+    Status(Root()->Name() + " selected");
+  else
+    ReportBounds();
 }
 
 void TDesignSurface::Forget(TComponent* Component) {
@@ -357,6 +363,7 @@ TComponent* TDesignSurface::Place(TClass Class, TWinControl* Parent, const TRect
   Refresh();
   Select(c);
   FDocument.Changed();
+  Status(Format("Placed %s: %s", c->Name(), c->ClassName()));
   return c;
 }
 
@@ -499,6 +506,7 @@ void TDesignSurface::ReportBounds() {
 void TDesignSurface::DeleteSelection() {
   const std::vector<TComponent*> doomed = Outermost(FSelection, Root());
   if (doomed.empty()) return;
+  const String name = doomed[0]->Name();
   FSelection = {Root()};
   for (TComponent* c : doomed) {
     FDocument.ForgetComponent(c);
@@ -507,6 +515,7 @@ void TDesignSurface::DeleteSelection() {
   Refresh();
   SelectionChanged();
   FDocument.Changed();
+  Status(doomed.size() == 1 ? Format("Deleted %s", name) : Format("Deleted %d components", static_cast<int>(doomed.size())));
 }
 
 // --- Hooks --------------------------------------------------------------------------------------

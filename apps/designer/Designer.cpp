@@ -103,6 +103,7 @@ TDesigner::TDesigner() {
   FInspector.OnValueSet = [this](TPersistent* Instance, const String& Property) {
     auto* c = dynamic_cast<TComponent*>(Instance);
     if (c == nullptr || FCurrent == nullptr) return;
+    if (OnStatus) OnStatus(Format("Set %s.%s", c->Name(), Property));
     FCurrent->Document().PropertySet(c, Property);
     // A form's Visible goes to its file; its design window stays shown.
     if (c == FCurrent->Root() && SameText(Property, "Visible") && !FCurrent->Window()->Visible())
@@ -140,6 +141,7 @@ TPackage& TDesigner::LoadPackage(const String& Path) {
     const bool ours = std::any_of(page.Classes.begin(), page.Classes.end(),
                                   [&](TClass c) { return FPackages.PackageOfClass(c) == &p; });
     if (!ours) continue;
+    Say(Format("Its components are on the %s page of the palette", page.Name));
     if (OnPackagePage) OnPackagePage(page.Name);
     break;
   }
@@ -173,7 +175,9 @@ TDesignSurface& TDesigner::Adopt(std::unique_ptr<TDesignDocument> Document) {
   entry.Surface = std::make_unique<TDesignSurface>(*entry.Document, &FPackages);
   TDesignSurface* surface = entry.Surface.get();
   surface->SetGridSize(FGridSize);
-  surface->OnStatus = [this](const String& Text) { Say(Text); };
+  surface->OnStatus = [this](const String& Text) {
+    if (OnStatus) OnStatus(Text);
+  };
   // Undo and redo read the components anew: the inspector lets go of the old ones first.
   entry.Document->OnBeforeRestore = [this] { FInspector.Clear(); };
   surface->OnSelectionChanged = [this, surface] {

@@ -58,6 +58,8 @@ class TDesigner {
   std::function<void()> OnDocumentsChanged;
   std::function<void()> OnSelectionChanged;
   std::function<void(const String&)> OnMessage;
+  // The current action, for the status line (not printed by the command line).
+  std::function<void(const String&)> OnStatus;
 
  private:
   struct TEntry {

@@ -169,9 +169,17 @@ TMainWindow::TMainWindow(TComponent* AOwner, TDesigner& Designer)
   FStatus->SetBounds(4, 98, 790, 16);
   FInspector = new TInspectorWindow(AOwner, Designer);
   Designer.OnPaletteChanged = [this] { PaletteChanged(); };
-  Designer.OnSelectionChanged = [this] { FInspector->SelectionChanged(); };
-  Designer.OnDocumentsChanged = [this] { FInspector->SelectionChanged(); };
+  Designer.OnSelectionChanged = [this] {
+    FInspector->SelectionChanged();
+    UpdateCaption();
+  };
+  Designer.OnDocumentsChanged = [this] {
+    FInspector->SelectionChanged();
+    UpdateCaption();
+  };
   Designer.OnMessage = [this](const String& Text) { SetStatus(Text); };
+  Designer.OnStatus = [this](const String& Text) { SetStatus(Text); };
+  Designer.OnPackagePage = [this](const String& Page) { ShowPage(Page); };
   PaletteChanged();
 }
 
@@ -180,6 +188,8 @@ TMainWindow::~TMainWindow() {
   FDesigner.OnSelectionChanged = nullptr;
   FDesigner.OnDocumentsChanged = nullptr;
   FDesigner.OnMessage = nullptr;
+  FDesigner.OnStatus = nullptr;
+  FDesigner.OnPackagePage = nullptr;
   FDesigner.Inspector().OnChanged = nullptr;
   for (TDesignSurface* s : FDesigner.Surfaces()) s->OnToolUsed = nullptr;
 }
@@ -205,6 +215,15 @@ TButton* TMainWindow::AddCommand(const String& Caption, int Left, void (TMainWin
 
 void TMainWindow::SetStatus(const String& Text) {
   FStatus->SetCaption(Text);
+}
+
+void TMainWindow::UpdateCaption() {
+  String caption = "Ombrix Designer";
+  if (TDesignSurface* s = FDesigner.Current()) {
+    caption += " - " + s->Root()->Name();
+    if (s->Document().Modified()) caption += " *";
+  }
+  if (Caption() != caption) SetCaption(caption);
 }
 
 TSpeedButton* TMainWindow::PageButton(const String& Page) const {

@@ -52,6 +52,9 @@ class TMainWindow : public vcl::TForm {
   const std::vector<vcl::TSpeedButton*>& ComponentButtons() const { return FComponentButtons; }
   vcl::TSpeedButton* PageButton(const String& Page) const;
   void SetStatus(const String& Text);
+  // "Ombrix Designer - OrderForm *": the current document, marked while it has unsaved
+  // changes.
+  void UpdateCaption();
   vcl::TLabel* StatusLine() const { return FStatus; }
   TInspectorWindow* InspectorWindow() const { return FInspector; }
 
