@@ -1,12 +1,17 @@
 #include "apps/designer/CommandLine.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iostream>
 #include <ostream>
+#include <sstream>
 
 #include "apps/designer/MainWindow.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/engine/FormSyntax.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Windows.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/backend/Headless.h"
 
 namespace designer {
@@ -33,7 +38,57 @@ class EDialogNeeded : public Exception {
   using Exception::Exception;
 };
 
-int EntryRow(TDesigner& D, const String& Argument);
+std::vector<String> Split(const String& Text, char Separator) {
+  std::vector<String> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t at = Text.find(Separator, start);
+    parts.push_back(Text.substr(start, at == String::npos ? String::npos : at - start));
+    if (at == String::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+String AttributesText(TPropertyAttributes Attributes) {
+  return TypeInfo<TPropertyAttributes>()->SetToString(Attributes.Bits(), true);
+}
+
+TDesignSurface& Current(TDesigner& D) {
+  if (D.Current() == nullptr) throw EInvalidOperation("No document is open");
+  return *D.Current();
+}
+
+// Selects the named components of the current document (comma-separated).
+void SelectNamed(TDesigner& D, const String& Names) {
+  TDesignSurface& s = Current(D);
+  std::vector<TComponent*> chosen;
+  for (const String& name : Split(Names, ',')) {
+    TComponent* c = D.FindComponent(Trim(name));
+    if (c == nullptr)
+      throw EComponentError(Format("%s has no component named %s", s.Root()->Name(), name));
+    chosen.push_back(c);
+  }
+  if (chosen.size() == 1 && chosen[0] == s.Root())
+    s.Select(s.Root());
+  else
+    s.SelectMany(chosen);
+  D.InspectSelection();
+}
+
+// "Cities,Towns.Font.Name": selects the components and finds the entry's row.
+int EntryRow(TDesigner& D, const String& Argument) {
+  const size_t dot = Argument.find('.');
+  if (dot == String::npos || dot == 0 || dot + 1 == Argument.size())
+    throw EUsage(Format("Expected COMPONENT.PROPERTY, not '%s'", Argument));
+  SelectNamed(D, Argument.substr(0, dot));
+  const String path = Argument.substr(dot + 1);
+  const int row = D.Inspector().Find(path);
+  if (row < 0)
+    throw EPropertyError(
+        Format("The inspector shows no entry %s for %s", path, Argument.substr(0, dot)));
+  return row;
+}
 
 // "a\nb" -> {"a", "b"}; \t is a tab, \\ a backslash.
 std::vector<String> LinesOf(const String& Text) {
@@ -103,6 +158,40 @@ bool SetLines(TDesigner& D, int Row, const String& Text) {
   return true;
 }
 
+String ReadAll(std::istream& In) {
+  std::ostringstream s;
+  s << In.rdbuf();
+  return s.str();
+}
+
+String ReadFileText(const String& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) throw EReadError(Format("Cannot open %s", Path));
+  return ReadAll(in);
+}
+
+// "--align lefts:Button1,Button2": the first named is the one the others follow.
+void AlignNamed(TDesigner& D, const String& Argument) {
+  using A = TDesignSurface::TAlign;
+  static const std::vector<std::pair<String, A>> kinds{
+      {"lefts", A::Lefts},         {"rights", A::Rights},       {"tops", A::Tops},
+      {"bottoms", A::Bottoms},     {"hcentres", A::HorzCentres}, {"vcentres", A::VertCentres},
+      {"widths", A::Widths},       {"heights", A::Heights}};
+  const size_t colon = Argument.find(':');
+  if (colon == String::npos) throw EUsage(Format("Expected HOW:NAME,NAME..., not '%s'", Argument));
+  const String how = Argument.substr(0, colon);
+  auto it = std::find_if(kinds.begin(), kinds.end(),
+                         [&](const auto& k) { return SameText(k.first, how); });
+  if (it == kinds.end())
+    throw EUsage(Format("Cannot align by '%s' (lefts, rights, tops, bottoms, hcentres, vcentres, "
+                        "widths, heights)",
+                        how));
+  SelectNamed(D, Argument.substr(colon + 1));
+  if (Current(D).Selection().size() < 2)
+    throw EInvalidOperation("Aligning takes two components or more");
+  Current(D).AlignSelection(it->second);
+}
+
 // "--set A.B=V": through the entry's editor, or as lines for an entry that holds them.
 void SetEntry(TDesigner& D, const String& Argument, std::ostream& Out) {
   const size_t eq = Argument.find('=');
@@ -135,58 +224,6 @@ void EditEntry(TDesigner& D, const String& Argument) {
   } catch (const EDialogNeeded& e) {
     throw ERefused(Format("--edit %s: %s", Argument, e.Message()));
   }
-}
-
-std::vector<String> Split(const String& Text, char Separator) {
-  std::vector<String> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t at = Text.find(Separator, start);
-    parts.push_back(Text.substr(start, at == String::npos ? String::npos : at - start));
-    if (at == String::npos) break;
-    start = at + 1;
-  }
-  return parts;
-}
-
-String AttributesText(TPropertyAttributes Attributes) {
-  return TypeInfo<TPropertyAttributes>()->SetToString(Attributes.Bits(), true);
-}
-
-TDesignSurface& Current(TDesigner& D) {
-  if (D.Current() == nullptr) throw EInvalidOperation("No document is open");
-  return *D.Current();
-}
-
-// Selects the named components of the current document (comma-separated).
-void SelectNamed(TDesigner& D, const String& Names) {
-  TDesignSurface& s = Current(D);
-  std::vector<TComponent*> chosen;
-  for (const String& name : Split(Names, ',')) {
-    TComponent* c = D.FindComponent(Trim(name));
-    if (c == nullptr)
-      throw EComponentError(Format("%s has no component named %s", s.Root()->Name(), name));
-    chosen.push_back(c);
-  }
-  if (chosen.size() == 1 && chosen[0] == s.Root())
-    s.Select(s.Root());
-  else
-    s.SelectMany(chosen);
-  D.InspectSelection();
-}
-
-// "Cities,Towns.Font.Name": selects the components and finds the entry's row.
-int EntryRow(TDesigner& D, const String& Argument) {
-  const size_t dot = Argument.find('.');
-  if (dot == String::npos || dot == 0 || dot + 1 == Argument.size())
-    throw EUsage(Format("Expected COMPONENT.PROPERTY, not '%s'", Argument));
-  SelectNamed(D, Argument.substr(0, dot));
-  const String path = Argument.substr(dot + 1);
-  const int row = D.Inspector().Find(path);
-  if (row < 0)
-    throw EPropertyError(
-        Format("The inspector shows no entry %s for %s", path, Argument.substr(0, dot)));
-  return row;
 }
 
 void ListEverything(TDesigner& D, std::ostream& Out) {
@@ -329,6 +366,14 @@ String Usage() {
          "  --props COMPONENT[,...]     print the inspector's entries\n"
          "  --edit COMPONENT.PROPERTY   run the entry's editor (one that needs a dialog is\n"
          "                              refused here: use --set)\n"
+         "  --undo, --redo              the current document one change back or on\n"
+         "  --copy NAME[,NAME...]       put the components on the clipboard and print them\n"
+         "  --cut NAME[,NAME...]        the same, and delete them\n"
+         "  --paste FILE|-              add the components of a form-file text (- reads\n"
+         "                              standard input)\n"
+         "  --align HOW:NAME,NAME...    line up with the first named: lefts, rights, tops,\n"
+         "                              bottoms, hcentres, vcentres, widths, heights\n"
+         "  --grid N                    the design grid in pixels (8; 1 for none)\n"
          "  --list                      print packages, palette pages and documents\n"
          "  --print                     print the current document's form file\n"
          "  --save FILE                 save the current document\n"
@@ -408,6 +453,27 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
           Err << "designer: " << e.Message() << "\n";
           refused = true;
         }
+      } else if (a == "--undo" || a == "--redo") {
+        TDesignSurface& s = Current(D);
+        if (!(a == "--undo" ? s.Undo() : s.Redo()))
+          throw EInvalidOperation(a == "--undo" ? "Nothing to undo" : "Nothing to redo");
+        D.InspectSelection();
+      } else if (a == "--copy" || a == "--cut") {
+        SelectNamed(D, next(a));
+        if (Current(D).Selection()[0] == Current(D).Root())
+          throw EInvalidOperation("The form itself cannot be copied; name its components");
+        a == "--copy" ? Current(D).CopySelection() : Current(D).CutSelection();
+        Out << backend::Current().GetClipboardText();
+      } else if (a == "--paste") {
+        TDesignSurface& s = Current(D);
+        const String text = next(a);
+        backend::Current().SetClipboardText(text == "-" ? ReadAll(std::cin) : ReadFileText(text));
+        s.Paste();
+        for (TComponent* c : s.Selection()) Out << "pasted " << c->Name() << ": " << c->ClassName() << "\n";
+      } else if (a == "--align") {
+        AlignNamed(D, next(a));
+      } else if (a == "--grid") {
+        D.SetGridSize(StrToInt(next(a)));
       } else if (a == "--list") {
         ListEverything(D, Out);
       } else if (a == "--print") {

@@ -23,6 +23,13 @@
 //   --edit COMPONENT.PROPERTY run the entry's editor (its message box); an editor that needs
 //                             a dialog is refused with an error naming the option, the
 //                             later commands still run and the exit code is 1
+//   --undo, --redo            the current document one change back or on
+//   --copy NAME[,NAME...]     put the components on the clipboard (form-file text) and
+//                             print it; --cut NAME[,NAME...] deletes them too
+//   --paste FILE|-            add the components of a form-file text (- standard input)
+//   --align HOW:NAME,NAME...  line up with the first named (lefts, rights, tops, bottoms,
+//                             hcentres, vcentres, widths, heights)
+//   --grid N                  the design grid in pixels (8 by default, 1 for none)
 //   --list                    print packages, palette pages and the open documents
 //   --print                   print the current document's form file
 //   --save FILE               save the current document

@@ -251,6 +251,8 @@ TDesignSurface* TDesigner::FindSurface(const String& RootName) const {
 }
 
 void TDesigner::SetGridSize(int Value) {
+  if (Value < 1 || Value > 64)
+    throw EInvalidOperation(Format("A grid of %d pixels is not offered (1 to 64)", Value));
   for (const TEntry& e : FEntries) e.Surface->SetGridSize(Value);
   FGridSize = Value;
 }

@@ -13,6 +13,8 @@ namespace designer {
 
 // Asks for a file name; false when the user cancels.
 bool AskFileName(const String& Caption, const String& Prompt, String& Value);
+// Asks for one of the choices; false when the user cancels.
+bool AskChoice(const String& Caption, const std::vector<String>& Choices, int& Index);
 
 class TInspectorWindow : public vcl::TForm {
  public:
@@ -67,12 +69,20 @@ class TMainWindow : public vcl::TForm {
   void CloseFile();
   void LoadPackage();
   void UnloadPackage();
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+  void AlignSelection();  // asks how
+  void SetGrid();         // asks for the size
 
  protected:
   bool CloseQuery() override;
 
  private:
-  vcl::TButton* AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)());
+  vcl::TButton* AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)(),
+                           int Top = 4, int Width = 78);
   void PageClick(vcl::TObject* Sender);
   void ComponentClick(vcl::TObject* Sender);
   void ToolUsed();
