@@ -130,6 +130,172 @@ TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
   EXPECT_NE(text.find("OnClick = Button1Click"), std::string::npos) << text;
 }
 
+// A day's work from an empty start: load the package, place the three components, edit
+// the columns in their dialog, undo and redo a move, copy and paste, save, close, reopen.
+class DesignerWalkthrough : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
+    char tmpl[] = "/tmp/ombrix-designer-walk-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    FDir = tmpl;
+    setenv("OMBRIX_BACKEND", "sdl", 1);
+    FPid = e2e::Spawn({OMBRIX_DESIGNER_EXE}, FX.Display());
+    setenv("OMBRIX_BACKEND", "headless", 1);
+    ASSERT_GT(FPid, 0);
+    FMain = FX.FindWindow("^Ombrix Designer");
+    ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
+    FInspector = FX.FindWindow("^Object Inspector$");
+    ASSERT_FALSE(FInspector.empty()) << "the inspector did not appear";
+  }
+  void TearDown() override {
+    if (FPid > 0) {
+      kill(FPid, SIGKILL);
+      int status = 0;
+      waitpid(FPid, &status, 0);
+    }
+    if (!FDir.empty()) fs::remove_all(FDir);
+  }
+
+  void Click(const std::string& window, int x, int y, int clicks = 1) {
+    ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                      "click", "--repeat", std::to_string(clicks), "--delay", "60", "1"}),
+              0);
+  }
+  void Drag(const std::string& window, int x1, int y1, int x2, int y2) {
+    ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x1), std::to_string(y1),
+                      "mousedown", "1", "mousemove", "--window", window, std::to_string((x1 + x2) / 2),
+                      std::to_string((y1 + y2) / 2), "mousemove", "--window", window,
+                      std::to_string(x2), std::to_string(y2), "mouseup", "1"}),
+              0);
+  }
+  void Keys(const std::string& window, const std::string& keys) {
+    ASSERT_EQ(FX.Xdo({"windowfocus", window}), 0);
+    ASSERT_EQ(FX.Xdo({"key", "--delay", "40", keys}), 0);
+  }
+  // Types a line into the dialog of that title and takes it with Return.
+  void Answer(const std::string& title, const std::string& text) {
+    const std::string dialog = FX.FindWindow(title);
+    ASSERT_FALSE(dialog.empty()) << "no dialog " << title;
+    Keys(dialog, "ctrl+a");
+    ASSERT_EQ(FX.Xdo({"type", "--delay", "20", text}), 0);
+    ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
+    ASSERT_TRUE(e2e::PollUntil([&] { return FX.FindWindow(title, 200).empty(); }, 20000))
+        << title << " stayed open";
+  }
+  std::string WaitForFile(const fs::path& path, const std::string& containing) {
+    std::string text;
+    e2e::PollUntil(
+        [&] {
+          std::ifstream in(path);
+          std::ostringstream s;
+          s << in.rdbuf();
+          text = s.str();
+          return text.find(containing) != std::string::npos;
+        },
+        20000);
+    return text;
+  }
+  // The Columns entry's row on the inspector's Properties page, as the designer lists it.
+  int ColumnsRow() {
+    std::string out;
+    const int rc = e2e::Run({"env", "OMBRIX_BACKEND=headless", OMBRIX_DESIGNER_EXE, "--package",
+                             OMBRIX_PACKAGE_MODULE, "--new-form", "Probe", "--add",
+                             "C:TNQolumnComboBox", "--props", "C"},
+                            FX.Display(), &out);
+    EXPECT_EQ(rc, 0) << out;
+    std::istringstream lines(out);
+    int row = 0;
+    for (std::string line; std::getline(lines, line);) {
+      const size_t eq = line.find(" = ");
+      if (eq == std::string::npos || line[0] == ' ' || line.rfind("Package", 0) == 0) continue;
+      if (line.rfind("Columns = ", 0) == 0) return row;
+      if (line.rfind("On", 0) != 0) ++row;  // the events have a page of their own
+    }
+    return -1;
+  }
+
+  // The main window's buttons: the commands in the first row, 82 pixels apart (the
+  // package commands after a gap), the palette's components in the third.
+  static int Command(int index) { return 4 + index * 82 + (index >= 6 ? 18 : 0) + 39; }
+  static int PaletteButton(int index) { return 38 + 29 * index + 14; }
+
+  e2e::XSession FX;
+  fs::path FDir;
+  pid_t FPid = -1;
+  std::string FMain, FInspector;
+};
+
+TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
+  const int columnsRow = ColumnsRow();
+  ASSERT_GE(columnsRow, 0);
+  // The package: its page comes to the front by itself.
+  Click(FMain, Command(6), 16);
+  Answer("^Load Package$", OMBRIX_PACKAGE_MODULE);
+  Click(FMain, Command(0), 16);  // New Form
+  const std::string form = FX.FindWindow("^Form1$");
+  ASSERT_FALSE(form.empty()) << "the new form did not appear";
+
+  // The navigator, the auto-completing and the multi-column combo box.
+  const int at[3][2] = {{16, 16}, {16, 64}, {16, 112}};
+  for (int i = 0; i < 3; ++i) {
+    Click(FMain, PaletteButton(i), 74);
+    Click(form, at[i][0], at[i][1]);
+  }
+  // The columns, in their dialog (the Columns row of the inspector, double-clicked).
+  Click(FInspector, 40, 52 + columnsRow * 18 + 9, 2);
+  const std::string columns = FX.FindWindow("Columns - Column Definitions$");
+  ASSERT_FALSE(columns.empty()) << "the column dialog did not appear";
+  ASSERT_EQ(FX.Xdo({"windowfocus", columns}), 0);
+  ASSERT_EQ(FX.Xdo({"type", "--delay", "20", "100 L 0"}), 0);
+  ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
+  ASSERT_EQ(FX.Xdo({"type", "--delay", "20", "50 R 4"}), 0);
+  Click(columns, 122 + 38, 212 + 13);  // OK
+  ASSERT_TRUE(e2e::PollUntil([&] { return FX.FindWindow("Column Definitions$", 200).empty(); }))
+      << "the column dialog stayed open";
+
+  // A move, undone: saved at its old place.
+  Drag(form, 30, 22, 70, 62);
+  Keys(form, "ctrl+z");
+  const fs::path saved = FDir / "walk.dfm";
+  Click(FMain, Command(4), 16);  // Save As...
+  Answer("^Save As$", saved.string());
+  std::string text = WaitForFile(saved, "object QNavigator1: TQNavigator");
+  EXPECT_NE(text.find("object QNavigator1: TQNavigator\n    Left = 16\n    Top = 16"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Columns.ColumnDefs = (\n      '100 L 0'\n      '50 R 4')"),
+            std::string::npos)
+      << text;
+
+  // Redone, then the auto-completing combo box copied and pasted beside itself: saved.
+  Keys(form, "ctrl+y");
+  Click(form, 20, 68);
+  Keys(form, "ctrl+c");
+  Keys(form, "ctrl+v");
+  Click(FMain, Command(3), 16);  // Save
+  text = WaitForFile(saved, "object QomboBox2: TQomboBox");
+  EXPECT_NE(text.find("object QNavigator1: TQNavigator\n    Left = 56\n    Top = 56"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("object QomboBox1: TQomboBox\n    Left = 16\n    Top = 64"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("object QomboBox2: TQomboBox\n    Left = 24\n    Top = 72"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("object NQolumnComboBox1: TNQolumnComboBox"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Visible = True"), std::string::npos) << text;
+
+  // Closed (saved: no question) and opened again.
+  Click(FMain, Command(5), 16);  // Close
+  ASSERT_TRUE(e2e::PollUntil([&] { return FX.FindWindow("^Form1$", 200).empty(); }))
+      << "the form stayed open";
+  Click(FMain, Command(2), 16);  // Open...
+  Answer("^Open$", saved.string());
+  EXPECT_FALSE(FX.FindWindow("^Form1$").empty()) << "the form did not open again";
+}
+
 #endif
 
 }  // namespace
