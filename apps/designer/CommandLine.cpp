@@ -346,7 +346,7 @@ void Snapshot(TDesigner& D, const String& Dir, std::ostream& Out) {
 }  // namespace
 
 String Usage() {
-  return "Usage: designer [--package PATH]... [--open FILE]...   (the designer's windows)\n"
+  return "Usage: designer [--package PATH]... [--open FILE]... [--grid N]   (the windows)\n"
          "       designer COMMAND...                           (the command-line mode)\n"
          "Commands, run in order on the current document:\n"
          "  --package PATH              load a package module (only that file)\n"
@@ -383,7 +383,7 @@ String Usage() {
 
 bool IsBatch(const std::vector<String>& Args) {
   for (const String& a : Args)
-    if (a.rfind("--", 0) == 0 && a != "--package" && a != "--open") return true;
+    if (a.rfind("--", 0) == 0 && a != "--package" && a != "--open" && a != "--grid") return true;
   return false;
 }
 
@@ -440,7 +440,10 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
       } else if (a == "--set") {
         SetEntry(D, next(a), Out);
       } else if (a == "--values") {
-        const int row = EntryRow(D, next(a));
+        const String argument = next(a);
+        const int row = EntryRow(D, argument);
+        if (!D.Inspector().Rows()[static_cast<size_t>(row)].Attributes.Contains(paValueList))
+          throw EPropertyError(Format("%s has no list of values", argument));
         for (const String& v : D.Inspector().ValueList(row)) Out << v << "\n";
       } else if (a == "--props") {
         SelectNamed(D, next(a));

@@ -46,7 +46,7 @@
 namespace designer {
 
 // True when the arguments ask for the command-line mode (any of the commands above other
-// than --package and --open).
+// than --package, --open and --grid, which the windows take too).
 bool IsBatch(const std::vector<String>& Args);
 // The usage text of both modes.
 String Usage();

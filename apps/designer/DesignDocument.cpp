@@ -266,15 +266,39 @@ std::vector<TComponent*> TDesignDocument::Paste(const String& Text) {
     taken.push_back(n.Name);
     for (form::ObjectNode& child : n.Children) prepare(child, false);
   };
+  // The names as they were, for the references among the pasted components.
+  std::vector<std::pair<String, String>> renamed;
+  std::function<void(const form::ObjectNode&, std::vector<String>&)> names =
+      [&](const form::ObjectNode& n, std::vector<String>& out) {
+        out.push_back(n.Name);
+        for (const form::ObjectNode& child : n.Children) names(child, out);
+      };
+  std::vector<String> before;
+  for (const form::ObjectNode& child : holder.Children) names(child, before);
   for (form::ObjectNode& child : holder.Children) prepare(child, true);
+  std::vector<String> after;
+  for (const form::ObjectNode& child : holder.Children) names(child, after);
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (before[i] != after[i]) renamed.emplace_back(before[i], after[i]);
+  // A pasted navigator linked to a pasted table links to the copy of the table.
+  std::function<void(form::ObjectNode&)> relink = [&](form::ObjectNode& n) {
+    const TClassInfo* cls = GetClassInfo(n.ClassName);
+    for (form::Property& p : n.Properties) {
+      const TPropInfo* info = cls && p.Name.find('.') == String::npos ? cls->FindProperty(p.Name) : nullptr;
+      if (!info || !info->PropType || info->PropType->Kind != tkClass || !p.Val.Is(form::ValueKind::Ident))
+        continue;
+      for (const auto& [from, to] : renamed)
+        if (SameText(p.Val.AsIdent(), from)) p.Val = form::Value::MakeIdent(to);
+    }
+    for (form::ObjectNode& child : n.Children) relink(child);
+  };
+  for (form::ObjectNode& child : holder.Children) relink(child);
 
   // Read into the root as objects of its own, the root's own properties untouched.
   form::ObjectNode node(form::ObjectKind::Object, FRoot->Name(), FRoot->ClassName());
   node.Children = holder.Children;
   std::vector<TFoundHandler> found;
   TakeEvents(node, FRoot->ClassType(), found);
-  std::vector<TComponent*> before;
-  for (int i = 0; i < FRoot->ComponentCount(); ++i) before.push_back(FRoot->Components(i));
   ReadComponentFromText(form::Print(node), FRoot, "clipboard");
   for (const TFoundHandler& h : found)
     if (TComponent* c = FRoot->FindComponent(h.Component)) {

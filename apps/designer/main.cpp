@@ -1,6 +1,6 @@
 // The Ombrix form designer.
 //
-//   designer [--package PATH]... [--open FILE]...          the designer's windows
+//   designer [--package PATH]... [--open FILE]... [--grid N]   the windows
 //   designer --package PATH --open FILE --list ...          the command-line mode
 //
 // See CommandLine.h for the commands.
@@ -31,6 +31,8 @@ int RunWindows(designer::TDesigner& D, const std::vector<String>& Args) {
     try {
       if (Args[i] == "--package") {
         D.LoadPackage(Args[i + 1]);
+      } else if (Args[i] == "--grid") {
+        D.SetGridSize(StrToInt(Args[i + 1]));
       } else if (Args[i] == "--open") {
         designer::TDesignSurface& s = D.OpenDocument(Args[i + 1]);
         s.OnToolUsed = [main] {

@@ -141,6 +141,28 @@ TEST_F(DesignerTest, PastingIntoTheSameFormRenamesAndShiftsTheCopy) {
   (void)button;
 }
 
+TEST_F(DesignerTest, APastedCopyLinksToTheCopiesPastedWithIt) {
+  auto* table = dynamic_cast<TSQLiteTable*>(ClickPlace(ClassInfoOf<TSQLiteTable>(), 300, 20));
+  auto* nav = Placed<TQNavigator>(16, 60);
+  nav->SetDataSet(table);
+  auto* lone = Placed<TQNavigator>(16, 120);
+  lone->SetDataSet(table);
+  // Together: the copy of the navigator gets the copy of the table.
+  surface->SelectMany({table, nav});
+  surface->CopySelection();
+  surface->Paste();
+  auto* navCopy = dynamic_cast<TQNavigator*>(form->FindComponent("QNavigator3"));
+  ASSERT_NE(navCopy, nullptr);
+  EXPECT_EQ(navCopy->GetDataSet(), form->FindComponent("SQLiteTable2"));
+  // Alone: it keeps the table it had.
+  surface->Select(lone);
+  surface->CopySelection();
+  surface->Paste();
+  auto* loneCopy = dynamic_cast<TQNavigator*>(form->FindComponent("QNavigator4"));
+  ASSERT_NE(loneCopy, nullptr);
+  EXPECT_EQ(loneCopy->GetDataSet(), table);
+}
+
 TEST_F(DesignerTest, TextEditedOutsideIsPastedBackAndBadTextAddsNothing) {
   // As a text editor would leave it: edited by hand, other indentation.
   backend::Current().SetClipboardText(
