@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "apps/designer/MainWindow.h"
-#include "vcl/core/TypInfo.h"
-#include "vcl/engine/FormSyntax.h"
-#include "vcl/controls/Dialogs.h"
-#include "vcl/window/Windows.h"
 #include "vcl/backend/Backend.h"
 #include "vcl/backend/Headless.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/core/TypInfo.h"
+#include "vcl/engine/FormSyntax.h"
+#include "vcl/window/Windows.h"
 
 namespace designer {
 
@@ -141,8 +141,8 @@ bool SetLines(TDesigner& D, int Row, const String& Text) {
   TEntryProbe probe;
   current->DefineProperties(&probe);
   if (probe.Names.size() != 1)
-    throw EPropertyError(Format("%s takes no lines of text; set its sub-properties instead",
-                                info->Name));
+    throw EPropertyError(
+        Format("%s takes no lines of text; set its sub-properties instead", info->Name));
   std::vector<form::Value> items;
   for (const String& line : LinesOf(Text)) items.push_back(form::Value::MakeString(line));
   form::ObjectNode node(form::ObjectKind::Object, "LinesHolder", owner->ClassName());
@@ -174,18 +174,19 @@ String ReadFileText(const String& Path) {
 void AlignNamed(TDesigner& D, const String& Argument) {
   using A = TDesignSurface::TAlign;
   static const std::vector<std::pair<String, A>> kinds{
-      {"lefts", A::Lefts},         {"rights", A::Rights},       {"tops", A::Tops},
-      {"bottoms", A::Bottoms},     {"hcentres", A::HorzCentres}, {"vcentres", A::VertCentres},
-      {"widths", A::Widths},       {"heights", A::Heights}};
+      {"lefts", A::Lefts},     {"rights", A::Rights},        {"tops", A::Tops},
+      {"bottoms", A::Bottoms}, {"hcentres", A::HorzCentres}, {"vcentres", A::VertCentres},
+      {"widths", A::Widths},   {"heights", A::Heights}};
   const size_t colon = Argument.find(':');
   if (colon == String::npos) throw EUsage(Format("Expected HOW:NAME,NAME..., not '%s'", Argument));
   const String how = Argument.substr(0, colon);
   auto it = std::find_if(kinds.begin(), kinds.end(),
                          [&](const auto& k) { return SameText(k.first, how); });
   if (it == kinds.end())
-    throw EUsage(Format("Cannot align by '%s' (lefts, rights, tops, bottoms, hcentres, vcentres, "
-                        "widths, heights)",
-                        how));
+    throw EUsage(
+        Format("Cannot align by '%s' (lefts, rights, tops, bottoms, hcentres, vcentres, "
+               "widths, heights)",
+               how));
   SelectNamed(D, Argument.substr(colon + 1));
   if (Current(D).Selection().size() < 2)
     throw EInvalidOperation("Aligning takes two components or more");
@@ -201,8 +202,8 @@ void SetEntry(TDesigner& D, const String& Argument, std::ostream& Out) {
   const int row = EntryRow(D, entry);
   const auto& r = D.Inspector().Rows()[static_cast<size_t>(row)];
   const TPropInfo* info = r.Editor->GetPropInfo();
-  const bool objectValued = info && info->PropType && info->PropType->Kind == tkClass &&
-                            !info->PropType->IsComponent;
+  const bool objectValued =
+      info && info->PropType && info->PropType->Kind == tkClass && !info->PropType->IsComponent;
   if (objectValued) {
     if (r.Attributes.Contains(paReadOnly) || !SetLines(D, row, value))
       throw EPropertyError(Format("%s takes no value of its own", entry));
@@ -343,6 +344,37 @@ void Snapshot(TDesigner& D, const String& Dir, std::ostream& Out) {
   D.OnMessage = onMessage;
 }
 
+// The editing commands; false for another option.
+bool EditingOption(TDesigner& D, const String& a, const std::function<String(const String&)>& next,
+                   std::ostream& Out) {
+  if (a == "--undo" || a == "--redo") {
+    TDesignSurface& s = Current(D);
+    if (!(a == "--undo" ? s.Undo() : s.Redo()))
+      throw EInvalidOperation(a == "--undo" ? "Nothing to undo" : "Nothing to redo");
+    D.InspectSelection();
+  } else if (a == "--copy" || a == "--cut") {
+    SelectNamed(D, next(a));
+    if (Current(D).Selection()[0] == Current(D).Root())
+      throw EInvalidOperation("The form itself cannot be copied; name its components");
+    a == "--copy" ? Current(D).CopySelection() : Current(D).CutSelection();
+    Out << backend::Current().GetClipboardText();
+  } else if (a == "--paste") {
+    TDesignSurface& s = Current(D);
+    const String text = next(a);
+    backend::Current().SetClipboardText(text == "-" ? ReadAll(std::cin) : ReadFileText(text));
+    s.Paste();
+    for (TComponent* c : s.Selection())
+      Out << "pasted " << c->Name() << ": " << c->ClassName() << "\n";
+  } else if (a == "--align") {
+    AlignNamed(D, next(a));
+  } else if (a == "--grid") {
+    D.SetGridSize(StrToInt(next(a)));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 String Usage() {
@@ -403,9 +435,10 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
     String caption;
     for (int k = 0; k < Screen->FormCount(); ++k)
       if (Screen->Forms(k)->FormState().Contains(fsModal)) caption = Screen->Forms(k)->Caption();
-    throw EDialogNeeded(Format("its editor needs the dialog \"%s\", which the command-line mode "
-                               "cannot show",
-                               caption));
+    throw EDialogNeeded(
+        Format("its editor needs the dialog \"%s\", which the command-line mode "
+               "cannot show",
+               caption));
   });
   bool refused = false;
   bool acted = false;
@@ -456,28 +489,8 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
           Err << "designer: " << e.Message() << "\n";
           refused = true;
         }
-      } else if (a == "--undo" || a == "--redo") {
-        TDesignSurface& s = Current(D);
-        if (!(a == "--undo" ? s.Undo() : s.Redo()))
-          throw EInvalidOperation(a == "--undo" ? "Nothing to undo" : "Nothing to redo");
-        D.InspectSelection();
-      } else if (a == "--copy" || a == "--cut") {
-        SelectNamed(D, next(a));
-        if (Current(D).Selection()[0] == Current(D).Root())
-          throw EInvalidOperation("The form itself cannot be copied; name its components");
-        a == "--copy" ? Current(D).CopySelection() : Current(D).CutSelection();
-        Out << backend::Current().GetClipboardText();
-      } else if (a == "--paste") {
-        TDesignSurface& s = Current(D);
-        const String text = next(a);
-        backend::Current().SetClipboardText(text == "-" ? ReadAll(std::cin) : ReadFileText(text));
-        s.Paste();
-        for (TComponent* c : s.Selection()) Out << "pasted " << c->Name() << ": " << c->ClassName() << "\n";
-      } else if (a == "--align") {
-        AlignNamed(D, next(a));
-      } else if (a == "--grid") {
-        D.SetGridSize(StrToInt(next(a)));
-      } else if (a == "--list") {
+      } else if (EditingOption(D, a, next, Out)) {
+        // Undo, the clipboard, the grid and alignment.      } else if (a == "--list") {
         ListEverything(D, Out);
       } else if (a == "--print") {
         Out << Current(D).Document().Text();

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include "apps/designer/Clipboard.h"
 
-#include "vcl/engine/FormSyntax.h"
 #include "vcl/core/TypInfo.h"
+#include "vcl/engine/FormSyntax.h"
 
 namespace designer {
 
@@ -190,7 +191,8 @@ void TDesignDocument::ReadNode(form::ObjectNode Node) {
   Node.ClassName = FRoot->ClassName();
   ReadComponentFromText(form::Print(Node), FRoot, FFileName);
   for (const TFoundHandler& h : found) {
-    TComponent* c = SameText(h.Component, FRoot->Name()) ? FRoot : FRoot->FindComponent(h.Component);
+    TComponent* c =
+        SameText(h.Component, FRoot->Name()) ? FRoot : FRoot->FindComponent(h.Component);
     if (c == nullptr) continue;
     FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
     c->FreeNotification(FWatcher);
@@ -203,97 +205,13 @@ void TDesignDocument::ReadNode(form::ObjectNode Node) {
 
 // --- The clipboard ------------------------------------------------------------------------------
 
-namespace {
-
-const form::ObjectNode* FindNode(const form::ObjectNode& Node, const String& Name) {
-  for (const form::ObjectNode& child : Node.Children) {
-    if (SameText(child.Name, Name)) return &child;
-    if (const form::ObjectNode* inner = FindNode(child, Name)) return inner;
-  }
-  return nullptr;
-}
-
-bool OnSomePalettePage(const TClassInfo* Class) {
-  for (const TPalettePage& page : PalettePages())
-    for (TClass c : page.Classes)
-      if (c == Class) return true;
-  return false;
-}
-
-}  // namespace
-
 String TDesignDocument::ComponentsText(const std::vector<TComponent*>& Components) const {
-  const form::ObjectNode all = form::Parse(Text());
-  String text;
-  for (TComponent* c : Components)
-    if (const form::ObjectNode* node = c ? FindNode(all, c->Name()) : nullptr)
-      text += form::Print(*node);
-  return text;
+  return ClipboardText(form::Parse(Text()), Components);
 }
 
 std::vector<TComponent*> TDesignDocument::Paste(const String& Text) {
-  form::ObjectNode holder;
-  try {
-    holder = form::Parse("object Pasted: TPasted\n" + Text + "\nend\n", "clipboard");
-  } catch (const form::SyntaxError& e) {
-    throw EReadError("The clipboard holds no components: " + e.Message(), e.Line() - 1,
-                     "clipboard");
-  }
-  if (holder.Children.empty() || !holder.Properties.empty())
-    throw EReadError("The clipboard holds no components");
-  std::vector<String> taken;
-  std::function<void(form::ObjectNode&, bool)> prepare = [&](form::ObjectNode& n, bool top) {
-    const TClassInfo* cls = GetClassInfo(n.ClassName);
-    if (cls == nullptr || !OnSomePalettePage(cls))
-      throw EComponentError(Format("Class %s is on no palette page", n.ClassName));
-    if (FKind == TRootKind::DataModule && cls->InheritsFrom(ClassInfoOf<TControl>()))
-      throw EComponentError("Controls cannot be placed on a data module");
-    auto isTaken = [&](const String& name) {
-      return name.empty() || FRoot->FindComponent(name) || SameText(FRoot->Name(), name) ||
-             std::any_of(taken.begin(), taken.end(), [&](const String& t) { return SameText(t, name); });
-    };
-    if (isTaken(n.Name)) {
-      String base = cls->ClassName;
-      if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
-      String name;
-      for (int i = 1; isTaken(name); ++i) name = base + IntToStr(i);
-      n.Name = name;
-      if (top)
-        for (form::Property& p : n.Properties)
-          if ((SameText(p.Name, "Left") || SameText(p.Name, "Top")) && p.Val.Is(form::ValueKind::Integer))
-            p.Val = form::Value::MakeInteger(p.Val.AsInteger() + 8);
-    }
-    taken.push_back(n.Name);
-    for (form::ObjectNode& child : n.Children) prepare(child, false);
-  };
-  // The names as they were, for the references among the pasted components.
-  std::vector<std::pair<String, String>> renamed;
-  std::function<void(const form::ObjectNode&, std::vector<String>&)> names =
-      [&](const form::ObjectNode& n, std::vector<String>& out) {
-        out.push_back(n.Name);
-        for (const form::ObjectNode& child : n.Children) names(child, out);
-      };
-  std::vector<String> before;
-  for (const form::ObjectNode& child : holder.Children) names(child, before);
-  for (form::ObjectNode& child : holder.Children) prepare(child, true);
-  std::vector<String> after;
-  for (const form::ObjectNode& child : holder.Children) names(child, after);
-  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (before[i] != after[i]) renamed.emplace_back(before[i], after[i]);
-  // A pasted navigator linked to a pasted table links to the copy of the table.
-  std::function<void(form::ObjectNode&)> relink = [&](form::ObjectNode& n) {
-    const TClassInfo* cls = GetClassInfo(n.ClassName);
-    for (form::Property& p : n.Properties) {
-      const TPropInfo* info = cls && p.Name.find('.') == String::npos ? cls->FindProperty(p.Name) : nullptr;
-      if (!info || !info->PropType || info->PropType->Kind != tkClass || !p.Val.Is(form::ValueKind::Ident))
-        continue;
-      for (const auto& [from, to] : renamed)
-        if (SameText(p.Val.AsIdent(), from)) p.Val = form::Value::MakeIdent(to);
-    }
-    for (form::ObjectNode& child : n.Children) relink(child);
-  };
-  for (form::ObjectNode& child : holder.Children) relink(child);
-
+  form::ObjectNode holder = ParseClipboard(Text);
+  PrepareForPaste(holder, FRoot, FKind == TRootKind::DataModule);
   // Read into the root as objects of its own, the root's own properties untouched.
   form::ObjectNode node(form::ObjectKind::Object, FRoot->Name(), FRoot->ClassName());
   node.Children = holder.Children;
@@ -355,7 +273,6 @@ bool TDesignDocument::Redo() {
   return true;
 }
 
-
 void TDesignDocument::KeepUnresolved(const form::ObjectNode& Node) {
   TComponent* c = SameText(Node.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(Node.Name);
   const TClassInfo* cls = c ? c->ClassType() : nullptr;
@@ -402,7 +319,8 @@ void TDesignDocument::PropertySet(TComponent* Component, const String& Property)
 void TDesignDocument::PutBack(form::ObjectNode& Node, TComponent* Component) const {
   if (Component == FRoot) {
     // The design window's own state is not the form's.
-    std::erase_if(Node.Properties, [](const form::Property& p) { return SameText(p.Name, "Visible"); });
+    std::erase_if(Node.Properties,
+                  [](const form::Property& p) { return SameText(p.Name, "Visible"); });
     if (FRootVisible) Node.AddProperty("Visible", form::Value::MakeBoolean(true));
   }
   auto it = FUnresolved.find(Component);

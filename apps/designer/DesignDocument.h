@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "vcl/core/Classes.h"
-#include "vcl/engine/FormSyntax.h"
 #include "vcl/design/DsgnIntf.h"
+#include "vcl/engine/FormSyntax.h"
 #include "vcl/window/Forms.h"
 
 namespace designer {
@@ -121,7 +121,7 @@ class TDesignDocument {
   struct TUnresolved {
     String Property;
     vcl::form::Value Value;
-    String After;                          // the property the file had before it
+    String After;                              // the property the file had before it
     std::vector<vcl::form::Property> Entries;  // the component's own entries (DataSetName)
   };
   class TWatcher;

@@ -453,10 +453,12 @@ void TDesignSurface::Paste() {
   Status(Format("Pasted %d component(s)", static_cast<int>(added.size())));
 }
 
-// --- Grid and alignment ---------------------------------------------------------------------------
+// --- Grid and alignment
+// ---------------------------------------------------------------------------
 
 void TDesignSurface::SetGridSize(int Value) {
-  if (Value < 1 || Value > 64) throw EInvalidOperation(Format("A grid of %d pixels is not offered (1 to 64)", Value));
+  if (Value < 1 || Value > 64)
+    throw EInvalidOperation(Format("A grid of %d pixels is not offered (1 to 64)", Value));
   FGridSize = Value;
 }
 
@@ -477,20 +479,37 @@ void TDesignSurface::AlignSelection(TAlign How) {
     TRect r = BoundsInWindow(controls[i]);
     const int w = r.Width(), h = r.Height();
     switch (How) {
-      case TAlign::Lefts: r = Bounds(first.Left, r.Top, w, h); break;
-      case TAlign::Rights: r = Bounds(first.Right - w, r.Top, w, h); break;
-      case TAlign::Tops: r = Bounds(r.Left, first.Top, w, h); break;
-      case TAlign::Bottoms: r = Bounds(r.Left, first.Bottom - h, w, h); break;
-      case TAlign::HorzCentres: r = Bounds((first.Left + first.Right - w) / 2, r.Top, w, h); break;
-      case TAlign::VertCentres: r = Bounds(r.Left, (first.Top + first.Bottom - h) / 2, w, h); break;
-      case TAlign::Widths: r = Bounds(r.Left, r.Top, first.Width(), h); break;
-      case TAlign::Heights: r = Bounds(r.Left, r.Top, w, first.Height()); break;
+      case TAlign::Lefts:
+        r = Bounds(first.Left, r.Top, w, h);
+        break;
+      case TAlign::Rights:
+        r = Bounds(first.Right - w, r.Top, w, h);
+        break;
+      case TAlign::Tops:
+        r = Bounds(r.Left, first.Top, w, h);
+        break;
+      case TAlign::Bottoms:
+        r = Bounds(r.Left, first.Bottom - h, w, h);
+        break;
+      case TAlign::HorzCentres:
+        r = Bounds((first.Left + first.Right - w) / 2, r.Top, w, h);
+        break;
+      case TAlign::VertCentres:
+        r = Bounds(r.Left, (first.Top + first.Bottom - h) / 2, w, h);
+        break;
+      case TAlign::Widths:
+        r = Bounds(r.Left, r.Top, first.Width(), h);
+        break;
+      case TAlign::Heights:
+        r = Bounds(r.Left, r.Top, w, first.Height());
+        break;
     }
     SetBoundsInWindow(controls[i], r);
   }
   UpdateHandles();
   FDocument.Changed();
-  Status(Format("Aligned %d controls with %s", static_cast<int>(controls.size()), controls[0]->Name()));
+  Status(Format("Aligned %d controls with %s", static_cast<int>(controls.size()),
+                controls[0]->Name()));
 }
 
 void TDesignSurface::Status(const String& Text) {
@@ -500,7 +519,8 @@ void TDesignSurface::Status(const String& Text) {
 void TDesignSurface::ReportBounds() {
   if (FSelection.size() != 1 || FSelection[0] == Root()) return;
   const TRect r = BoundsInWindow(FSelection[0]);
-  Status(Format("%s: %d, %d, %d x %d", FSelection[0]->Name(), r.Left, r.Top, r.Width(), r.Height()));
+  Status(
+      Format("%s: %d, %d, %d x %d", FSelection[0]->Name(), r.Left, r.Top, r.Width(), r.Height()));
 }
 
 void TDesignSurface::DeleteSelection() {
@@ -515,7 +535,8 @@ void TDesignSurface::DeleteSelection() {
   Refresh();
   SelectionChanged();
   FDocument.Changed();
-  Status(doomed.size() == 1 ? Format("Deleted %s", name) : Format("Deleted %d components", static_cast<int>(doomed.size())));
+  Status(doomed.size() == 1 ? Format("Deleted %s", name)
+                            : Format("Deleted %d components", static_cast<int>(doomed.size())));
 }
 
 // --- Hooks --------------------------------------------------------------------------------------
@@ -641,8 +662,10 @@ void TDesignSurface::MouseMove(const TPoint& P, TShiftState) {
   switch (FDrag) {
     case TDrag::Move: {
       // The grabbed component's corner goes to the grid; the others keep their distance.
-      const TPoint want = SnapPoint({FMoveStart.X + P.X - FDragOrigin.X, FMoveStart.Y + P.Y - FDragOrigin.Y});
-      const TPoint have{FMoveStart.X + FDragLast.X - FDragOrigin.X, FMoveStart.Y + FDragLast.Y - FDragOrigin.Y};
+      const TPoint want =
+          SnapPoint({FMoveStart.X + P.X - FDragOrigin.X, FMoveStart.Y + P.Y - FDragOrigin.Y});
+      const TPoint have{FMoveStart.X + FDragLast.X - FDragOrigin.X,
+                        FMoveStart.Y + FDragLast.Y - FDragOrigin.Y};
       const TPoint at = SnapPoint(have);
       const int dx = want.X - at.X, dy = want.Y - at.Y;
       FDragLast = P;
@@ -729,12 +752,23 @@ void TDesignSurface::KeyDown(Word Key, TShiftState Shift) {
   int dx = 0, dy = 0;
   if (Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
     switch (Key) {
-      case 'Z': Undo(); return;
-      case 'Y': Redo(); return;
-      case 'C': CopySelection(); return;
-      case 'X': CutSelection(); return;
-      case 'V': Paste(); return;
-      default: break;
+      case 'Z':
+        Undo();
+        return;
+      case 'Y':
+        Redo();
+        return;
+      case 'C':
+        CopySelection();
+        return;
+      case 'X':
+        CutSelection();
+        return;
+      case 'V':
+        Paste();
+        return;
+      default:
+        break;
     }
   }
   switch (Key) {

@@ -17,8 +17,8 @@
 #include "apps/designer/DesignDocument.h"
 #include "apps/designer/PackageLoader.h"
 #include "vcl/window/Controls.h"
-#include "vcl/window/WindowManager.h"  // TControlRef
 #include "vcl/window/Forms.h"
+#include "vcl/window/WindowManager.h"  // TControlRef
 
 namespace designer {
 

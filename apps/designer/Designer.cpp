@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "vcl/controls/Buttons.h"
-#include "vcl/db/DB.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/ExtCtrlsPanel.h"
-#include "vcl/graphics/ImgList.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/db/DB.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
+#include "vcl/graphics/ImgList.h"
 
 namespace designer {
 

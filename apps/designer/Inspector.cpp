@@ -241,15 +241,30 @@ void TInspectorGrid::UpdateScrollBar() {
 void TInspectorGrid::WMVScroll(TWMVScroll& Message) {
   const int page = VisibleRows();
   switch (Message.ScrollCode) {
-    case SB_LINEUP: SetTopRow(FTopRow - 1); break;
-    case SB_LINEDOWN: SetTopRow(FTopRow + 1); break;
-    case SB_PAGEUP: SetTopRow(FTopRow - page); break;
-    case SB_PAGEDOWN: SetTopRow(FTopRow + page); break;
+    case SB_LINEUP:
+      SetTopRow(FTopRow - 1);
+      break;
+    case SB_LINEDOWN:
+      SetTopRow(FTopRow + 1);
+      break;
+    case SB_PAGEUP:
+      SetTopRow(FTopRow - page);
+      break;
+    case SB_PAGEDOWN:
+      SetTopRow(FTopRow + page);
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetTopRow(static_cast<int16_t>(Message.Pos)); break;
-    case SB_TOP: SetTopRow(0); break;
-    case SB_BOTTOM: SetTopRow(static_cast<int>(FModel.Rows().size())); break;
-    default: break;
+    case SB_THUMBPOSITION:
+      SetTopRow(static_cast<int16_t>(Message.Pos));
+      break;
+    case SB_TOP:
+      SetTopRow(0);
+      break;
+    case SB_BOTTOM:
+      SetTopRow(static_cast<int>(FModel.Rows().size()));
+      break;
+    default:
+      break;
   }
   Message.Result = 0;
 }
@@ -266,13 +281,26 @@ void TInspectorGrid::KeyDown(Word& Key, TShiftState Shift) {
   const int page = VisibleRows();
   const int rows = static_cast<int>(FModel.Rows().size());
   switch (Key) {
-    case VK_UP: StepRow(-1); break;
-    case VK_DOWN: StepRow(1); break;
-    case VK_PRIOR: StepRow(-page); break;
-    case VK_NEXT: StepRow(page); break;
-    case VK_HOME: StepRow(-rows); break;
-    case VK_END: StepRow(rows); break;
-    default: return;
+    case VK_UP:
+      StepRow(-1);
+      break;
+    case VK_DOWN:
+      StepRow(1);
+      break;
+    case VK_PRIOR:
+      StepRow(-page);
+      break;
+    case VK_NEXT:
+      StepRow(page);
+      break;
+    case VK_HOME:
+      StepRow(-rows);
+      break;
+    case VK_END:
+      StepRow(rows);
+      break;
+    default:
+      return;
   }
   Key = 0;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "vcl/controls/Buttons.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/design/DsgnIntf.h"
 #include "vcl/window/Forms.h"
-#include "vcl/controls/StdCtrls.h"
 
 namespace designer {
 

@@ -459,11 +459,14 @@ void TMainWindow::Paste() {
 void TMainWindow::AlignSelection() {
   TDesignSurface& s = CurrentSurface(FDesigner);
   using A = TDesignSurface::TAlign;
-  static const std::vector<std::pair<String, A>> choices{
-      {"Left edges", A::Lefts},         {"Right edges", A::Rights},
-      {"Tops", A::Tops},                {"Bottoms", A::Bottoms},
-      {"Centres across", A::HorzCentres}, {"Centres down", A::VertCentres},
-      {"Same width", A::Widths},        {"Same height", A::Heights}};
+  static const std::vector<std::pair<String, A>> choices{{"Left edges", A::Lefts},
+                                                         {"Right edges", A::Rights},
+                                                         {"Tops", A::Tops},
+                                                         {"Bottoms", A::Bottoms},
+                                                         {"Centres across", A::HorzCentres},
+                                                         {"Centres down", A::VertCentres},
+                                                         {"Same width", A::Widths},
+                                                         {"Same height", A::Heights}};
   std::vector<String> names;
   for (const auto& c : choices) names.push_back(c.first);
   int index = 0;

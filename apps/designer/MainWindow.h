@@ -6,8 +6,8 @@
 
 #include "apps/designer/Designer.h"
 #include "vcl/controls/Buttons.h"
-#include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/window/Forms.h"
 
 namespace designer {
 

@@ -12,9 +12,9 @@
 #include "apps/designer/CommandLine.h"
 #include "apps/designer/Designer.h"
 #include "apps/designer/MainWindow.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Forms.h"
-#include "vcl/backend/Backend.h"
 
 using namespace vcl;
 

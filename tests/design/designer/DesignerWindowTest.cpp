@@ -112,8 +112,8 @@ TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
   // the page's components in the third (28 pixels each, Standard's fourth is TButton).
   ClickAt(FMain, 24, 44);                // page "Standard"
   ClickAt(FMain, 38 + 3 * 29 + 14, 74);  // TButton
-  ClickAt(FForm, 304, 200);  // on the 8-pixel grid
-  ClickAt(FMain, 4 + 4 * 82 + 39, 16);  // "Save As..."
+  ClickAt(FForm, 304, 200);              // on the 8-pixel grid
+  ClickAt(FMain, 4 + 4 * 82 + 39, 16);   // "Save As..."
   const std::string dialog = FX.FindWindow("^Save As$");
   ASSERT_FALSE(dialog.empty()) << "the file name dialog did not appear";
   const fs::path saved = FDir / "saved.dfm";
@@ -164,9 +164,9 @@ class DesignerWalkthrough : public ::testing::Test {
   }
   void Drag(const std::string& window, int x1, int y1, int x2, int y2) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x1), std::to_string(y1),
-                      "mousedown", "1", "mousemove", "--window", window, std::to_string((x1 + x2) / 2),
-                      std::to_string((y1 + y2) / 2), "mousemove", "--window", window,
-                      std::to_string(x2), std::to_string(y2), "mouseup", "1"}),
+                      "mousedown", "1", "mousemove", "--window", window,
+                      std::to_string((x1 + x2) / 2), std::to_string((y1 + y2) / 2), "mousemove",
+                      "--window", window, std::to_string(x2), std::to_string(y2), "mouseup", "1"}),
               0);
   }
   void Keys(const std::string& window, const std::string& keys) {
@@ -199,10 +199,10 @@ class DesignerWalkthrough : public ::testing::Test {
   // The Columns entry's row on the inspector's Properties page, as the designer lists it.
   int ColumnsRow() {
     std::string out;
-    const int rc = e2e::Run({"env", "OMBRIX_BACKEND=headless", OMBRIX_DESIGNER_EXE, "--package",
-                             OMBRIX_PACKAGE_MODULE, "--new-form", "Probe", "--add",
-                             "C:TNQolumnComboBox", "--props", "C"},
-                            FX.Display(), &out);
+    const int rc = e2e::Run(
+        {"env", "OMBRIX_BACKEND=headless", OMBRIX_DESIGNER_EXE, "--package", OMBRIX_PACKAGE_MODULE,
+         "--new-form", "Probe", "--add", "C:TNQolumnComboBox", "--props", "C"},
+        FX.Display(), &out);
     EXPECT_EQ(rc, 0) << out;
     std::istringstream lines(out);
     int row = 0;

@@ -226,13 +226,15 @@ TEST_F(DesignerTest, AlignAndSameSizeFollowTheFirstSelected) {
     int BLeft, BTop, BWidth, BHeight;
   };
   const TRect bStart = b->BoundsRect();
-  for (const Case& k : {Case{A::Lefts, 40, 120, 121, 21}, Case{A::Rights, -1, 120, 121, 21},
-                        Case{A::Tops, 100, 50, 121, 21}, Case{A::Bottoms, 100, 59, 121, 21},
-                        Case{A::HorzCentres, 19, 120, 121, 21}, Case{A::VertCentres, 100, 54, 121, 21},
-                        Case{A::Widths, 100, 120, 80, 21}, Case{A::Heights, 100, 120, 121, 30}}) {
+  for (const Case& k :
+       {Case{A::Lefts, 40, 120, 121, 21}, Case{A::Rights, -1, 120, 121, 21},
+        Case{A::Tops, 100, 50, 121, 21}, Case{A::Bottoms, 100, 59, 121, 21},
+        Case{A::HorzCentres, 19, 120, 121, 21}, Case{A::VertCentres, 100, 54, 121, 21},
+        Case{A::Widths, 100, 120, 80, 21}, Case{A::Heights, 100, 120, 121, 30}}) {
     b->SetBoundsRect(bStart);
     surface->AlignSelection(k.How);
-    EXPECT_EQ(b->BoundsRect(), Bounds(k.BLeft, k.BTop, k.BWidth, k.BHeight)) << static_cast<int>(k.How);
+    EXPECT_EQ(b->BoundsRect(), Bounds(k.BLeft, k.BTop, k.BWidth, k.BHeight))
+        << static_cast<int>(k.How);
   }
   // Undone like any change.
   b->SetBoundsRect(bStart);
