@@ -490,7 +490,8 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
           refused = true;
         }
       } else if (EditingOption(D, a, next, Out)) {
-        // Undo, the clipboard, the grid and alignment.      } else if (a == "--list") {
+        // Undo, the clipboard, the grid and alignment.
+      } else if (a == "--list") {
         ListEverything(D, Out);
       } else if (a == "--print") {
         Out << Current(D).Document().Text();
