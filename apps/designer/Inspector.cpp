@@ -199,6 +199,7 @@ TInspectorGrid::TInspectorGrid(TComponent* AOwner, TInspectorModel& Model)
   FEdit->SetVisible(false);
   FEdit->OnKeyDown = TKeyEvent(this, &TInspectorGrid::EditKeyDown);
   FEdit->OnChange = TNotifyEvent(this, &TInspectorGrid::EditChange);
+  FEdit->OnKeyUp = TKeyEvent(this, &TInspectorGrid::EditKeyUp);
   FListButton = new TSpeedButton(this);
   FListButton->SetParent(this);
   FListButton->SetCaption("v");
@@ -299,6 +300,10 @@ void TInspectorGrid::KeyDown(Word& Key, TShiftState Shift) {
     case VK_END:
       StepRow(rows);
       break;
+    case VK_RETURN:
+      if (!Shift.Contains(ssCtrl)) return;
+      FDialogOnKeyUp = true;
+      break;
     default:
       return;
   }
@@ -394,8 +399,13 @@ void TInspectorGrid::CommitEdit() {
   PlaceInPlaceControls();
 }
 
-void TInspectorGrid::EditKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_RETURN) {
+void TInspectorGrid::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key == VK_RETURN && Shift.Contains(ssCtrl)) {
+    // On the key's release: the character it types is gone by then, and cannot land in
+    // the dialog.
+    FDialogOnKeyUp = true;
+    Key = 0;
+  } else if (Key == VK_RETURN) {
     CommitEdit();
     Key = 0;
   } else if (Key == VK_ESCAPE) {
@@ -467,6 +477,24 @@ void TInspectorGrid::ListKeyDown(TObject*, Word& Key, TShiftState) {
     CloseList();
     Key = 0;
   }
+}
+
+void TInspectorGrid::KeyUp(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyUp(Key, Shift);
+  EditKeyUp(this, Key, Shift);
+}
+
+void TInspectorGrid::EditKeyUp(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_RETURN || !FDialogOnKeyUp) return;
+  FDialogOnKeyUp = false;
+  Key = 0;
+  OpenDialog();
+}
+
+void TInspectorGrid::OpenDialog() {
+  if (FSelected < 0) return;
+  if (FModel.Rows()[static_cast<size_t>(FSelected)].Attributes.Contains(paDialog))
+    DialogButtonClick(FDialogButton);
 }
 
 void TInspectorGrid::DialogButtonClick(TObject*) {

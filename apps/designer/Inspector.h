@@ -124,11 +124,14 @@ class TInspectorGrid : public vcl::TCustomControl {
   // Opens the value list of the selected row below it; CommitList takes the list's item.
   void DropDown();
   void CommitEdit();
+  // The ellipsis button's editor, as Ctrl+Return runs it.
+  void OpenDialog();
 
  protected:
   void CreateParams(vcl::TCreateParams& Params) override;
   void Paint() override;
   void KeyDown(vcl::Word& Key, vcl::TShiftState Shift) override;
+  void KeyUp(vcl::Word& Key, vcl::TShiftState Shift) override;
   void WMVScroll(vcl::TWMVScroll& Message) override;
   void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
   void DblClick() override;
@@ -142,6 +145,7 @@ class TInspectorGrid : public vcl::TCustomControl {
   void StepRow(int Delta);
   void EditKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   void EditChange(vcl::TObject* Sender);
+  void EditKeyUp(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   void ListButtonClick(vcl::TObject* Sender);
   void DialogButtonClick(vcl::TObject* Sender);
   void ListClick(vcl::TObject* Sender);
@@ -155,6 +159,7 @@ class TInspectorGrid : public vcl::TCustomControl {
   int FNameWidth = 130;
   int FTopRow = 0;
   bool FUpdating = false;
+  bool FDialogOnKeyUp = false;  // Ctrl+Return went down
   vcl::TEdit* FEdit = nullptr;
   vcl::TSpeedButton* FListButton = nullptr;
   vcl::TSpeedButton* FDialogButton = nullptr;

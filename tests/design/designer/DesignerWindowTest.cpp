@@ -157,9 +157,9 @@ class DesignerWalkthrough : public ::testing::Test {
     if (!FDir.empty()) fs::remove_all(FDir);
   }
 
-  void Click(const std::string& window, int x, int y, int clicks = 1) {
+  void Click(const std::string& window, int x, int y) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
-                      "click", "--repeat", std::to_string(clicks), "--delay", "60", "1"}),
+                      "click", "1"}),
               0);
   }
   void Drag(const std::string& window, int x1, int y1, int x2, int y2) {
@@ -215,6 +215,24 @@ class DesignerWalkthrough : public ::testing::Test {
     return -1;
   }
 
+  // Keys for a window, pressed again (up to three times) while they show no effect: the
+  // designer may still be giving the focus back from a dialog that just closed.
+  void KeysUntil(const std::string& window, const std::string& keys,
+                 const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Keys(window, keys);
+      if (done()) return;
+    }
+  }
+  // Whether the main window's caption matches, waiting for it.
+  bool Caption(const std::string& pattern, int timeoutMs = 20000) {
+    return !FX.FindWindow(pattern, timeoutMs).empty();
+  }
+  static constexpr const char* kSaved = "^Ombrix Designer - Form1$";
+  static constexpr const char* kChanged = "^Ombrix Designer - Form1 \\*$";
+  // Undo, Redo, Cut, Copy, Paste: beside the component buttons, 52 pixels apart.
+  static constexpr int kEditButton[5] = {440 + 25, 492 + 25, 544 + 25, 596 + 25, 648 + 25};
+
   // The main window's buttons: the commands in the first row, 82 pixels apart (the
   // package commands after a gap), the palette's components in the third.
   static int Command(int index) { return 4 + index * 82 + (index >= 6 ? 18 : 0) + 39; }
@@ -242,9 +260,13 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
     Click(FMain, PaletteButton(i), 74);
     Click(form, at[i][0], at[i][1]);
   }
-  // The columns, in their dialog (the Columns row of the inspector, double-clicked).
-  Click(FInspector, 40, 52 + columnsRow * 18 + 9, 2);
-  const std::string columns = FX.FindWindow("Columns - Column Definitions$");
+  // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return.
+  Click(FInspector, 40, 52 + columnsRow * 18 + 9);
+  std::string columns;
+  KeysUntil(FInspector, "ctrl+Return", [&] {
+    columns = FX.FindWindow("Columns - Column Definitions$", 5000);
+    return !columns.empty();
+  });
   ASSERT_FALSE(columns.empty()) << "the column dialog did not appear";
   ASSERT_EQ(FX.Xdo({"windowfocus", columns}), 0);
   ASSERT_EQ(FX.Xdo({"type", "--delay", "20", "100 L 0"}), 0);
@@ -254,12 +276,11 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
   ASSERT_TRUE(e2e::PollUntil([&] { return FX.FindWindow("Column Definitions$", 200).empty(); }))
       << "the column dialog stayed open";
 
-  // A move, undone: saved at its old place.
-  Drag(form, 30, 22, 70, 62);
-  Keys(form, "ctrl+z");
+  // Saved: the caption's mark goes.
   const fs::path saved = FDir / "walk.dfm";
   Click(FMain, Command(4), 16);  // Save As...
   Answer("^Save As$", saved.string());
+  ASSERT_TRUE(Caption(kSaved)) << "the caption still marks changes after saving";
   std::string text = WaitForFile(saved, "object QNavigator1: TQNavigator");
   EXPECT_NE(text.find("object QNavigator1: TQNavigator\n    Left = 16\n    Top = 16"),
             std::string::npos)
@@ -268,12 +289,19 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
             std::string::npos)
       << text;
 
-  // Redone, then the auto-completing combo box copied and pasted beside itself: saved.
-  Keys(form, "ctrl+y");
+  // A move marks the document; undone, it is as saved again; redone, marked again.
+  Drag(form, 30, 22, 70, 62);
+  ASSERT_TRUE(Caption(kChanged)) << "the move left no mark";
+  KeysUntil(form, "ctrl+z", [&] { return Caption(kSaved, 3000); });
+  ASSERT_TRUE(Caption(kSaved)) << "Ctrl+Z did not undo the move";
+  KeysUntil(form, "ctrl+y", [&] { return Caption(kChanged, 3000); });
+  ASSERT_TRUE(Caption(kChanged)) << "Ctrl+Y did not redo the move";
+
+  // The auto-completing combo box copied and pasted beside itself, then saved.
   Click(form, 20, 68);
-  Keys(form, "ctrl+c");
-  Keys(form, "ctrl+v");
-  Click(FMain, Command(3), 16);  // Save
+  Click(FMain, kEditButton[3], 74);  // Copy
+  Click(FMain, kEditButton[4], 74);  // Paste
+  Click(FMain, Command(3), 16);      // Save
   text = WaitForFile(saved, "object QomboBox2: TQomboBox");
   EXPECT_NE(text.find("object QNavigator1: TQNavigator\n    Left = 56\n    Top = 56"),
             std::string::npos)
@@ -286,6 +314,7 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
       << text;
   EXPECT_NE(text.find("object NQolumnComboBox1: TNQolumnComboBox"), std::string::npos) << text;
   EXPECT_EQ(text.find("Visible = True"), std::string::npos) << text;
+  ASSERT_TRUE(Caption(kSaved));
 
   // Closed (saved: no question) and opened again.
   Click(FMain, Command(5), 16);  // Close

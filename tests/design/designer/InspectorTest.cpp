@@ -129,6 +129,20 @@ TEST_F(InspectorWindowTest, TheEllipsisButtonCallsTheEditorsEdit) {
   EXPECT_EQ(Application->MessageBoxLog()[0].Caption, "TQomboBox version 1.0.0");
 }
 
+TEST_F(InspectorWindowTest, CtrlReturnRunsTheEllipsisButtonsEditor) {
+  surface->Select(qombo);
+  ClickRow(Row("About"));
+  drv.AnswerMessageBoxes({IDOK});
+  Application->ClearMessageBoxLog();
+  drv.KeyPress(VK_RETURN, {ssCtrl});
+  ASSERT_EQ(Application->MessageBoxLog().size(), 1u);
+  EXPECT_EQ(Application->MessageBoxLog()[0].Caption, "TQomboBox version 1.0.0");
+  // An entry without a dialog: nothing.
+  ClickRow(Row("MinLengthComplete"));
+  drv.KeyPress(VK_RETURN, {ssCtrl});
+  EXPECT_EQ(Application->MessageBoxLog().size(), 1u);
+}
+
 TEST_F(InspectorWindowTest, TheDropDownShowsTheSortedListAndTakesThePick) {
   surface->Select(nav);
   const int row = Row("DataSet");
