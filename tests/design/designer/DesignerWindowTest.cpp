@@ -169,14 +169,42 @@ class DesignerWalkthrough : public ::testing::Test {
                       "--window", window, std::to_string(x2), std::to_string(y2), "mouseup", "1"}),
               0);
   }
+  // The designer's processor time so far, from /proc (0 when unknown).
+  long CpuTicks() const {
+    std::ifstream in("/proc/" + std::to_string(FPid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+      if (i >= 14) ticks += std::stol(field);
+    return ticks;
+  }
+  // Waits (at most ten seconds) until the designer has used no processor time for a
+  // while: what it does after a dialog closed (giving the focus back) is done by then.
+  void WaitIdle() {
+    long last = CpuTicks();
+    int quiet = 0;
+    e2e::PollUntil(
+        [&] {
+          const long now = CpuTicks();
+          quiet = now == last ? quiet + 1 : 0;
+          last = now;
+          return quiet >= 10;
+        },
+        10000);
+  }
   void Keys(const std::string& window, const std::string& keys) {
+    WaitIdle();
     ASSERT_EQ(FX.Xdo({"windowfocus", window}), 0);
     ASSERT_EQ(FX.Xdo({"key", "--delay", "40", keys}), 0);
   }
   // Types a line into the dialog of that title and takes it with Return.
   void Answer(const std::string& title, const std::string& text) {
     const std::string dialog = FX.FindWindow(title);
-    ASSERT_FALSE(dialog.empty()) << "no dialog " << title;
+    ASSERT_FALSE(dialog.empty()) << "no dialog " << title << "; " << Shown();
     Keys(dialog, "ctrl+a");
     ASSERT_EQ(FX.Xdo({"type", "--delay", "20", text}), 0);
     ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
@@ -196,6 +224,16 @@ class DesignerWalkthrough : public ::testing::Test {
         20000);
     return text;
   }
+  // The titles of the windows on the screen, for the messages of failed checks.
+  std::string Shown() const {
+    std::string out;
+    FX.Xdo({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}, &out);
+    for (char& c : out)
+      if (c == '\n') c = '|';
+    return "windows shown: " + out;
+  }
+  // The design window, looked up each time: the window system may have made it anew.
+  std::string Form() { return FX.FindWindow("^Form1$"); }
   // The Columns entry's row on the inspector's Properties page, as the designer lists it.
   int ColumnsRow() {
     std::string out;
@@ -215,11 +253,10 @@ class DesignerWalkthrough : public ::testing::Test {
     return -1;
   }
 
-  // Keys for a window, pressed again (up to three times) while they show no effect: the
-  // designer may still be giving the focus back from a dialog that just closed.
+  // Keys for a window, pressed once more when they showed no effect for a long while.
   void KeysUntil(const std::string& window, const std::string& keys,
                  const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
       Keys(window, keys);
       if (done()) return;
     }
@@ -251,23 +288,22 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
   Click(FMain, Command(6), 16);
   Answer("^Load Package$", OMBRIX_PACKAGE_MODULE);
   Click(FMain, Command(0), 16);  // New Form
-  const std::string form = FX.FindWindow("^Form1$");
-  ASSERT_FALSE(form.empty()) << "the new form did not appear";
+  ASSERT_FALSE(Form().empty()) << "the new form did not appear";
 
   // The navigator, the auto-completing and the multi-column combo box.
   const int at[3][2] = {{16, 16}, {16, 64}, {16, 112}};
   for (int i = 0; i < 3; ++i) {
     Click(FMain, PaletteButton(i), 74);
-    Click(form, at[i][0], at[i][1]);
+    Click(Form(), at[i][0], at[i][1]);
   }
   // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return.
   Click(FInspector, 40, 52 + columnsRow * 18 + 9);
   std::string columns;
   KeysUntil(FInspector, "ctrl+Return", [&] {
-    columns = FX.FindWindow("Columns - Column Definitions$", 5000);
+    columns = FX.FindWindow("Columns - Column Definitions$", 20000);
     return !columns.empty();
   });
-  ASSERT_FALSE(columns.empty()) << "the column dialog did not appear";
+  ASSERT_FALSE(columns.empty()) << "the column dialog did not appear; " << Shown();
   ASSERT_EQ(FX.Xdo({"windowfocus", columns}), 0);
   ASSERT_EQ(FX.Xdo({"type", "--delay", "20", "100 L 0"}), 0);
   ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
@@ -280,7 +316,7 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
   const fs::path saved = FDir / "walk.dfm";
   Click(FMain, Command(4), 16);  // Save As...
   Answer("^Save As$", saved.string());
-  ASSERT_TRUE(Caption(kSaved)) << "the caption still marks changes after saving";
+  ASSERT_TRUE(Caption(kSaved)) << "the caption still marks changes after saving; " << Shown();
   std::string text = WaitForFile(saved, "object QNavigator1: TQNavigator");
   EXPECT_NE(text.find("object QNavigator1: TQNavigator\n    Left = 16\n    Top = 16"),
             std::string::npos)
@@ -290,15 +326,18 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
       << text;
 
   // A move marks the document; undone, it is as saved again; redone, marked again.
-  Drag(form, 30, 22, 70, 62);
-  ASSERT_TRUE(Caption(kChanged)) << "the move left no mark";
-  KeysUntil(form, "ctrl+z", [&] { return Caption(kSaved, 3000); });
-  ASSERT_TRUE(Caption(kSaved)) << "Ctrl+Z did not undo the move";
-  KeysUntil(form, "ctrl+y", [&] { return Caption(kChanged, 3000); });
-  ASSERT_TRUE(Caption(kChanged)) << "Ctrl+Y did not redo the move";
+  // Dragged again only when nothing moved: a second drag from the old place would start
+  // beside a navigator that had moved already, and move nothing.
+  for (int attempt = 0; attempt < 3 && !Caption(kChanged, attempt == 0 ? 0 : 8000); ++attempt)
+    Drag(Form(), 30, 22, 70, 62);
+  ASSERT_TRUE(Caption(kChanged)) << "the move left no mark; " << Shown();
+  KeysUntil(Form(), "ctrl+z", [&] { return Caption(kSaved, 15000); });
+  ASSERT_TRUE(Caption(kSaved)) << "Ctrl+Z did not undo the move; " << Shown();
+  KeysUntil(Form(), "ctrl+y", [&] { return Caption(kChanged, 15000); });
+  ASSERT_TRUE(Caption(kChanged)) << "Ctrl+Y did not redo the move; " << Shown();
 
   // The auto-completing combo box copied and pasted beside itself, then saved.
-  Click(form, 20, 68);
+  Click(Form(), 20, 68);
   Click(FMain, kEditButton[3], 74);  // Copy
   Click(FMain, kEditButton[4], 74);  // Paste
   Click(FMain, Command(3), 16);      // Save
