@@ -136,10 +136,10 @@ vcl::TPoint TNQolumnComboBox::ListOrigin() const {
   const vcl::TPoint own{Left(), Top()};
   if (!ListAlive()) return own;
   vcl::TWinControl* host = FListBox->Parent();
-  // Placed by the combo box's own coordinates whenever the owner holds the list, as the
-  // owner is normally the combo box's parent; only a form that hosts the list in place of
-  // a missing windowed owner gets the combo box's position mapped into it.
-  if (host == nullptr || host == Owner() || Parent() == nullptr || host == Parent()) return own;
+  // The list's parent is the owner (normally the form), while the combo box may sit in a
+  // panel or group box on it: the combo box's position is mapped into the list parent's
+  // client area, so that the list opens at the edit field wherever that is.
+  if (host == nullptr || Parent() == nullptr || host == Parent()) return own;
   return host->ScreenToClient(Parent()->ClientToScreen(own));
 }
 
@@ -192,6 +192,7 @@ void TNQolumnComboBox::SetDroppedDown(bool Value) {
     HostList();
     FListBox->Show();
     FListBox->AdjustHeight();
+    PlaceListLeft();  // the container may have moved since the list was last placed
     FListBox->AdjustTop();
     FListBox->CalcHorzExtent();
     DropDown();
