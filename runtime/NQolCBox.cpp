@@ -212,7 +212,7 @@ void TNQolumnComboBox::DoEnter() {
   SetDroppedDown(true);
   if (FEnterText.empty()) {
     FEnterText = Text();
-    SetItemIndex(-1);
+    if (FPickedIndex < 0) SetItemIndex(-1);  // a pick that brings the focus back keeps its item
   }
 }
 
@@ -423,6 +423,10 @@ void TNQolumnComboBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 int TNQolumnComboBox::FindReference(const String& aText, const String& aUpper) const {
+  // A pick ends on the picked item, though an earlier one may begin with the same text.
+  if (FPickedIndex >= 0 && FPickedIndex < FListBox->Count() &&
+      aText == GetReferencedColStr(FPickedIndex))
+    return FPickedIndex;
   const TPendingCompletion& p = FPending;
   // The item the completion has just written is the first one that begins with its text:
   // the items before it do not even begin with what was typed, a part of that text.
@@ -475,6 +479,17 @@ void TNQolumnComboBox::Change() {
   }
   SetSelStart(typed);
   SetSelLength(static_cast<int32_t>(Text().size()));
+}
+
+void TNQolumnComboBox::TakeListItem(Integer index, bool aFocus) {
+  struct Restore {
+    Integer& Target;
+    Integer Saved;
+    ~Restore() { Target = Saved; }
+  } restore{FPickedIndex, FPickedIndex};
+  FPickedIndex = index;
+  SetText(GetReferencedColStr(index));
+  if (aFocus) SetFocus();
 }
 
 // --- Reference column -----------------------------------------------------------------------
