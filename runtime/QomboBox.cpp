@@ -87,7 +87,13 @@ void TQomboBox::Change() {
   SetItemIndex(match);
   bool doComplete = true;
   if (OnComplete) OnComplete(this, FLastKey, completeWith, doComplete);
-  if (!doComplete) return;
+  if (!doComplete) {
+    // Selecting the item put all of it into the edit field; a refusal keeps what was typed,
+    // the caret at its end, so that the next character adds to it.
+    SetText(text);
+    SetEditSel(text.size(), text.size());
+    return;
+  }
   SetText(completeWith);
   // The part not typed stays selected, so the next character overwrites it.
   SetEditSel(text.size(), completeWith.size());

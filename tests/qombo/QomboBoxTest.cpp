@@ -1,14 +1,15 @@
 // The auto-completing combo box driven through key and mouse input on the headless backend.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "runtime/QomboBox.h"
-#include "vcl/window/Forms.h"
-#include "vcl/controls/StdCtrls.h"
-#include "vcl/window/Windows.h"
 #include "vcl/backend/TestDriver.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/Windows.h"
 
 namespace {
 
@@ -164,10 +165,29 @@ TEST_F(QomboBoxTest, HandlerMayRefuseTheCompletion) {
   };
   drv.TypeText("p");
   ASSERT_EQ(calls.size(), 2u);
-  // The match stays selected in the list and the edit field shows what selecting it put
-  // there: neither the typed 'Ap' nor the handler's text.
+  // The match stays selected in the list, and the edit field keeps what was typed, neither
+  // the handler's text nor the whole item: selecting the item used to leave all of 'Apple'
+  // selected in the field, so that the next character replaced it.
   EXPECT_EQ(combo->ItemIndex(), 0);
-  EXPECT_EQ(combo->Text(), "Apple");
+  ExpectEdit("Ap", 2, 0);
+}
+
+// With every completion refused, the user types on as in a plain combo box.
+TEST_F(QomboBoxTest, TypingGoesOnAfterARefusal) {
+  handler = [](String&, bool& doComplete) { doComplete = false; };
+  Enter();
+  struct Step {
+    const char* Typed;
+    const char* Text;
+    int Item;
+  };
+  for (const Step& s : {Step{"b", "b", 2}, Step{"a", "ba", 2}, Step{"x", "bax", 2}}) {
+    SCOPED_TRACE(s.Text);
+    drv.TypeText(s.Typed);
+    EXPECT_EQ(combo->ItemIndex(), s.Item);
+    ExpectEdit(s.Text, static_cast<int>(strlen(s.Text)), 0);
+  }
+  EXPECT_EQ(calls.size(), 2u) << "'bax' matches nothing";
 }
 
 TEST_F(QomboBoxTest, TheKeyIsTheOneOnKeyDownLeft) {
