@@ -374,6 +374,40 @@ TEST_F(QomboBoxMousePickTest, APickAfterALetterIsCompleted) {
   EXPECT_EQ(combo->Text(), "apricot (completed)");
 }
 
+// The press that brings the focus opens the list once and leaves it open, on the arrow as on
+// the edit field. The focus entry used to drop the list down and the same press on the arrow
+// closed it again at once: one OnDropDown, one OnCloseUp, no list.
+TEST_F(QomboBoxTest, ClickingAnUnfocusedComboBoxLeavesItsListOpen) {
+  std::vector<String> events;
+  combo->OnDropDown = TNotifyEvent::FromFunction([&](TObject*) { events.push_back("dropdown"); });
+  combo->OnCloseUp = TNotifyEvent::FromFunction([&](TObject*) { events.push_back("closeup"); });
+  const TRect button = combo->ButtonRect();
+  const TPoint arrow{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
+  for (const bool onArrow : {true, false}) {
+    SCOPED_TRACE(onArrow ? "arrow" : "edit field");
+    events.clear();
+    first->SetFocus();
+    drv.Process();
+    ASSERT_FALSE(combo->DroppedDown());
+    events.clear();
+    if (onArrow)
+      drv.Click(combo, arrow.X, arrow.Y);
+    else
+      drv.Click(combo, 10, combo->Height() / 2);
+    EXPECT_TRUE(combo->Focused());
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_TRUE(combo->ListBox()->Visible());
+    EXPECT_EQ(events, std::vector<String>{"dropdown"});
+  }
+  // Once focused, the arrow opens and closes the list as ever.
+  events.clear();
+  drv.Click(combo, arrow.X, arrow.Y);
+  EXPECT_FALSE(combo->DroppedDown());
+  drv.Click(combo, arrow.X, arrow.Y);
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(events, (std::vector<String>{"closeup", "dropdown"}));
+}
+
 class TQomboDropDownList : public TQomboBox {
  public:
   explicit TQomboDropDownList(TComponent* AOwner) : TQomboBox(AOwner) { SetStyle(csDropDownList); }
