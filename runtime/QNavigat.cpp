@@ -273,6 +273,7 @@ void TQNavigator::SetVisible(TQNavBtnSet Value) {
     FButtons[k]->SetVisible(Value.Contains(static_cast<TQNavBtn>(k)));
   AdjustSize(W, H);
   if (W != Width() || H != Height()) inherited::SetBounds(Left(), Top(), W, H);
+  FocusShownButton();
   Invalidate();
 }
 
@@ -336,6 +337,18 @@ void TQNavigator::InvalidateButton(TQNavBtn Index) {
   if (FButtons[Index] != nullptr) FButtons[Index]->Invalidate();
 }
 
+void TQNavigator::FocusShownButton() {
+  if (FButtons[FFocusedButton] == nullptr || FButtons[FFocusedButton]->Visible()) return;
+  for (int k = 0; k < QNavButtonCount; ++k) {
+    if (!FButtons[k]->Visible()) continue;
+    const TQNavBtn old = FFocusedButton;
+    FFocusedButton = static_cast<TQNavBtn>(k);
+    InvalidateButton(old);
+    InvalidateButton(FFocusedButton);
+    return;
+  }
+}
+
 void TQNavigator::BtnMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
   auto* button = dynamic_cast<TQNavButton*>(Sender);
   if (button == nullptr) return;
@@ -354,7 +367,8 @@ void TQNavigator::KeyDown(Word& Key, TShiftState) {
   const TQNavBtn old = FFocusedButton;
   switch (Key) {
     case VK_SPACE:
-      if (FButtons[old]->Enabled()) FButtons[old]->Click();
+      // Never a hidden button: with none shown, the focused one may be.
+      if (FButtons[old]->Visible() && FButtons[old]->Enabled()) FButtons[old]->Click();
       return;
     case VK_LEFT:
     case VK_RIGHT: {
@@ -380,6 +394,7 @@ void TQNavigator::WMGetDlgCode(TWMGetDlgCode& Message) {
 
 void TQNavigator::WMSetFocus(TWMSetFocus& Message) {
   inherited::WMSetFocus(Message);
+  FocusShownButton();
   InvalidateButton(FFocusedButton);
 }
 

@@ -231,6 +231,9 @@ class TQNavigator : public vcl::TCustomPanel {
   void RetireButton(TQNavButton* Button);
   void ReleaseRetiredButtons();
   void InvalidateButton(TQNavBtn Index);
+  // Moves the focused button to the first shown one when it is hidden, so that the focus
+  // rectangle shows and the keys act on a button the user sees.
+  void FocusShownButton();
   bool HasFocus() const;
   TQNavDataState DataState() const;
   bool StoreDataSet() const;
