@@ -114,6 +114,14 @@ void TQNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   if (FRepeatTimer != nullptr) FRepeatTimer->SetEnabled(false);
 }
 
+void TQNavButton::WndProc(TMessage& Message) {
+  inherited::WndProc(Message);
+  // The button's own release drops the capture with the left button already up; any other
+  // loss leaves a press that will never see its release here.
+  if (Message.Msg == WM_CAPTURECHANGED && ControlState().Contains(csLButtonDown))
+    Perform(WM_LBUTTONUP, 0, MakeLParam(0xFFFF, 0xFFFF));
+}
+
 void TQNavButton::TimerExpired(TObject*) {
   TBusy busy(this);
   FRepeatTimer->SetInterval(RepeatPause);
