@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,18 @@ inline int Run(const std::vector<std::string>& argv, const std::string& display,
 // Asks the window to close, as a window manager does for the close box; false when this
 // build cannot talk to the X server directly.
 bool SendCloseRequest(const std::string& display, const std::string& windowId);
+
+// A window's pixels as the screen shows them (0xRRGGBB, rows top down).
+struct WindowImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int x, int y) const {
+    return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+  }
+};
+// False when the window is not on the screen or this build cannot read the screen.
+bool GrabWindow(const std::string& display, const std::string& windowId, WindowImage& into);
 
 class XSession {
  public:

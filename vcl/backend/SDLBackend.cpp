@@ -509,10 +509,31 @@ class SDLBackend : public Backend {
     s = Surface{};
   }
 
-  static void Activate(Surface& s) {
+  void Activate(Surface& s) {
+    // Asking for what the window system already has would come back as nothing; expecting an
+    // echo for it would swallow the next real activation of that window.
+    if (FPendingActivations.empty() && SDL_GetKeyboardFocus() == s.Window) return;
+    FPendingActivations.push_back({s.WindowId, SDL_GetTicks64()});
     SDL_RaiseWindow(s.Window);
     // Without a window manager (a bare X server) nobody else gives the window the keyboard.
     SDL_SetWindowInputFocus(s.Window);
+  }
+
+  // Whether a window's focus event answers an activation the layer asked for. The window
+  // system answers each request in order, possibly after the layer has asked for another
+  // window: reporting those late answers would make the layer activate an older window again,
+  // whose answer would come back as another stale event, without end. A request the window
+  // system does not answer (a window manager may refuse it) is forgotten after a while.
+  bool IsActivationEcho(Uint32 windowId) {
+    const Uint64 now = SDL_GetTicks64();
+    while (!FPendingActivations.empty() &&
+           now - FPendingActivations.front().Time > kActivationAnswerMs)
+      FPendingActivations.pop_front();
+    auto it = std::find_if(FPendingActivations.begin(), FPendingActivations.end(),
+                           [windowId](const PendingActivation& p) { return p.WindowId == windowId; });
+    if (it == FPendingActivations.end()) return false;
+    FPendingActivations.erase(FPendingActivations.begin(), it + 1);
+    return true;
   }
 
   static void DrawFrame(Surface& s) {
@@ -764,10 +785,12 @@ class SDLBackend : public Backend {
         Push(e);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (IsActivationEcho(we.windowID)) break;
         e.Kind = EventKind::Activate;
         Push(e);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (!FPendingActivations.empty()) break;  // on the way to a window the layer chose
         e.Kind = EventKind::Deactivate;
         Push(e);
         break;
@@ -783,6 +806,12 @@ class SDLBackend : public Backend {
   std::map<SurfaceId, Surface> FSurfaces;
   std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
   std::deque<Event> FEvents;
+  struct PendingActivation {
+    Uint32 WindowId;
+    Uint64 Time;
+  };
+  std::deque<PendingActivation> FPendingActivations;
+  static constexpr Uint64 kActivationAnswerMs = 1000;
   SurfaceId FNextId = 1;
   SurfaceId FCaptured = 0;
   uint8_t FButtons = 0;

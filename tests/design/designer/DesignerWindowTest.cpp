@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "e2e/Eyes.h"
 #include "e2e/XSession.h"
 #include "vcl/graphics/Graphics.h"
 
@@ -68,7 +70,8 @@ class DesignerWindows : public ::testing::Test {
     ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
     FForm = FX.FindWindow("^Orders$");
     ASSERT_FALSE(FForm.empty()) << "the form did not appear";
-    ASSERT_FALSE(FX.FindWindow("^Object Inspector$").empty());
+    FInspector = FX.FindWindow("^Object Inspector$");
+    ASSERT_FALSE(FInspector.empty());
   }
 
   void TearDown() override {
@@ -104,8 +107,26 @@ class DesignerWindows : public ::testing::Test {
   e2e::XSession FX;
   fs::path FDir;
   pid_t FPid = -1;
-  std::string FMain, FForm;
+  std::string FMain, FForm, FInspector;
 };
+
+// Every window of the designer shows its controls once it has started, and the designer then
+// rests: several top-level windows once passed the activation back and forth without end,
+// never getting to draw.
+TEST_F(DesignerWindows, EveryWindowShowsItsControlsAndTheDesignerRests) {
+  const std::map<std::string, std::string> windows = {
+      {"main window", FMain}, {"form", FForm}, {"inspector", FInspector}};
+  for (const auto& [name, id] : windows) {
+    std::string why;
+    const bool drawn = e2e::PollUntil([&] {
+      e2e::WindowImage image;
+      why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not on screen";
+      return why.empty();
+    });
+    EXPECT_TRUE(drawn) << "the " << name << " is " << why;
+  }
+  EXPECT_LT(e2e::IdleLoad(FPid), 0.05) << "share of a processor used while idle";
+}
 
 TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
   // The main window's layout: page buttons in the second row, the selection arrow and
