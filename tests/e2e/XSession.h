@@ -219,8 +219,9 @@ class XSession {
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     const std::string fd = std::to_string(fds[1]);
+    // Room for the largest window of a test at scale 2.
     std::vector<std::string> a = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
-                                  "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+                                  "2560x1600x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> args;
     for (auto& s : a) args.push_back(s.data());
     args.push_back(nullptr);

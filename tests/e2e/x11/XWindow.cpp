@@ -1,6 +1,7 @@
 // What the real-window tests ask of the X server directly: the close request a window
 // manager sends, and a window's pixels as the screen shows them. Kept apart so that X11's
 // macros (None, Bool, Window ...) meet no other header.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,17 +56,23 @@ bool GrabWindow(const std::string& display, const std::string& windowId, WindowI
   if (XGetWindowAttributes(d, window, &wa) && wa.map_state == IsViewable && wa.width > 0 &&
       wa.height > 0) {
     // From the root window: what the screen shows there, whoever drew it.
+    // Only the part on the screen can be read.
     int x = 0, y = 0;
     ::Window child = 0;
     XTranslateCoordinates(d, window, wa.root, 0, 0, &x, &y, &child);
-    if (XImage* image = XGetImage(d, wa.root, x, y, static_cast<unsigned>(wa.width),
-                                  static_cast<unsigned>(wa.height), AllPlanes, ZPixmap)) {
-      into.Width = wa.width;
-      into.Height = wa.height;
-      into.Pixels.resize(static_cast<size_t>(wa.width) * static_cast<size_t>(wa.height));
-      for (int row = 0; row < wa.height; ++row)
-        for (int col = 0; col < wa.width; ++col)
-          into.Pixels[static_cast<size_t>(row) * static_cast<size_t>(wa.width) +
+    const int w = std::min(wa.width, WidthOfScreen(wa.screen) - x);
+    const int h = std::min(wa.height, HeightOfScreen(wa.screen) - y);
+    XImage* image = x >= 0 && y >= 0 && w > 0 && h > 0
+                        ? XGetImage(d, wa.root, x, y, static_cast<unsigned>(w),
+                                    static_cast<unsigned>(h), AllPlanes, ZPixmap)
+                        : nullptr;
+    if (image) {
+      into.Width = w;
+      into.Height = h;
+      into.Pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+      for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+          into.Pixels[static_cast<size_t>(row) * static_cast<size_t>(w) +
                       static_cast<size_t>(col)] =
               static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu;
       XDestroyImage(image);
