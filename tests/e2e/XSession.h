@@ -111,6 +111,9 @@ inline int Run(const std::vector<std::string>& argv, const std::string& display,
 // build cannot talk to the X server directly.
 bool SendCloseRequest(const std::string& display, const std::string& windowId);
 
+// Whether a window manager has announced itself on the display's root window.
+bool HasWindowManager(const std::string& display);
+
 // A window's pixels as the screen shows them (0xRRGGBB, rows top down).
 struct WindowImage {
   int Width = 0;
@@ -125,7 +128,19 @@ bool GrabWindow(const std::string& display, const std::string& windowId, WindowI
 
 class XSession {
  public:
-  XSession() {
+  enum class Manager { None, Openbox };
+
+  // A window manager (openbox) runs on the private server when asked and installed.
+  explicit XSession(Manager manager = Manager::None) {
+    Start();
+    if (manager == Manager::Openbox && Available() && !StartWindowManager()) {
+      FWhyNot = "openbox is not installed or did not start";
+      FDisplay.clear();
+    }
+  }
+
+ private:
+  void Start() {
     // A bare X server has no session bus. Say so, or D-Bus (which SDL asks about the screen
     // saver) tries to start one through the X server, and leaks what it read on the way.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
@@ -143,7 +158,18 @@ class XSession {
     FWhyNot = "no X display (no Xvfb, OMBRIX_E2E_DISPLAY and DISPLAY empty)";
   }
 
+  bool StartWindowManager() {
+    if (!OnPath("openbox") || FServer <= 0) return false;
+    FManager = Spawn({"openbox", "--sm-disable"}, FDisplay);
+    return FManager > 0 && PollUntil([this] { return HasWindowManager(FDisplay); }, 10000);
+  }
+
+ public:
   ~XSession() {
+    if (FManager > 0) {
+      kill(FManager, SIGTERM);
+      waitpid(FManager, nullptr, 0);
+    }
     if (FServer <= 0) return;
     // A signal that lands just before the server goes to sleep may wait for its next wake-up:
     // ask again until it is gone, and stop it hard after a few seconds.
@@ -251,6 +277,7 @@ class XSession {
   std::string FDisplay;
   std::string FWhyNot;
   pid_t FServer = -1;
+  pid_t FManager = -1;
 };
 
 }  // namespace e2e

@@ -54,6 +54,9 @@ namespace fs = std::filesystem;
 
 class DesignerWindows : public ::testing::Test {
  protected:
+  explicit DesignerWindows(e2e::XSession::Manager manager = e2e::XSession::Manager::None)
+      : FX(manager) {}
+
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
     char tmpl[] = "/tmp/ombrix-designer-e2e-XXXXXX";
@@ -89,6 +92,23 @@ class DesignerWindows : public ::testing::Test {
               0);
   }
 
+  // Each window shows its controls (not black, not blank), and the designer then uses almost
+  // no processor time.
+  void ExpectEveryWindowDrawnAndIdle() {
+    const std::map<std::string, std::string> windows = {
+        {"main window", FMain}, {"form", FForm}, {"inspector", FInspector}};
+    for (const auto& [name, id] : windows) {
+      std::string why;
+      const bool drawn = e2e::PollUntil([&] {
+        e2e::WindowImage image;
+        why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not shown";
+        return why.empty();
+      });
+      EXPECT_TRUE(drawn) << "the " << name << " is " << why;
+    }
+    EXPECT_LT(e2e::IdleLoad(FPid), 0.05) << "share of a processor used while idle";
+  }
+
   // The file's text once it contains what is looked for, else what it holds at the end.
   std::string WaitForFile(const fs::path& path, const std::string& containing) {
     std::string text;
@@ -114,18 +134,16 @@ class DesignerWindows : public ::testing::Test {
 // rests: several top-level windows once passed the activation back and forth without end,
 // never getting to draw.
 TEST_F(DesignerWindows, EveryWindowShowsItsControlsAndTheDesignerRests) {
-  const std::map<std::string, std::string> windows = {
-      {"main window", FMain}, {"form", FForm}, {"inspector", FInspector}};
-  for (const auto& [name, id] : windows) {
-    std::string why;
-    const bool drawn = e2e::PollUntil([&] {
-      e2e::WindowImage image;
-      why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not on screen";
-      return why.empty();
-    });
-    EXPECT_TRUE(drawn) << "the " << name << " is " << why;
-  }
-  EXPECT_LT(e2e::IdleLoad(FPid), 0.05) << "share of a processor used while idle";
+  ExpectEveryWindowDrawnAndIdle();
+}
+
+class DesignerWindowsWithManager : public DesignerWindows {
+ protected:
+  DesignerWindowsWithManager() : DesignerWindows(e2e::XSession::Manager::Openbox) {}
+};
+
+TEST_F(DesignerWindowsWithManager, EveryWindowShowsItsControlsAndTheDesignerRests) {
+  ExpectEveryWindowDrawnAndIdle();
 }
 
 TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {

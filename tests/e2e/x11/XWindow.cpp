@@ -1,6 +1,9 @@
 // What the real-window tests ask of the X server directly: the close request a window
 // manager sends, and a window's pixels as the screen shows them. Kept apart so that X11's
 // macros (None, Bool, Window ...) meet no other header.
+// Before X11's headers, whose macros would meet its names.
+#include "e2e/XSession.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -8,10 +11,9 @@
 
 #ifdef OMBRIX_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #endif
-
-#include "e2e/XSession.h"
 
 namespace e2e {
 
@@ -44,6 +46,22 @@ bool SendCloseRequest(const std::string& display, const std::string& windowId) {
   XFlush(d);
   XCloseDisplay(d);
   return sent;
+}
+
+bool HasWindowManager(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &items, &after, &data) == Success &&
+                     items == 1;
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return found;
 }
 
 bool GrabWindow(const std::string& display, const std::string& windowId, WindowImage& into) {
@@ -88,6 +106,7 @@ bool GrabWindow(const std::string& display, const std::string& windowId, WindowI
 #else
 
 bool SendCloseRequest(const std::string&, const std::string&) { return false; }
+bool HasWindowManager(const std::string&) { return false; }
 bool GrabWindow(const std::string&, const std::string&, WindowImage&) { return false; }
 
 #endif
