@@ -173,6 +173,9 @@ TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
 // the columns in their dialog, undo and redo a move, copy and paste, save, close, reopen.
 class DesignerWalkthrough : public ::testing::Test {
  protected:
+  explicit DesignerWalkthrough(e2e::XSession::Manager manager = e2e::XSession::Manager::None)
+      : FX(manager) {}
+
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
     char tmpl[] = "/tmp/ombrix-designer-walk-XXXXXX";
@@ -263,6 +266,17 @@ class DesignerWalkthrough : public ::testing::Test {
         20000);
     return text;
   }
+  // The window shows its controls (not black, not blank).
+  void ExpectDrawn(const std::string& name, const std::string& id) {
+    std::string why;
+    const bool drawn = e2e::PollUntil([&] {
+      e2e::WindowImage image;
+      why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not shown";
+      return why.empty();
+    });
+    EXPECT_TRUE(drawn) << "the " << name << " is " << why;
+  }
+
   // The titles of the windows on the screen, for the messages of failed checks.
   std::string Shown() const {
     std::string out;
@@ -314,6 +328,8 @@ class DesignerWalkthrough : public ::testing::Test {
   static int Command(int index) { return 4 + index * 82 + (index >= 6 ? 18 : 0) + 39; }
   static int PaletteButton(int index) { return 38 + 29 * index + 14; }
 
+  void Walk();
+
   e2e::XSession FX;
   fs::path FDir;
   pid_t FPid = -1;
@@ -321,6 +337,10 @@ class DesignerWalkthrough : public ::testing::Test {
 };
 
 TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
+  Walk();
+}
+
+void DesignerWalkthrough::Walk() {
   const int columnsRow = ColumnsRow();
   ASSERT_GE(columnsRow, 0);
   // The package: its page comes to the front by itself.
@@ -335,6 +355,10 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
     Click(FMain, PaletteButton(i), 74);
     Click(Form(), at[i][0], at[i][1]);
   }
+  ExpectDrawn("main window", FMain);
+  ExpectDrawn("form", Form());
+  ExpectDrawn("inspector", FInspector);
+
   // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return.
   Click(FInspector, 40, 52 + columnsRow * 18 + 9);
   std::string columns;
@@ -343,6 +367,7 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
     return !columns.empty();
   });
   ASSERT_FALSE(columns.empty()) << "the column dialog did not appear; " << Shown();
+  ExpectDrawn("column dialog", columns);
   ASSERT_EQ(FX.Xdo({"windowfocus", columns}), 0);
   ASSERT_EQ(FX.Xdo({"type", "--delay", "20", "100 L 0"}), 0);
   ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
@@ -400,7 +425,19 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
       << "the form stayed open";
   Click(FMain, Command(2), 16);  // Open...
   Answer("^Open$", saved.string());
-  EXPECT_FALSE(FX.FindWindow("^Form1$").empty()) << "the form did not open again";
+  const std::string reopened = FX.FindWindow("^Form1$");
+  ASSERT_FALSE(reopened.empty()) << "the form did not open again";
+  ExpectDrawn("reopened form", reopened);
+  EXPECT_LT(e2e::IdleLoad(FPid), 0.05) << "share of a processor used while idle";
+}
+
+class DesignerWalkthroughWithManager : public DesignerWalkthrough {
+ protected:
+  DesignerWalkthroughWithManager() : DesignerWalkthrough(e2e::XSession::Manager::Openbox) {}
+};
+
+TEST_F(DesignerWalkthroughWithManager, FromAnEmptyStartToASavedFormAndBack) {
+  Walk();
 }
 
 #endif
