@@ -32,6 +32,8 @@ class WorkKept : public DesignerTest {
  protected:
   void TearDown() override {
     SetDialogAnswerHook(nullptr);
+    // The windows hold the designer's callbacks: they go before it does.
+    if (main) delete main->InspectorWindow();
     delete main;
     DesignerTest::TearDown();
   }
