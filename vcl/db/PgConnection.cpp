@@ -326,6 +326,8 @@ void PgConnection::Connect() {
     throw PgError("Cannot connect to database \"" + safeName_ + "\": " + Utf8ToAnsi(message),
                   PgError::Connect);
   }
+  // The server's notices are not for the user; the layer writes nothing to stderr.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   if (options_.statementTimeoutMs > 0) {
     PgResult r(PQexec(conn_, ("SET statement_timeout = " +
                               std::to_string(options_.statementTimeoutMs)).c_str()));
