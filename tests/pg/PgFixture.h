@@ -51,7 +51,17 @@ class PgTest : public ::testing::Test {
   void TearDown() override {
     if (admin) {
       for (const std::string& t : created) Sql("DROP TABLE IF EXISTS " + t + " CASCADE");
+      for (const std::string& r : roles) Sql("DROP ROLE IF EXISTS " + r);
     }
+  }
+
+  // A login role of this test's own, dropped at the end.
+  std::string Role(const std::string& suffix) {
+    std::string name = prefix.substr(0, 40) + "_" + suffix;
+    roles.push_back(db::PgQuoteIdentifier(name));
+    Sql("DROP ROLE IF EXISTS " + db::PgQuoteIdentifier(name));
+    Sql("CREATE ROLE " + db::PgQuoteIdentifier(name) + " LOGIN");
+    return name;
   }
 
   // A table name of this test's own ("t_suite_test_suffix"), dropped at the end.
@@ -94,6 +104,7 @@ class PgTest : public ::testing::Test {
   std::unique_ptr<db::PgConnection> admin;
   std::string prefix;
   std::vector<std::string> created;
+  std::vector<std::string> roles;
 };
 
 // The message of the exception `f` raises, "" when it raises none.

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -39,18 +41,6 @@ bool IsUri(const std::string& s) {
   return s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0;
 }
 
-// A value of a key=value connection string, quoted when it needs to be.
-std::string QuoteConnValue(const std::string& v) {
-  bool plain = !v.empty() && v.find_first_of(" \t\r\n'\\") == std::string::npos;
-  if (plain) return v;
-  std::string q = "'";
-  for (char c : v) {
-    if (c == '\'' || c == '\\') q += '\\';
-    q += c;
-  }
-  return q + "'";
-}
-
 // The URI with the password taken out of its user part and its query.
 std::string RedactUri(const std::string& uri) {
   size_t start = uri.find("://") + 3;
@@ -78,6 +68,38 @@ std::string RedactUri(const std::string& uri) {
     rest = kept.empty() ? path : path + "?" + kept;
   }
   return uri.substr(0, start) + authority + rest;
+}
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The key=value string without its password entries, the others as they were written.
+std::string RedactKeywords(const std::string& s) {
+  std::string out;
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    while (i < n && IsSpace(s[i])) ++i;
+    if (i >= n) break;
+    size_t begin = i;
+    while (i < n && s[i] != '=' && !IsSpace(s[i])) ++i;
+    std::string key = s.substr(begin, i - begin);
+    while (i < n && (IsSpace(s[i]) || s[i] == '=')) ++i;
+    if (i < n && s[i] == '\'') {
+      for (++i; i < n && s[i] != '\''; ++i) {
+        if (s[i] == '\\') ++i;
+      }
+      ++i;
+    } else {
+      for (; i < n && !IsSpace(s[i]); ++i) {
+        if (s[i] == '\\') ++i;
+      }
+    }
+    if (key == "password") continue;
+    if (!out.empty()) out += ' ';
+    out += s.substr(begin, std::min(i, n) - begin);
+  }
+  return out;
 }
 
 std::string Trimmed(std::string s) {
@@ -130,18 +152,22 @@ std::string RedactConnInfo(const std::string& conninfo) {
   PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
   PQfreemem(error);
   if (!options) return "(invalid connection string)";
-  std::string safe;
-  if (IsUri(conninfo)) {
-    safe = RedactUri(conninfo);
-  } else {
-    for (PQconninfoOption* o = options; o->keyword; ++o) {
-      if (!o->val || std::string(o->keyword) == "password") continue;
-      if (!safe.empty()) safe += ' ';
-      safe += std::string(o->keyword) + "=" + QuoteConnValue(o->val);
+  PQconninfoFree(options);
+  return IsUri(conninfo) ? RedactUri(conninfo) : RedactKeywords(conninfo);
+}
+
+std::string SafeConnInfo(const std::string& conninfo) {
+  if (ConnInfoHasPassword(conninfo)) return RedactConnInfo(conninfo);
+  std::string safe = RedactConnInfo(conninfo);
+  if (safe == "(invalid connection string)") {
+    std::string lower = conninfo;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Unreadable, and it may hold a password: show none of it.
+    if (lower.find("pass") != std::string::npos || lower.find('@') != std::string::npos) {
+      return safe;
     }
   }
-  PQconninfoFree(options);
-  return safe;
+  return conninfo;
 }
 
 bool ConnInfoHasPassword(const std::string& conninfo) {
@@ -295,7 +321,7 @@ TFieldType PgFieldType(unsigned typeOid) {
 // ---- PgConnection ----
 
 PgConnection::PgConnection(std::string conninfo, Options options)
-    : conninfo_(std::move(conninfo)), safeName_(RedactConnInfo(conninfo_)), options_(options) {
+    : conninfo_(std::move(conninfo)), safeName_(SafeConnInfo(conninfo_)), options_(options) {
   Connect();
 }
 

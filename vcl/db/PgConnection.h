@@ -45,6 +45,9 @@ using PgRow = std::vector<TFieldValue>;
 // A connection string or URI without its password: the form fit for messages, logs and
 // form files. Unparsable input comes back as "(invalid connection string)".
 std::string RedactConnInfo(const std::string& conninfo);
+// The connection string as given when it holds no password, else redacted: the form fit
+// for a property value and for messages.
+std::string SafeConnInfo(const std::string& conninfo);
 // True when the connection string or URI carries a password.
 bool ConnInfoHasPassword(const std::string& conninfo);
 

@@ -16,17 +16,6 @@ int ClampToInt(int64_t v) {
   return static_cast<int>(v);
 }
 
-// The connection string fit to keep in the property: without a password. A string libpq
-// cannot read is kept unless it may hold one.
-String StorableConnInfo(const String& value) {
-  if (db::ConnInfoHasPassword(value)) return db::RedactConnInfo(value);
-  if (db::RedactConnInfo(value) == "(invalid connection string)" &&
-      LowerCase(value).find("pass") != String::npos) {
-    return "(invalid connection string)";
-  }
-  return value;
-}
-
 }  // namespace
 
 // ---- TPgDataSet ----
@@ -78,7 +67,7 @@ void TPgDataSet::SetDatabaseName(const String& value) {
   if (value == FConnInfo) return;
   CheckInactive();
   FConnInfo = value;
-  FDatabaseName = StorableConnInfo(value);
+  FDatabaseName = db::SafeConnInfo(value);
 }
 
 void TPgDataSet::SetConnectTimeout(int seconds) {
