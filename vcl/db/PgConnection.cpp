@@ -102,8 +102,11 @@ std::string RedactKeywords(const std::string& s) {
   return out;
 }
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+// libpq's message without its hints: the first line.
+std::string FirstLine(std::string s) {
+  size_t end = s.find('\n');
+  if (end != std::string::npos) s.erase(end);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
@@ -346,7 +349,7 @@ void PgConnection::Connect() {
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_) throw std::bad_alloc();
   if (PQstatus(conn_) != CONNECTION_OK) {
-    std::string message = Trimmed(PQerrorMessage(conn_));
+    std::string message = FirstLine(PQerrorMessage(conn_));
     PQfinish(conn_);
     conn_ = nullptr;
     throw PgError("Cannot connect to database \"" + safeName_ + "\": " + Utf8ToAnsi(message),
@@ -380,7 +383,7 @@ void PgConnection::Fail(pg_result* result, bool inCommit) {
     if (primary) message = primary;
     if (detail) message += std::string(" (") + detail + ")";
   }
-  if (message.empty()) message = Trimmed(PQerrorMessage(conn_));
+  if (message.empty()) message = FirstLine(PQerrorMessage(conn_));
   message = Utf8ToAnsi(message);
   if (Broken() || LostState(sqlState)) {
     inTransaction_ = false;

@@ -39,6 +39,7 @@ void TPgDataSet::Fail(const std::exception& e, bool writing) const {
   String message = e.what();
   switch (pg->GetKind()) {
     case db::PgError::Connect:
+      if (writing) message += "; the change was not saved";
       break;
     case db::PgError::Lost:
       message = ObjectName() + ": " + message +
