@@ -162,7 +162,10 @@ PgTableCursor::PgTableCursor(std::shared_ptr<PgConnection> c, PgSource source,
 
 std::string PgTableCursor::Param(Condition& c, const TFieldValue& v, int part) const {
   c.params.push_back(v);
-  return "$" + std::to_string(c.base + c.params.size()) + "::" + keyTypes_[part];
+  // Built by appending: concatenation chains trip a false -Wrestrict warning of GCC 12.
+  std::string p = "$";
+  p.append(std::to_string(c.base + c.params.size())).append("::").append(keyTypes_[part]);
+  return p;
 }
 
 // Rows after (or before) `key` in key order. ORDER BY puts NULL after every value; a key

@@ -93,7 +93,7 @@ std::string NumberNamedParameters(const std::string& sql, std::vector<std::strin
       size_t k = 0;
       while (k < names.size() && names[k] != name) ++k;
       if (k == names.size()) names.push_back(name);
-      out += "$" + std::to_string(k + 1);
+      out.append("$").append(std::to_string(k + 1));
       i = j;
       continue;
     }
