@@ -183,10 +183,15 @@ TEST_F(PgFaults, AServerThatDoesNotAnswerTimesOutTheConnect) {
 
 TEST_F(PgFaults, ASessionTheServerEndedIsReplacedByTheNextOperation) {
   std::string name = Items("items", 40);
+  // Known to the server by a name of its own, so that only its session is ended (and the
+  // end awaited).
+  conninfo += " application_name=" + prefix;
   auto t = OpenTable(name, "seq");
   auto terminate = [&] {
-    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-        "AND pid <> pg_backend_pid() AND application_name = 'ombrix'");
+    EXPECT_EQ(Scalar("SELECT count(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                     "WHERE application_name = $1",
+                     {TFieldValue::Text(prefix)}),
+              "1");
   };
   // Moves read again on a new session.
   terminate();
