@@ -208,6 +208,20 @@ TEST_F(PgFaults, ASessionTheServerEndedIsReplacedByTheNextOperation) {
   terminate();
   t->Refresh();
   EXPECT_EQ(t->RecNo(), 5);
+  t->Close();
+
+  // A query's result lived in the ended session: it is made again where the query stood.
+  TPgQuery q(nullptr);
+  q.SetDatabaseName(conninfo);
+  q.SQL()->SetText("SELECT seq FROM " + name + " ORDER BY seq");
+  q.Open();
+  q.MoveBy(34);
+  terminate();
+  q.Next();
+  EXPECT_EQ(q.FieldByName("seq")->AsInteger(), 36);
+  EXPECT_EQ(q.RecNo(), 36);
+  for (int i = 0; i < 30; ++i) q.Prior();
+  EXPECT_EQ(q.FieldByName("seq")->AsInteger(), 6);
 }
 
 }  // namespace

@@ -355,6 +355,7 @@ void PgConnection::Connect() {
     throw PgError("Cannot connect to database \"" + safeName_ + "\": " + Utf8ToAnsi(message),
                   PgError::Connect);
   }
+  ++session_;
   // The server's notices are not for the user; the layer writes nothing to stderr.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   if (options_.statementTimeoutMs > 0) {

@@ -101,6 +101,8 @@ class PgConnection {
 
   // True while the connection is up, as far as the client knows.
   bool Connected() const { return !Broken(); }
+  // Counts the sessions made: a new session has none of the old one's cursors.
+  uint64_t Session() const { return session_; }
   // The connection string as messages show it (no password).
   const std::string& SafeName() const { return safeName_; }
 
@@ -142,6 +144,7 @@ class PgConnection {
   Options options_;
   pg_conn* conn_ = nullptr;
   bool inTransaction_ = false;
+  uint64_t session_ = 0;
 };
 
 }  // namespace vcl::db

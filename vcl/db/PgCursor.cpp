@@ -14,7 +14,8 @@ namespace {
 
 void ReadColumns(PgConnection& c, const std::string& oid, PgSource& s, std::vector<int>& attnums) {
   PgResult r = c.Exec(
-      "SELECT a.attname, format_type(a.atttypid, NULL), a.atttypid, a.attnotnull, a.atthasdef, "
+      "SELECT a.attname, format_type(a.atttypid, NULL), a.atttypid, a.attnotnull, "
+      "a.atthasdef OR a.attidentity <> '', "
       "a.attgenerated <> '' OR a.attidentity = 'a', a.attnum FROM pg_attribute a "
       "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
       {TFieldValue::Text(oid)});

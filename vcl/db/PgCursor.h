@@ -168,6 +168,7 @@ class PgQueryCursor : public PgCursor {
 
   std::shared_ptr<PgConnection> c_;
   std::string sql_, name_;
+  uint64_t session_ = 0;  // the connection's session the cursor lives in
   std::vector<TFieldValue> params_;
   std::vector<Column> columns_;
   int64_t start_ = 1;  // the row number of window_.front()

@@ -43,6 +43,7 @@ void PgQueryCursor::Declare() {
     c_->Exec("DECLARE " + name_ + " SCROLL CURSOR WITH HOLD FOR " + sql_, params_, false);
     transaction.Commit();
   }
+  session_ = c_->Session();
   // Before the first row FETCH 0 returns no row but describes the columns.
   PgResult r = c_->Exec("FETCH FORWARD 0 FROM " + name_, {}, false);
   columns_.clear();
@@ -54,6 +55,8 @@ void PgQueryCursor::Declare() {
 template <class F>
 auto PgQueryCursor::Retrying(F&& f) -> decltype(f()) {
   try {
+    // A reconnection in between (for another statement) lost the cursor too.
+    if (!c_->Connected() || c_->Session() != session_) throw PgError("", PgError::Lost);
     return f();
   } catch (const PgError& e) {
     if (e.GetKind() != PgError::Lost) throw;
