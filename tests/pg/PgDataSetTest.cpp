@@ -192,6 +192,22 @@ TEST_F(PgDataSet, InsertEditDeleteCancelAndRefreshPostWhatTheFieldsSay) {
   EXPECT_EQ(t->FieldByName("seq")->AsInteger(), 0);
 }
 
+TEST_F(PgDataSet, AViewIsReadInTheOrderOfItsNamedKeyAndNotWritten) {
+  std::string name = Items("items", 50);
+  std::string view = prefix + "_view";  // goes with the table (DROP ... CASCADE)
+  Sql("DROP VIEW IF EXISTS " + view);
+  Sql("CREATE VIEW " + view + " AS SELECT seq, note FROM " + name + " WHERE seq % 2 = 0");
+  EXPECT_THAT(MessageOf([&] { OpenTable(view); }), HasSubstr("has no key"));
+  auto t = OpenTable(view, "seq");
+  EXPECT_FALSE(t->CanModify());
+  std::vector<String> backward = WalkBackward(*t, "seq");
+  ASSERT_EQ(backward.size(), 25u);
+  EXPECT_EQ(backward.front(), "50");
+  EXPECT_EQ(backward.back(), "2");
+  t->Close();
+  Sql("DROP VIEW " + view);
+}
+
 TEST_F(PgDataSet, OddNamesAndValuesAreQuotedAndBound) {
   std::string name = Table("Odd \"Name\"; drop");
   Sql("CREATE TABLE " + db::PgQuoteIdentifier(name) +
