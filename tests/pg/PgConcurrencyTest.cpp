@@ -46,6 +46,10 @@ TEST_F(TwoUsers, APostOverAnotherUsersChangeIsRefusedAndTheEditKept) {
   alice->FieldByName("note")->SetAsString("alice's after all");
   alice->Post();
   EXPECT_EQ(Scalar("SELECT note FROM " + name + " WHERE seq = 3"), "alice's after all");
+  // Her own change is the version she holds now.
+  alice->Edit();
+  alice->FieldByName("note")->SetAsString("alice's after all");
+  alice->Post();
   // Now Bob's copy is the old one.
   bob->Edit();
   bob->FieldByName("note")->SetAsString("bob again");
