@@ -139,6 +139,29 @@ TEST_F(PgDataSet, IndexFieldNamesOrdersTheRowsNullsLastEitherWay) {
   std::vector<String> backward = WalkBackward(*t, "id");
   std::reverse(backward.begin(), backward.end());
   EXPECT_EQ(backward, expected);
+  // Found again by a key with NULL parts: Refresh stays, the position is counted anew.
+  for (int at : {3, 100, 140, 148}) {
+    SCOPED_TRACE(at);
+    t->First();
+    t->MoveBy(at);
+    String id = t->FieldByName("id")->AsString();
+    t->Refresh();
+    EXPECT_EQ(t->FieldByName("id")->AsString(), id);
+    EXPECT_EQ(t->RecNo(), at + 1);
+    t->Next();
+    EXPECT_EQ(t->FieldByName("id")->AsString(), expected[at + 1]);
+  }
+  // A new row with NULL key parts is shown where the order puts it.
+  t->Insert();
+  t->FieldByName("id")->SetAsInteger(0);
+  t->Post();
+  EXPECT_TRUE(t->FieldByName("city")->IsNull());
+  db::PgResult now = Sql("SELECT id FROM " + name + " ORDER BY city, name, id");
+  int at = 0;
+  while (at < now.Rows() && now.Text(at, 0) != "0") ++at;
+  EXPECT_EQ(t->RecNo(), at + 1);
+  t->Prior();
+  EXPECT_EQ(t->FieldByName("id")->AsString(), now.Text(at - 1, 0));
   EXPECT_THAT(MessageOf([&] { OpenTable(name, "nosuch"); }), HasSubstr("'nosuch' not found"));
 }
 
