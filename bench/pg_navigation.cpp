@@ -194,10 +194,15 @@ int main(int argc, char** argv) {
     } else {
       // A folder of its own: the server's user must reach it (the one above is private).
       char clusterPattern[] = "/tmp/ombrix-bench-pg-XXXXXX";
-      if (!mkdtemp(clusterPattern)) return 1;
+      if (!mkdtemp(clusterPattern)) {
+        fs::remove_all(g_dir);
+        return 1;
+      }
       cluster = clusterPattern;
       if (Cluster("start", cluster, &g_server) != 0) {
         std::fprintf(stderr, "bench_pg_navigation: cannot start a PostgreSQL cluster\n");
+        fs::remove_all(cluster);
+        fs::remove_all(g_dir);
         return 1;
       }
     }
