@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestUtil.h"
+#include "vcl/engine/CodePage.h"
 #include "vcl/engine/FontEngine.h"
 #include "vcl/graphics/Graphics.h"
 
@@ -126,9 +127,10 @@ TEST_F(TextTest, UnderlineAndStrikeOutAddInk) {
 // Byte 0x80 is the euro sign in Windows-1252: it draws as that glyph, not the box the face
 // draws for a character it lacks (byte 0x81 has no character).
 TEST_F(TextTest, Windows1252EuroIsDrawnAsTheEuroSign) {
-  EXPECT_EQ(fontengine::Cp1252ToUnicode(0x80), U'\u20AC');
-  EXPECT_EQ(fontengine::Cp1252ToUnicode(0x9F), U'\u0178');
-  EXPECT_EQ(fontengine::Cp1252ToUnicode(0xE9), U'\u00E9');
+  const codepage::CodePage cp1252(1252);
+  EXPECT_EQ(cp1252.ToUnicode(0x80), U'\u20AC');
+  EXPECT_EQ(cp1252.ToUnicode(0x9F), U'\u0178');
+  EXPECT_EQ(cp1252.ToUnicode(0xE9), U'\u00E9');
 
   const fontengine::FontHandle font = C()->Font()->EngineFont();
   EXPECT_FALSE(font->GlyphOfByte(0x80).Missing);

@@ -122,15 +122,6 @@ constexpr NamedCharset kCharsetNames[] = {
     {"OEM_CHARSET", 255},
 };
 
-bool SameText(const char* a, const String& b) {
-  size_t i = 0;
-  for (; a[i] && i < b.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return a[i] == 0 && i == b.size();
-}
-
 // number * numerator / denominator, rounded half away from zero.
 int32_t MulDivRound(int32_t number, int32_t numerator, int32_t denominator) {
   if (denominator == 0) return -1;
