@@ -138,14 +138,21 @@ bool TSQLiteDataSet::InternalHasRecord() {
 
 void TSQLiteDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
   const db::Row& row = FCursor->Current();
-  for (size_t i = 0; i < values.size() && i < row.size(); ++i) values[i] = FromValue(row[i]);
+  FRepair.assign(values.size(), false);
+  for (size_t i = 0; i < values.size() && i < row.size(); ++i) {
+    bool invalidUtf8 = false;
+    values[i] = FromValue(row[i], &invalidUtf8);
+    FRepair[i] = invalidUtf8;
+  }
 }
 
 void TSQLiteDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
                                   const std::vector<bool>& changed) {
   db::KeysetCursor::Assignment assignment;
   for (size_t i = 0; i < values.size(); ++i) {
-    if (changed[i]) assignment.emplace_back(static_cast<int>(i), ToValue(values[i]));
+    // Text an earlier version stored in the code page goes back as UTF-8 with the row.
+    const bool repair = !inserting && i < FRepair.size() && FRepair[i];
+    if (changed[i] || repair) assignment.emplace_back(static_cast<int>(i), ToValue(values[i]));
   }
   Guard([&] {
     if (inserting) {
