@@ -922,7 +922,7 @@ TComponent* ReadRootFromText(const String& Text, TComponent* Owner,
 
 namespace {
 String ReadWholeFile(const String& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(SystemFileName(path), std::ios::binary);
   if (!in) throw EReadError("Cannot open file \"" + path + "\"");
   return String((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -951,7 +951,7 @@ String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) 
 
 void WriteComponentToFile(TComponent* Root, const String& Path) {
   String text = WriteComponentToText(Root);
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(SystemFileName(Path), std::ios::binary | std::ios::trunc);
   if (!out) throw EWriteError("Cannot create file \"" + Path + "\"");
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (!out) throw EWriteError("Cannot write file \"" + Path + "\"");

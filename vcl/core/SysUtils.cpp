@@ -276,6 +276,10 @@ std::u32string Utf8ToUtf32(std::string_view utf8) {
   return out;
 }
 
+std::string SystemFileName(const String& fileName) {
+  return AnsiToUtf8(fileName);
+}
+
 int ActiveCodePage() {
   return codepage::Active().Number();
 }

@@ -176,6 +176,8 @@ int UnicodeToAnsiChar(char32_t c);
 bool IsValidUtf8(std::string_view s);
 // The code points of UTF-8 text; malformed sequences are left out.
 std::u32string Utf8ToUtf32(std::string_view utf8);
+// A file name as the operating system and SQLite take it (UTF-8), from the layer's string.
+std::string SystemFileName(const String& fileName);
 // The number of the active code page (1250 ... 1257); SetCodePage makes another active
 // (EInvalidArgument for one that is not supported). Text already held is not converted.
 int ActiveCodePage();

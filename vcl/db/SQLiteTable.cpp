@@ -91,7 +91,7 @@ void TSQLiteDataSet::InternalOpen() {
   if (FDatabaseName.empty()) DatabaseError("No database name given", this);
   // A missing file is an error, not a new empty database.
   FDatabase =
-      Guard([&] { return db::SQLiteDatabase::Open(FDatabaseName, IsFileName(FDatabaseName)); });
+      Guard([&] { return db::SQLiteDatabase::Open(SystemFileName(FDatabaseName), IsFileName(FDatabaseName)); });
   FDatabase->SetBusyTimeout(FBusyTimeout);
   OpenCursor();
   DefineFieldsFromCursor();

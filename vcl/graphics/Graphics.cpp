@@ -1111,7 +1111,7 @@ void TBitmap::LoadFromMemory(const uint8_t* data, size_t size) {
 void TBitmap::LoadFromFile(const String& FileName) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = imagecodec::ReadFile(FileName);
+    bytes = imagecodec::ReadFile(SystemFileName(FileName));
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }
@@ -1157,7 +1157,7 @@ void TBitmap::SaveToFile(const String& FileName) const {
       imagecodec::FormatOfFileName(FileName) == imagecodec::Format::Png ? SaveToPngMemory()
                                                                         : SaveToBmpMemory();
   try {
-    imagecodec::WriteFile(FileName, bytes);
+    imagecodec::WriteFile(SystemFileName(FileName), bytes);
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }
@@ -1271,7 +1271,7 @@ void TIcon::LoadFromMemory(const uint8_t* data, size_t size) {
 void TIcon::LoadFromFile(const String& FileName) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = imagecodec::ReadFile(FileName);
+    bytes = imagecodec::ReadFile(SystemFileName(FileName));
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }
@@ -1281,7 +1281,7 @@ void TIcon::LoadFromFile(const String& FileName) {
 void TIcon::SaveToFile(const String& FileName) const {
   if (FData.empty()) throw EInvalidGraphic("cannot save an empty icon");
   try {
-    imagecodec::WriteFile(FileName, FData);
+    imagecodec::WriteFile(SystemFileName(FileName), FData);
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }
