@@ -26,12 +26,23 @@ struct CodePageCase {
   const char* foreign;  // UTF-8 of a character the code page cannot hold
 };
 const CodePageCase kCases[] = {
-    {1250, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xA3\xF3" "d\x9F", "\xD0\x96"},  // Łódź; Ж
-    {1251, "\xD0\x96\xD1\x83\xD0\xBA", "\xC6\xF3\xEA", "\xC5\x81"},          // Жук; Ł
-    {1252, "M\xC3\xBC" "nchen \xE2\x82\xAC", "M\xFC" "nchen \x80", "\xC4\xB1"},  // München €; ı
-    {1253, "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xC1\xE8\xDE\xED\xE1", "\xD0\x96"},  // Αθήνα
-    {1254, "Hal\xC4\xB1 \xC4\x9E", "Hal\xFD \xD0", "\xCE\xA9"},              // Halı Ğ; Ω
-    {1257, "\xC5\xA0iauli\xC5\xB3", "\xD0iauli\xF8", "\xD0\x96"},            // Šiaulių; Ж
+    {1250,
+     "\xC5\x81\xC3\xB3"
+     "d\xC5\xBA",
+     "\xA3\xF3"
+     "d\x9F",
+     "\xD0\x96"},                                                    // Łódź; Ж
+    {1251, "\xD0\x96\xD1\x83\xD0\xBA", "\xC6\xF3\xEA", "\xC5\x81"},  // Жук; Ł
+    {1252,
+     "M\xC3\xBC"
+     "nchen \xE2\x82\xAC",
+     "M\xFC"
+     "nchen \x80",
+     "\xC4\xB1"},  // München €; ı
+    {1253, "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xC1\xE8\xDE\xED\xE1",
+     "\xD0\x96"},                                                  // Αθήνα
+    {1254, "Hal\xC4\xB1 \xC4\x9E", "Hal\xFD \xD0", "\xCE\xA9"},    // Halı Ğ; Ω
+    {1257, "\xC5\xA0iauli\xC5\xB3", "\xD0iauli\xF8", "\xD0\x96"},  // Šiaulių; Ж
 };
 
 class CodePageTextTest : public FormTest, public ::testing::WithParamInterface<CodePageCase> {

@@ -44,12 +44,30 @@ TEST(CodePageTest, TheLocalesLanguageChoosesTheCodePage) {
     const char* locale;
     int codePage;
   } cases[] = {
-      {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},     {"hu_HU.ISO-8859-2", 1250}, {"sr_RS@latin", 1250},
-      {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251},     {"sr_RS", 1251},            {"bg", 1251},
-      {"de_DE.UTF-8", 1252}, {"en_US", 1252},     {"el_GR.UTF-8", 1253},      {"tr_TR", 1254},
-      {"az_AZ", 1254},       {"lt_LT", 1257},     {"lv_LV.UTF-8", 1257},      {"et_EE", 1257},
-      {"", 1252},            {"C", 1252},         {"POSIX", 1252},            {"C.UTF-8", 1252},
-      {"ar_EG.UTF-8", 1252}, {"he_IL", 1252},     {"ja_JP.UTF-8", 1252},      {"zh_CN", 1252},
+      {"pl_PL.UTF-8", 1250},
+      {"cs_CZ", 1250},
+      {"hu_HU.ISO-8859-2", 1250},
+      {"sr_RS@latin", 1250},
+      {"ru_RU.UTF-8", 1251},
+      {"uk_UA", 1251},
+      {"sr_RS", 1251},
+      {"bg", 1251},
+      {"de_DE.UTF-8", 1252},
+      {"en_US", 1252},
+      {"el_GR.UTF-8", 1253},
+      {"tr_TR", 1254},
+      {"az_AZ", 1254},
+      {"lt_LT", 1257},
+      {"lv_LV.UTF-8", 1257},
+      {"et_EE", 1257},
+      {"", 1252},
+      {"C", 1252},
+      {"POSIX", 1252},
+      {"C.UTF-8", 1252},
+      {"ar_EG.UTF-8", 1252},
+      {"he_IL", 1252},
+      {"ja_JP.UTF-8", 1252},
+      {"zh_CN", 1252},
   };
   for (const auto& c : cases) EXPECT_EQ(codepage::ForLocale(c.locale), c.codePage) << c.locale;
 }
@@ -83,21 +101,21 @@ struct Letter {
   unsigned char byte;
 };
 const Letter kLetters[] = {
-    {1250, "\xC5\x81", 0xA3},  // Ł
-    {1250, "\xC5\xBA", 0x9F},  // ź
-    {1250, "\xC4\x85", 0xB9},  // ą
-    {1250, "\xC5\x91", 0xF5},  // ő
-    {1251, "\xD0\x96", 0xC6},  // Ж
-    {1251, "\xD1\x8F", 0xFF},  // я
-    {1252, "\xC3\xA9", 0xE9},  // é
+    {1250, "\xC5\x81", 0xA3},      // Ł
+    {1250, "\xC5\xBA", 0x9F},      // ź
+    {1250, "\xC4\x85", 0xB9},      // ą
+    {1250, "\xC5\x91", 0xF5},      // ő
+    {1251, "\xD0\x96", 0xC6},      // Ж
+    {1251, "\xD1\x8F", 0xFF},      // я
+    {1252, "\xC3\xA9", 0xE9},      // é
     {1252, "\xE2\x82\xAC", 0x80},  // €
-    {1253, "\xCE\xA9", 0xD9},  // Ω
-    {1253, "\xCE\xAC", 0xDC},  // ά
-    {1254, "\xC4\xB1", 0xFD},  // ı
-    {1254, "\xC4\xB0", 0xDD},  // İ
-    {1254, "\xC5\x9F", 0xFE},  // ş
-    {1257, "\xC5\xB3", 0xF8},  // ų
-    {1257, "\xC4\x97", 0xEB},  // ė
+    {1253, "\xCE\xA9", 0xD9},      // Ω
+    {1253, "\xCE\xAC", 0xDC},      // ά
+    {1254, "\xC4\xB1", 0xFD},      // ı
+    {1254, "\xC4\xB0", 0xDD},      // İ
+    {1254, "\xC5\x9F", 0xFE},      // ş
+    {1257, "\xC5\xB3", 0xF8},      // ų
+    {1257, "\xC4\x97", 0xEB},      // ė
 };
 
 TEST(CodePageTest, EachCodePageHoldsItsLetters) {
@@ -151,8 +169,8 @@ TEST(CodePageTest, FromUnicodeKeepsWhatItCanAndMarksTheRest) {
       {"\xE4\xB8\xAD\xE6\x96\x87", "??", 2},  // Chinese
       {"a\x80"
        "b\xC3",
-       "a?b?", 2},                     // stray continuation, cut sequence
-      {"\xED\xA0\x80z", "???z", 3},    // a surrogate, byte by byte
+       "a?b?", 2},                   // stray continuation, cut sequence
+      {"\xED\xA0\x80z", "???z", 3},  // a surrogate, byte by byte
   };
   for (const auto& c : cases) {
     size_t replaced = 99;
@@ -164,6 +182,44 @@ TEST(CodePageTest, FromUnicodeKeepsWhatItCanAndMarksTheRest) {
   EXPECT_EQ(cp.BestFitByte(U'\uFF21'), 'A');
   EXPECT_THROW(codepage::CodePage(1255), std::invalid_argument);
   EXPECT_THROW(SetCodePage(65001), EInvalidArgument);
+}
+
+// Case and order follow the code page and the locale; UpperCase stays ASCII.
+TEST(CodePageTest, AnsiCaseAndOrderFollowTheCodePage) {
+  const struct {
+    const char* locale;
+    int codePage;
+    const char* lower;
+    const char* upper;
+  } cases[] = {
+      {"pl_PL.UTF-8", 1250,
+       "\xB3\xF3"
+       "d\x9F",
+       "\xA3\xD3"
+       "D\x8F"},                                                              // łódź / ŁÓDŹ
+      {"ru_RU.UTF-8", 1251, "\xE6\xF3\xEA", "\xC6\xD3\xCA"},                  // жук / ЖУК
+      {"el_GR.UTF-8", 1253, "\xE1\xE8\xDE\xED\xE1", "\xC1\xC8\xB9\xCD\xC1"},  // αθήνα
+      {"tr_TR.UTF-8", 1254, "i\xFD", "\xDDI"},        // Turkish: i -> İ, ı -> I
+      {"en_US.UTF-8", 1254, "i", "I"},                // the same code page, English rules
+      {"lt_LT.UTF-8", 1257, "\xF8\xEB", "\xD8\xCB"},  // ųė / ŲĖ
+  };
+  for (const auto& c : cases) {
+    EnvScope env({{"LC_ALL", c.locale}});
+    SetCodePage(c.codePage);  // the case rules are read when the code page is chosen
+    EXPECT_EQ(AnsiUpperCase(c.lower), c.upper) << c.locale;
+    std::string ascii = c.lower;
+    for (char& ch : ascii) ch = ascii::UpCase(ch);
+    EXPECT_EQ(UpperCase(c.lower), ascii) << c.locale;  // a-z only
+    EXPECT_TRUE(AnsiStartsText(c.lower, c.upper)) << c.locale;
+    EXPECT_EQ(AnsiCompareText(c.lower, c.upper), 0) << c.locale;
+    EXPECT_NE(AnsiCompareStr(c.lower, c.upper), 0) << c.locale;
+  }
+  SetCodePage(1252);
+  // Cyrillic sorts by the alphabet, not by bytes: under 1251 Ё (0xA8) sorts between Е and Ж.
+  SetCodePage(1251);
+  EXPECT_LT(AnsiCompareStr("\xC5", "\xA8"), 0);
+  EXPECT_LT(AnsiCompareStr("\xA8", "\xC6"), 0);
+  SetCodePage(1252);
 }
 
 TEST(CodePageTest, OneCaselessCompareOfNames) {

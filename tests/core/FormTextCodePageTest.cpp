@@ -38,10 +38,15 @@ TEST_F(FormTextCodePageTest, EscapesAndBytesReadInTheCodePage) {
       {1250, "object Form1: TTestRoot\n  Caption = #163'\xF3'\nend\n", "\xA3\xF3"},
       {1251, "object Form1: TTestRoot\n  Caption = #1046#1091#1082\nend\n", "\xC6\xF3\xEA"},
       {1253, "object Form1: TTestRoot\n  Caption = #937\nend\n", "\xD9"},
-      {1252, "object Form1: TTestRoot\n  Caption = #8364'5'\nend\n", "\x80" "5"},
+      {1252, "object Form1: TTestRoot\n  Caption = #8364'5'\nend\n",
+       "\x80"
+       "5"},
       // A UTF-8 file (byte-order mark): Łódź.
-      {1250, "\xEF\xBB\xBFobject Form1: TTestRoot\n  Caption = '\xC5\x81\xC3\xB3" "d\xC5\xBA'\nend\n",
-       "\xA3\xF3" "d\x9F"},
+      {1250,
+       "\xEF\xBB\xBFobject Form1: TTestRoot\n  Caption = '\xC5\x81\xC3\xB3"
+       "d\xC5\xBA'\nend\n",
+       "\xA3\xF3"
+       "d\x9F"},
   };
   for (const auto& c : cases) {
     SetCodePage(c.codePage);

@@ -85,11 +85,15 @@ TEST_F(TextEncodingTest, ChineseUnderAWesternCodePageSurvivesAPostOfAnotherField
 }
 
 TEST_F(TextEncodingTest, PolishNameUnderTheDefaultCodePageSurvivesAndReadsBackUnderPolish) {
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // Łódź
+  const std::string lodz =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // Łódź
   Put("Zofia", lodz);
   {
     auto t = OpenTable();
-    EXPECT_EQ(t->FieldByName("city")->AsString(), "?\xF3" "d?");
+    EXPECT_EQ(t->FieldByName("city")->AsString(),
+              "?\xF3"
+              "d?");
     t->Edit();
     t->FieldByName("name")->SetAsString("Zofia K.");
     t->Post();
@@ -97,7 +101,9 @@ TEST_F(TextEncodingTest, PolishNameUnderTheDefaultCodePageSurvivesAndReadsBackUn
   EXPECT_EQ(Column("city"), lodz);
   SetCodePage(1250);
   auto t = OpenTable();
-  EXPECT_EQ(t->FieldByName("city")->AsString(), "\xA3\xF3" "d\x9F");
+  EXPECT_EQ(t->FieldByName("city")->AsString(),
+            "\xA3\xF3"
+            "d\x9F");
 }
 
 TEST_F(TextEncodingTest, CodePageBytesOfAnEarlierVersionAreRepairedOnPost) {

@@ -242,7 +242,9 @@ TEST_F(PolishDemoTest, APolishNameTypedInTheWindowIsStoredAsUtf8) {
   const Rect name = ParseRect(Get("rect.name"));
   ClickAt(name.CenterX(), name.CenterY());
   ASSERT_EQ(FX.Xdo({"key", "ctrl+a"}), 0);
-  const std::string typed = "\xC5\xBB" "aneta W\xC3\xB3jcik-\xC5\x81\xC4\x85ka";  // Żaneta Wójcik-Łąka
+  const std::string typed =
+      "\xC5\xBB"
+      "aneta W\xC3\xB3jcik-\xC5\x81\xC4\x85ka";  // Żaneta Wójcik-Łąka
   ASSERT_EQ(FX.Xdo({"type", "--delay", "60", typed}), 0);
   ASSERT_TRUE(WaitStatus("customer.name", typed)) << FLast;
   const Rect post = ParseRect(Get("rect.nav.post"));

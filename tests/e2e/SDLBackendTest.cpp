@@ -23,7 +23,6 @@ using vcl::backend::EventKind;
 
 #ifdef OMBRIX_HAVE_SDL2
 
-
 class SDLBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -251,7 +250,7 @@ TEST_F(SDLBackendTest, TheCloseBoxIsARequestToTheLayer) {
 }
 
 TEST_F(SDLBackendTest, ClipboardKeepsUnicodeText) {
-  const std::string text = "Caf\xC3\xA9 5\xE2\x82\xAC \xC5\x81\xC3\xB3d\xC5\xBA \xE4\xB8\xAD";
+  const std::string text = "Caf\xC3\xA9 5\xE2\x82\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA \xE4\xB8\xAD";
   FBackend->SetClipboardText(text);
   EXPECT_EQ(FBackend->GetClipboardText(), text);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestUtil.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/engine/CodePage.h"
 #include "vcl/engine/FontEngine.h"
 #include "vcl/graphics/Graphics.h"
@@ -153,6 +154,18 @@ TEST_F(TextTest, Windows1252EuroIsDrawnAsTheEuroSign) {
                        2 + font->Metrics().Ascent - g.Top, g.Coverage.data(), g.Width, g.Rows,
                        kBlack);
   EXPECT_EQ(Picture(bmp, cell, ink), euro);
+}
+
+// Glyphs are looked up through the active code page: byte 0xC6 is Æ in 1252 and Ж in 1251,
+// and switching back finds the first one again.
+TEST_F(TextTest, BytesDrawAsTheCharactersOfTheActiveCodePage) {
+  const fontengine::FontHandle font = C()->Font()->EngineFont();
+  EXPECT_EQ(&font->GlyphOfByte(0xC6), &font->GlyphOfChar(U'\u00C6'));
+  SetCodePage(1251);
+  EXPECT_EQ(&font->GlyphOfByte(0xC6), &font->GlyphOfChar(U'\u0416'));
+  EXPECT_FALSE(font->GlyphOfByte(0xC6).Missing);
+  SetCodePage(1252);
+  EXPECT_EQ(&font->GlyphOfByte(0xC6), &font->GlyphOfChar(U'\u00C6'));
 }
 
 TEST_F(TextTest, DrawingARowAgainHitsTheGlyphCache) {

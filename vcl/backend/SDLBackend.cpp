@@ -3,9 +3,9 @@
 // an exposed window is redrawn from the texture without asking the layer.
 //
 // SDL's events become the layer's: key codes become virtual-key codes, typed text becomes
-// Windows-1252 characters, and the keys for which Windows sends a character without text
-// (Backspace, Tab, Return, Escape, Ctrl+letter) send one here too, so that the layer's
-// keyboard path sees what it expects.
+// Unicode characters (the window layer converts them to its code page), and the keys for
+// which Windows sends a character without text (Backspace, Tab, Return, Escape, Ctrl+letter)
+// send one here too, so that the layer's keyboard path sees what it expects.
 #include <SDL.h>
 
 #include <algorithm>
@@ -301,8 +301,8 @@ class SDLBackend : public Backend {
     }
     if (p.TopMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const int w = std::max(1, p.Width), h = std::max(1, p.Height);
-    SDL_Window* win = SDL_CreateWindow(p.Caption.c_str(), p.X * FScale,
-                                       p.Y * FScale, w * FScale, h * FScale, flags);
+    SDL_Window* win = SDL_CreateWindow(p.Caption.c_str(), p.X * FScale, p.Y * FScale, w * FScale,
+                                       h * FScale, flags);
     if (!win) throw Exception(SDLError("SDL2 backend: cannot create a window"));
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);

@@ -614,9 +614,11 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
     case WM_CLEAR: {
       if (!HasEdit()) return;
       if (Message.Msg != WM_PASTE && FEdit.SelLength() > 0)
-        if (Message.Msg != WM_CLEAR) backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
+        if (Message.Msg != WM_CLEAR)
+          backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
       if (Message.Msg == WM_COPY) return;
-      String ins = Message.Msg == WM_PASTE ? Utf8ToAnsi(backend::Current().GetClipboardText()) : String();
+      String ins =
+          Message.Msg == WM_PASTE ? Utf8ToAnsi(backend::Current().GetClipboardText()) : String();
       if (FEdit.ReplaceSel(ins, FMaxLength)) EditChanged();
       return;
     }

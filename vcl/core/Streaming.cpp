@@ -129,8 +129,7 @@ struct TReaderState {
     const FormString& s = v.AsString();
     if (s.IsAnsi()) return s.Ansi();
     if (auto text = s.ExactAnsi()) return *text;
-    Fail("Text holds a character that code page " + IntToStr(ActiveCodePage()) +
-             " cannot hold",
+    Fail("Text holds a character that code page " + IntToStr(ActiveCodePage()) + " cannot hold",
          v.Line());
   }
 

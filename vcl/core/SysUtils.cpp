@@ -1,15 +1,16 @@
 #include "vcl/core/SysUtils.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
-#include <atomic>
 #include <limits>
 #include <map>
 #include <memory>
@@ -87,10 +88,16 @@ unsigned char CaseOf(const codepage::CodePage& cp, unsigned char b, const char* 
   UChar src[2] = {static_cast<UChar>(c), 0};
   UChar dst[4];
   UErrorCode status = U_ZERO_ERROR;
+  // The locale's full mapping (Turkish i -> İ) when it gives one character the code page has,
+  // else the simple one (Greek ή -> Ή, where the Greek rules drop the accent).
   const int32_t n = upper ? u_strToUpper(dst, 4, src, 1, locale, &status)
                           : u_strToLower(dst, 4, src, 1, locale, &status);
-  if (U_FAILURE(status) || n != 1) return b;
-  const int to = cp.ToByte(dst[0]);
+  int to = (U_SUCCESS(status) && n == 1) ? cp.ToByte(dst[0]) : -1;
+  if (to < 0) {
+    const UChar32 simple =
+        upper ? u_toupper(static_cast<UChar32>(c)) : u_tolower(static_cast<UChar32>(c));
+    to = cp.ToByte(static_cast<char32_t>(simple));
+  }
   return to >= 0 ? static_cast<unsigned char>(to) : b;
 }
 

@@ -90,8 +90,9 @@ void TSQLiteDataSet::SetBusyTimeout(int milliseconds) {
 void TSQLiteDataSet::InternalOpen() {
   if (FDatabaseName.empty()) DatabaseError("No database name given", this);
   // A missing file is an error, not a new empty database.
-  FDatabase =
-      Guard([&] { return db::SQLiteDatabase::Open(SystemFileName(FDatabaseName), IsFileName(FDatabaseName)); });
+  FDatabase = Guard([&] {
+    return db::SQLiteDatabase::Open(SystemFileName(FDatabaseName), IsFileName(FDatabaseName));
+  });
   FDatabase->SetBusyTimeout(FBusyTimeout);
   OpenCursor();
   DefineFieldsFromCursor();

@@ -25,11 +25,11 @@ struct LanguageCodePage {
   int Number;
 };
 constexpr LanguageCodePage kLanguages[] = {
-    {"cs", 1250}, {"sk", 1250}, {"pl", 1250}, {"hu", 1250}, {"sl", 1250}, {"hr", 1250},
-    {"ro", 1250}, {"sq", 1250}, {"bs", 1250}, {"ru", 1251}, {"uk", 1251}, {"be", 1251},
-    {"bg", 1251}, {"sr", 1251}, {"mk", 1251}, {"kk", 1251}, {"ky", 1251}, {"tt", 1251},
-    {"mn", 1251}, {"el", 1253}, {"tr", 1254}, {"az", 1254}, {"et", 1257}, {"lv", 1257},
-    {"lt", 1257},
+    {"cs", 1250}, {"sk", 1250}, {"pl", 1250}, {"hu", 1250}, {"sl", 1250},
+    {"hr", 1250}, {"ro", 1250}, {"sq", 1250}, {"bs", 1250}, {"ru", 1251},
+    {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"sr", 1251}, {"mk", 1251},
+    {"kk", 1251}, {"ky", 1251}, {"tt", 1251}, {"mn", 1251}, {"el", 1253},
+    {"tr", 1254}, {"az", 1254}, {"et", 1257}, {"lv", 1257}, {"lt", 1257},
 };
 
 // An ICU converter that is closed with its owner.
@@ -109,7 +109,8 @@ int FromEnvironment() {
     std::string_view s = v;
     if (s.size() > 2 && (s.substr(0, 2) == "cp" || s.substr(0, 2) == "CP")) s.remove_prefix(2);
     int number = 0;
-    for (char c : s) number = (c >= '0' && c <= '9' && number < 100000) ? number * 10 + (c - '0') : -1;
+    for (char c : s)
+      number = (c >= '0' && c <= '9' && number < 100000) ? number * 10 + (c - '0') : -1;
     if (number > 0 && IsSupported(number)) return number;
   }
   return ForLocale(CharacterLocale());
@@ -179,33 +180,43 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
   return out;
 }
 
-std::string CodePage::FromUtf16(std::u16string_view text, std::size_t* replaced) const {
+namespace {
+// Encodes the code points next() gives (negative: a malformed sequence) until it says done.
+template <class Next>
+std::string Encode(const CodePage& cp, std::size_t size, Next next, std::size_t* replaced) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(size);
   std::size_t lost = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    UChar32 c = 0;
-    U16_NEXT(text.data(), i, text.size(), c);
-    const int b = U_IS_SURROGATE(c) ? -1 : BestFitByte(static_cast<char32_t>(c));
+  for (int32_t c = 0; next(c);) {
+    const int b = c < 0 ? -1 : cp.BestFitByte(static_cast<char32_t>(c));
     out += b >= 0 ? static_cast<char>(b) : '?';
     lost += b < 0;
   }
   if (replaced) *replaced = lost;
   return out;
 }
+}  // namespace
+
+std::string CodePage::FromUtf16(std::u16string_view text, std::size_t* replaced) const {
+  std::size_t i = 0;
+  auto next = [&](int32_t& c) {
+    if (i >= text.size()) return false;
+    UChar32 u = 0;
+    U16_NEXT(text.data(), i, text.size(), u);
+    c = U_IS_SURROGATE(u) ? -1 : u;
+    return true;
+  };
+  return Encode(*this, text.size(), next, replaced);
+}
 
 std::string CodePage::FromUtf8(std::string_view utf8, std::size_t* replaced) const {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t lost = 0;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const int32_t c = NextUtf8(utf8, pos);
-    const int b = c < 0 ? -1 : BestFitByte(static_cast<char32_t>(c));
-    out += b >= 0 ? static_cast<char>(b) : '?';
-    lost += b < 0;
-  }
-  if (replaced) *replaced = lost;
-  return out;
+  std::size_t pos = 0;
+  auto next = [&](int32_t& c) {
+    if (pos >= utf8.size()) return false;
+    c = NextUtf8(utf8, pos);
+    return true;
+  };
+  return Encode(*this, utf8.size(), next, replaced);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -59,7 +59,8 @@ int AppendDecoded(std::u16string& codes, int32_t cp) {
 std::string Hex4(int32_t cp) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
-  for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) out += kDigits[(cp >> shift) & 15];
+  for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+    out += kDigits[(cp >> shift) & 15];
   return out;
 }
 
