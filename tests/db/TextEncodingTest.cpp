@@ -10,6 +10,7 @@
 
 #include "vcl/core/SysUtils.h"
 #include "vcl/db/SQLiteDatabase.h"
+#include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
 
 using namespace vcl;
@@ -118,6 +119,37 @@ TEST_F(TextEncodingTest, CodePageBytesOfAnEarlierVersionAreRepairedOnPost) {
   EXPECT_EQ(Column("name"), "M\xC3\xBCller-Lang");
   EXPECT_EQ(Column("city"), "K\xC3\xB6ln");  // not changed, but now valid UTF-8
   EXPECT_TRUE(IsValidUtf8(Column("city")));
+}
+
+// Statements, their literals, table and column names reach SQLite in UTF-8 too.
+TEST_F(TextEncodingTest, StatementsAndNamesAreUtf8) {
+  conn_->Exec(
+      "CREATE TABLE \"Stra\xC3\x9F"
+      "en\"(\"Stra\xC3\x9F"
+      "e\" TEXT PRIMARY KEY)");
+  conn_->Exec(
+      "INSERT INTO \"Stra\xC3\x9F"
+      "en\" VALUES ('K\xC3\xB6nigsallee')");
+  Put("Jonas", "K\xC3\xB6ln");
+  TSQLiteQuery q(nullptr);
+  q.SetDatabaseName(file_.string());
+  q.SQL()->SetText("SELECT name FROM people WHERE city = 'K\xF6ln'");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("name")->AsString(), "Jonas");
+  TSQLiteTable t(nullptr);
+  t.SetDatabaseName(file_.string());
+  t.SetTableName(
+      "Stra\xDF"
+      "en");
+  t.Open();
+  ASSERT_NE(t.FindField("Stra\xDF"
+                        "e"),
+            nullptr);
+  EXPECT_EQ(t.FieldByName("Stra\xDF"
+                          "e")
+                ->AsString(),
+            "K\xF6nigsallee");
 }
 
 }  // namespace

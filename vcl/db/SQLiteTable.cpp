@@ -68,7 +68,7 @@ TSQLiteDataSet::~TSQLiteDataSet() {
 
 void TSQLiteDataSet::Fail(const std::exception& e) const {
   auto* sqlite = dynamic_cast<const db::SQLiteError*>(&e);
-  String message = e.what();
+  String message = Utf8ToAnsi(e.what());  // SQLite's messages are UTF-8
   if (!Name().empty()) message = Name() + ": " + message;
   throw ESQLiteError(message, sqlite ? sqlite->Code() : 0);
 }
@@ -108,7 +108,7 @@ void TSQLiteDataSet::DefineFieldsFromCursor() {
   std::vector<TFieldDef> defs;
   for (const db::ColumnDef& c : FCursor->Source().columns) {
     TFieldDef d;
-    d.Name = c.label;
+    d.Name = Utf8ToAnsi(c.label);
     d.DataType = FieldTypeOf(c.declType);
     d.ReadOnly = c.generated;
     d.Required = c.notNull;
@@ -237,11 +237,11 @@ void TSQLiteTable::OpenCursor() {
     size_t end = FIndexFieldNames.find(';', start);
     if (end == String::npos) end = FIndexFieldNames.size();
     String name = Trim(FIndexFieldNames.substr(start, end - start));
-    if (!name.empty()) order.push_back(name);
+    if (!name.empty()) order.push_back(AnsiToUtf8(name));
     start = end + 1;
   }
   Guard([&] {
-    db::SourceInfo info = db::DescribeSource(*FDatabase, FTableName);
+    db::SourceInfo info = db::DescribeSource(*FDatabase, AnsiToUtf8(FTableName));
     if (!db::KeysetCursor::HasKey(info, order)) {
       // Without a key its rows cannot be found again: read a copy.
       FResult = std::make_unique<db::QueryResult>(
