@@ -245,8 +245,23 @@ TEST_F(PolishDemoTest, APolishNameTypedInTheWindowIsStoredAsUtf8) {
   const std::string typed =
       "\xC5\xBB"
       "aneta W\xC3\xB3jcik-\xC5\x81\xC4\x85ka";  // Żaneta Wójcik-Łąka
-  ASSERT_EQ(FX.Xdo({"type", "--delay", "60", typed}), 0);
-  ASSERT_TRUE(WaitStatus("customer.name", typed)) << FLast;
+  // A Polish keyboard, as its user has: xdotool then types the letters with AltGr. (A letter
+  // the keyboard map lacks is typed through a spare key remapped for a moment, which a busy
+  // application may read after the mapping is gone.) One character at a time, each seen
+  // before the next.
+  if (FX.OwnsServer()) {
+    ASSERT_EQ(e2e::Run({"setxkbmap", "pl"}, FX.Display()), 0) << "setxkbmap (x11-xkb-utils)";
+  }
+  std::string shown;
+  for (size_t i = 0; i < typed.size();) {
+    size_t n = 1;
+    while (i + n < typed.size() && (static_cast<unsigned char>(typed[i + n]) & 0xC0) == 0x80) ++n;
+    const std::string ch = typed.substr(i, n);
+    i += n;
+    shown += ch;
+    ASSERT_EQ(FX.Xdo({"type", ch}), 0);
+    ASSERT_TRUE(WaitStatus("customer.name", shown)) << FLast;
+  }
   const Rect post = ParseRect(Get("rect.nav.post"));
   ClickAt(post.CenterX(), post.CenterY());
   ASSERT_TRUE(WaitStatus("status", "Changes saved")) << FLast;
