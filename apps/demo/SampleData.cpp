@@ -7,6 +7,7 @@
 #include <set>
 
 #include "vcl/core/SysUtils.h"
+#include "vcl/db/PgConnection.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 namespace demo {
@@ -111,7 +112,56 @@ std::vector<vcl::String> CountriesOf(const std::vector<City>& cities) {
   return {unique.begin(), unique.end()};
 }
 
+bool IsServerDatabase(const vcl::String& database) {
+  return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0 ||
+         database.find('=') != vcl::String::npos;
+}
+
+namespace {
+
+void EnsureServerDatabase(const vcl::String& conninfo) {
+  using vcl::TFieldValue;
+  vcl::db::PgConnection db(conninfo, {});
+  if (!db.Exec("SELECT to_regclass('customers')").IsNull(0, 0)) return;
+  vcl::db::PgConnection::Transaction tx(db);
+  db.Exec(
+      "CREATE TABLE customers (id serial PRIMARY KEY, name text NOT NULL DEFAULT '', "
+      "company text NOT NULL DEFAULT '', city text NOT NULL DEFAULT '', "
+      "phone text NOT NULL DEFAULT '', email text NOT NULL DEFAULT '')",
+      {}, false);
+  db.Exec("CREATE INDEX customers_by_name ON customers (name, id)", {}, false);
+  // The names are UTF-8 and may hold letters the code page lacks: they travel as hex, which
+  // every code page holds, and the server decodes them.
+  auto hex = [](const char* utf8) {
+    static const char kDigits[] = "0123456789abcdef";
+    vcl::String out;
+    for (const char* p = utf8; *p; ++p) {
+      out += kDigits[static_cast<unsigned char>(*p) >> 4];
+      out += kDigits[static_cast<unsigned char>(*p) & 15];
+    }
+    return TFieldValue::Text(out);
+  };
+  for (const Customer& c : kCustomers) {
+    db.Exec(
+        "INSERT INTO customers (name, company, city, phone, email) VALUES "
+        "(convert_from(decode($1, 'hex'), 'UTF8'), convert_from(decode($2, 'hex'), 'UTF8'), "
+        "convert_from(decode($3, 'hex'), 'UTF8'), convert_from(decode($4, 'hex'), 'UTF8'), "
+        "convert_from(decode($5, 'hex'), 'UTF8'))",
+        {hex(c.Name), hex(c.Company), hex(c.City), hex(c.Phone), hex(c.Email)}, false);
+  }
+  tx.Commit();
+}
+
+}  // namespace
+
 void EnsureDatabase(const vcl::String& path) {
+  if (IsServerDatabase(path)) {
+    try {
+      return EnsureServerDatabase(path);
+    } catch (const std::runtime_error& e) {
+      throw vcl::Exception(e.what());
+    }
+  }
   const std::filesystem::path file(vcl::SystemFileName(path));
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
   auto db = vcl::db::SQLiteDatabase::Open(vcl::SystemFileName(path));
