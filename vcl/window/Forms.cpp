@@ -13,7 +13,7 @@ namespace vcl {
 namespace {
 
 String ReadTextFile(const String& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(SystemFileName(path), std::ios::binary);
   if (!in) throw EStreamError("Cannot open file \"" + path + "\"");
   std::ostringstream s;
   s << in.rdbuf();
