@@ -480,8 +480,8 @@ void TNQolumnComboBox::Change() {
 
 void TNQolumnComboBox::CompareRefCol(vcl::TWinControl*, const String& aStr1, const String& aStr2,
                                      Integer& aResult) {
-  aResult = vcl::AnsiCompareText(GetColumnFromString(aStr1, FReferenceColumn),
-                                 GetColumnFromString(aStr2, FReferenceColumn));
+  aResult = vcl::AnsiCompareText(detail::ColumnOf(aStr1, FReferenceColumn),
+                                 detail::ColumnOf(aStr2, FReferenceColumn));
 }
 
 bool TNQolumnComboBox::IsRefColMember(const String& aText) const {

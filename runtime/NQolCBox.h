@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "vcl/core/Classes.h"
@@ -37,9 +38,10 @@ String PutColumnIntoString(const String& aStr, const String& aColumnStr, TColumn
 
 // The column layout of the multi-column combo box: per column a width (in average
 // character widths of the list's font), a justification and a gap (pixels). Each
-// column is kept as its definition text ("100, C, 0") and parsed on every read, so
-// the text survives unchanged until a setter rewrites it. Stored in form files as the
-// list "ColumnDefs".
+// column is kept as its definition text ("100, C, 0"), so the text survives unchanged
+// until a setter rewrites it; the texts are parsed again after every change of the list
+// (and on every read while the list is inside an update bracket). Stored in form files as
+// the list "ColumnDefs".
 class TColumnInfo : public vcl::TPersistent {
   VCL_DECLARE_CLASS(TColumnInfo);
 
@@ -100,6 +102,10 @@ class TColumnInfo : public vcl::TPersistent {
 
   vcl::TStringList* FColDefs;
   vcl::TNotifyEvent FOnChange;
+  // The definitions as parsed from FColDefs, valid while FParsedValid; FColDefs clears it
+  // before every change.
+  mutable std::vector<TColDef> FParsed;
+  mutable bool FParsedValid = false;
 };
 
 // How TSortedListBox orders two items: aResult below 0 when aStr1 sorts before aStr2.
@@ -351,6 +357,11 @@ using TPlacedBeforeFn = bool (*)(void* context, int placed, int item);
 // insertion costs O(log n) questions plus a short move instead of a move of the whole tail.
 // Returns the item numbers in their final order.
 std::vector<int> BinaryInsertionOrder(int count, TPlacedBeforeFn placedBefore, void* context);
+
+// The first tab in [p, end), or end.
+const char* FindTab(const char* p, const char* end);
+// Column aColumn of aStr in place: what GetColumnFromString gives, without a copy.
+std::string_view ColumnOf(std::string_view aStr, TColumnRange aColumn);
 
 }  // namespace detail
 

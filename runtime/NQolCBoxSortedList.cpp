@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
+#include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Windows.h"
 
@@ -81,6 +82,8 @@ void TSortedListBox::DoSort() {
     objects.push_back(items->Objects(i));
   }
   TSortContext context{this, &strings};
+  // The whole sort compares by the locale setting it began with.
+  const vcl::TCollationScope scope;
   // The handler may raise here; the items are untouched until the order is complete.
   const std::vector<int> order = detail::BinaryInsertionOrder(count, &PlacedBefore, &context);
   TOrderedStrings sorted(strings, objects, order);
