@@ -55,17 +55,20 @@ int main(int argc, char** argv) {
   auto scroll = [&](TCountingList* list) {
     list->SetTopIndex((++step * 7919) % list->Count());
     drv.Process();
+  };
+  auto paint = [&](TCountingList* list) {
     list->Repaint();
+    drv.Process();
   };
   std::printf("owner-drawn list box, ten rows showing, %d repetitions each\n", reps);
-  const auto paint = bench::MeasureAndPrint(
+  const auto times = bench::MeasureAndPrint(
       {
-          {"paint, 1,000,000 items", [&] { scroll(large); }, [&] { drv.Process(); }},
-          {"baseline: paint, 10,000 items", [&] { scroll(small); }, [&] { drv.Process(); }},
+          {"paint, 1,000,000 items", [&] { scroll(large); }, [&] { paint(large); }},
+          {"baseline: paint, 10,000 items", [&] { scroll(small); }, [&] { paint(small); }},
       },
       reps);
   std::printf("rows drawn: %ld (1,000,000 items), %ld (10,000 items)\n", large->Drawn,
               small->Drawn);
-  bench::PrintRatio("paint 1,000,000 items / 10,000 items", paint[0], paint[1], "(goal < 2)");
+  bench::PrintRatio("paint 1,000,000 items / 10,000 items", times[0], times[1], "(goal < 2)");
   return 0;
 }
