@@ -7,7 +7,10 @@
 //   first byte without case;
 // - 1,000,000 items, the same keystroke, against the same scan of those strings;
 // - the fixed cost of a keystroke whose match is the 4th item (edit, list, repaint) against
-//   the same keystroke in a plain edit field.
+//   the same keystroke in a plain edit field: after a keystroke that found the 1st item, so
+//   that the list stays at its top and only the rows whose selection changes are drawn
+//   again; and after one that scrolled the list away, so that it scrolls back and draws
+//   all its rows.
 //
 // Usage: bench_ncol_typing [repetitions]
 #include <cstdio>
@@ -168,8 +171,10 @@ int main(int argc, char** argv) {
 
   const auto fixed = bench::MeasureAndPrint(
       {
-          {"keystroke matching the 4th item, 65,535 items", [&] { f.NewText(f.Large, 'q'); },
-           [&] { f.Type('e'); }},
+          {"keystroke matching the 4th item, the list at its top, 65,535 items",
+           [&] { f.NewText(f.Large, 'b'); }, [&] { f.Type('e'); }},
+          {"the same, the list scrolled away before (it scrolls back)",
+           [&] { f.NewText(f.Large, 'q'); }, [&] { f.Type('e'); }},
           {"baseline: the same keystroke in a plain edit field",
            [&] {
              f.Focus(f.Edit);
@@ -179,9 +184,10 @@ int main(int argc, char** argv) {
       },
       reps);
   Check(f.Large.Combo->GetItemIndex() == 3, "the 4th item was not completed");
-  bench::PrintRatio("keystroke matching the 4th item / plain edit keystroke", fixed[0], fixed[1], "");
+  bench::PrintRatio("keystroke matching the 4th item / plain edit keystroke", fixed[0], fixed[2], "");
   bench::PrintFigure("fixed cost of a keystroke (match at the 4th item)", fixed[0],
                      "(goal <= 20 us)");
+  bench::PrintFigure("the same keystroke scrolling the list back", fixed[1], "");
   if (sink == 42) std::printf(" ");
   return 0;
 }

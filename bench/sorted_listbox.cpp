@@ -16,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "runtime/NQolCBox.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
 
 namespace {
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
            [&] { combo.SetSorted(true); }},
           {"baseline: std::stable_sort calling the same CompareRefCol", [&] { copy = Strings(); },
            [&] {
+             const vcl::TCollationScope scope;  // as the list's sort: one locale setting
              std::stable_sort(copy.begin(), copy.end(), [&](const String& a, const String& b) {
                vcl::Integer result = 0;
                combo.CompareRefCol(nullptr, a, b, result);
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
            [&] { list.SetOnCompare(TCompareEvent()); }},
           {"baseline: std::stable_sort by AnsiCompareStr", [&] { copy = Strings(); },
            [&] {
+             const vcl::TCollationScope scope;
              std::stable_sort(copy.begin(), copy.end(), [](const String& a, const String& b) {
                return vcl::AnsiCompareStr(a, b) < 0;
              });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -144,6 +145,12 @@ class TSortedListBox : public vcl::TListBox {
   bool FHorzScrollBar = false;
   Word FHorzExtent = 0;
   TCompareEvent FOnCompare;
+  // While DoSort runs: the strings it sorts, in their places during the sort, and room for
+  // what a comparison may keep per string for the rest of the sort (the combo box keeps
+  // the reference column's collation key there, and its first eight bytes apart).
+  const std::vector<String>* FSortStrings = nullptr;
+  std::vector<std::string> FSortKeys;
+  std::vector<uint64_t> FSortHeads;
 };
 
 class TNQolumnComboBox;
@@ -308,6 +315,9 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   void RepaintList();
   // The first item whose reference column begins with aUpper; -1 when none.
   int FindReference(const String& aText, const String& aUpper) const;
+  // CompareRefCol of two strings of the list's running sort, by their columns' collation
+  // keys (made once per string and sort); false when they are not such strings.
+  bool CompareSortKeys(const String& aStr1, const String& aStr2, Integer& aResult);
 
   // The completion's own text write, while it runs: the item it completed to, its text and
   // the list's state then. The change that the write raises finds that same item again

@@ -84,8 +84,23 @@ void TSortedListBox::DoSort() {
   TSortContext context{this, &strings};
   // The whole sort compares by the locale setting it began with.
   const vcl::TCollationScope scope;
-  // The handler may raise here; the items are untouched until the order is complete.
-  const std::vector<int> order = detail::BinaryInsertionOrder(count, &PlacedBefore, &context);
+  std::vector<int> order;
+  {
+    // What the comparison keeps per string lives as long as this sort.
+    FSortStrings = &strings;
+    FSortKeys.clear();
+    FSortHeads.clear();
+    struct TEndSort {
+      TSortedListBox* List;
+      ~TEndSort() {
+        List->FSortStrings = nullptr;
+        std::vector<std::string>().swap(List->FSortKeys);
+        std::vector<uint64_t>().swap(List->FSortHeads);
+      }
+    } endSort{this};
+    // The handler may raise here; the items are untouched until the order is complete.
+    order = detail::BinaryInsertionOrder(count, &PlacedBefore, &context);
+  }
   TOrderedStrings sorted(strings, objects, order);
   items->Assign(&sorted);
 }

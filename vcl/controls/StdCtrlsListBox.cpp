@@ -172,11 +172,18 @@ void TCustomListBox::SetItemIndex(int Value) {
     return;
   }
   if (Value == FItemIndex) return;
+  const int oldItem = FItemIndex, oldCaret = FCaretIndex, oldTop = FTopIndex;
   FItemIndex = Value;
   FCaretIndex = Value;
   if (Value >= 0) FAnchorIndex = Value;
   MakeVisible(Value);
-  Invalidate();
+  if (FTopIndex != oldTop || FStyle == lbOwnerDrawVariable) {
+    Invalidate();
+    return;
+  }
+  // Not scrolled: only the rows that lose or gain the selection or the caret change.
+  for (int row : {oldItem, oldCaret, Value})
+    if (row >= 0 && row < Count()) InvalidateRect(ItemRect(row));
 }
 
 void TCustomListBox::SetTopIndex(int Value) {

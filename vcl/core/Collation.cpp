@@ -156,6 +156,25 @@ int TCollation::Compare(std::string_view a, std::string_view b) const {
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
+std::string TCollation::SortKey(std::string_view s) const {
+  if (FCollator == nullptr) return {};
+  constexpr size_t kBuffer = 128;
+  char16_t buffer[kBuffer];
+  std::u16string spill;
+  const UChar* wide = Widen(s, FWide, buffer, kBuffer, spill);
+  std::string key(64, '\0');
+  for (;;) {
+    const int32_t n = ucol_getSortKey(FCollator, wide, static_cast<int32_t>(s.size()),
+                                      reinterpret_cast<uint8_t*>(key.data()),
+                                      static_cast<int32_t>(key.size()));
+    if (n <= static_cast<int32_t>(key.size())) {
+      key.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);  // without the terminating zero
+      return key;
+    }
+    key.resize(static_cast<size_t>(n));
+  }
+}
+
 namespace {
 
 // The pairs of bytes whose characters begin a contraction of the collator (such as "ch" in

@@ -31,6 +31,11 @@ class TCollation {
   // -1, 0 or 1 as a sorts before, equal to or after b. Strings are the code page's bytes.
   int Compare(std::string_view a, std::string_view b) const;
   bool IgnoreCase() const { return FIgnoreCase; }
+  // The bytes whose order (as strcmp orders them) is this collation's order of the strings:
+  // comparing two keys gives the sign Compare gives. Empty when the collation has no
+  // collator (no ICU data); Compare is then the order.
+  std::string SortKey(std::string_view s) const;
+  bool HasSortKeys() const { return FCollator != nullptr; }
 
   // A text prepared for many tests of whether a string collates equal to it (what IndexOf
   // asks of every item): Compare(s, text) == 0, answered from the first byte of s alone for
