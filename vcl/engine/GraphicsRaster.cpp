@@ -163,6 +163,11 @@ void Line(const Surface& s, const Box& clip, int32_t x0, int32_t y0, int32_t x1,
     const int64_t first = std::max<int64_t>(first0, lo), last = std::min<int64_t>(last0, hi);
     if (b.Empty() || fixed < across0 || fixed >= across1 || first >= last) return;
     const auto at = static_cast<int32_t>(fixed);
+    if (horizontal && pen.Op == Rop::CopyPen) {
+      uint32_t* row = s.Row(at);
+      std::fill(row + first, row + last, pen.Color | kOpaque);
+      return;
+    }
     for (int64_t p = first; p < last; ++p) {
       uint32_t& d = horizontal ? s.Row(at)[p] : s.Row(static_cast<int32_t>(p))[at];
       d = pen.Op == Rop::CopyPen ? (pen.Color | kOpaque) : ApplyRop(pen.Op, d, pen.Color);
