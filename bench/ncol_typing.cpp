@@ -104,7 +104,11 @@ class TFixture {
   // so that the next keystroke starts a new text and scrolls the list.
   void NewText(TCombo& c, char other) {
     Focus(c.Combo);
+    Clear(c);
     Type(other);
+    Clear(c);
+  }
+  void Clear(TCombo& c) {
     c.Combo->SetComplete(false);
     c.Combo->SetText("");
     c.Combo->SetComplete(true);

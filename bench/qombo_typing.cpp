@@ -104,6 +104,7 @@ class TFixture {
   // behind it, so that the next keystroke starts a new text.
   void NewText(TCombo& c, char other) {
     Focus(c.Combo);
+    c.Combo->SetText("");
     Type(other);
     c.Combo->SetText("");
     Driver.Process();
