@@ -511,33 +511,47 @@ bool TNQolumnComboBox::CompareSortKeys(const String& aStr1, const String& aStr2,
   };
   const size_t i1 = place(aStr1), i2 = place(aStr2);
   if (i1 == SIZE_MAX || i2 == SIZE_MAX) return false;
-  if (FListBox->FSortHeads.empty()) {
-    // Every string takes part in the sort: all keys are made at its first question.
-    const vcl::TCollation& collation = vcl::TCollation::Current(true);
-    if (!collation.HasSortKeys()) return false;
-    std::vector<std::string> keys(strings.size());
-    std::vector<uint64_t> heads(strings.size());
-    for (size_t i = 0; i < strings.size(); ++i) {
-      keys[i] = collation.SortKey(detail::ColumnOf(strings[i], FReferenceColumn));
-      // The first eight bytes as one big-endian number, zeros after a shorter key.
-      unsigned char head[8] = {};
-      std::memcpy(head, keys[i].data(), std::min<size_t>(8, keys[i].size()));
-      uint64_t h = 0;
-      for (unsigned char b : head) h = (h << 8) | b;
-      heads[i] = h;
-    }
-    FListBox->FSortKeys = std::move(keys);
-    FListBox->FSortHeads = std::move(heads);
-  }
+  if (FListBox->FSortHeads.empty() && !MakeSortKeys(strings)) return false;
   const uint64_t h1 = FListBox->FSortHeads[i1], h2 = FListBox->FSortHeads[i2];
   if (h1 != h2) {
     aResult = h1 < h2 ? -1 : 1;
     return true;
   }
-  const std::string& k1 = FListBox->FSortKeys[i1];
-  const std::string& k2 = FListBox->FSortKeys[i2];
-  const int c = k1.compare(k2);
+  // The same first eight bytes: a key shorter than that is the other one (keys hold no zero
+  // bytes), else the rest decides.
+  const uint32_t* starts = FListBox->FSortKeyStarts.data();
+  const size_t b1 = starts[i1], n1 = starts[i1 + 1] - b1;
+  const size_t b2 = starts[i2], n2 = starts[i2 + 1] - b2;
+  const size_t skip = std::min<size_t>({8, n1, n2});
+  const char* keys = FListBox->FSortKeys.data();
+  const int c = std::string_view(keys + b1 + skip, n1 - skip)
+                    .compare(std::string_view(keys + b2 + skip, n2 - skip));
   aResult = (c > 0) - (c < 0);
+  return true;
+}
+
+bool TNQolumnComboBox::MakeSortKeys(const std::vector<String>& strings) {
+  // Every string takes part in the sort: all keys are made at its first question.
+  const vcl::TCollation& collation = vcl::TCollation::Current(true);
+  if (!collation.HasSortKeys()) return false;
+  std::string keys;
+  keys.reserve(strings.size() * 32);
+  std::vector<uint32_t> starts(strings.size() + 1);
+  std::vector<uint64_t> heads(strings.size());
+  for (size_t i = 0; i < strings.size(); ++i) {
+    starts[i] = static_cast<uint32_t>(keys.size());
+    collation.AppendSortKey(detail::ColumnOf(strings[i], FReferenceColumn), keys);
+    // The first eight bytes as one big-endian number, zeros after a shorter key.
+    const size_t n = std::min<size_t>(8, keys.size() - starts[i]);
+    uint64_t h = 0;
+    for (size_t k = 0; k < 8; ++k)
+      h = (h << 8) | (k < n ? static_cast<unsigned char>(keys[starts[i] + k]) : 0u);
+    heads[i] = h;
+  }
+  starts[strings.size()] = static_cast<uint32_t>(keys.size());
+  FListBox->FSortKeys = std::move(keys);
+  FListBox->FSortKeyStarts = std::move(starts);
+  FListBox->FSortHeads = std::move(heads);
   return true;
 }
 

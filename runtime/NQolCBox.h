@@ -149,7 +149,8 @@ class TSortedListBox : public vcl::TListBox {
   // what a comparison may keep per string for the rest of the sort (the combo box keeps
   // the reference column's collation key there, and its first eight bytes apart).
   const std::vector<String>* FSortStrings = nullptr;
-  std::vector<std::string> FSortKeys;
+  std::string FSortKeys;                 // the keys one after the other
+  std::vector<uint32_t> FSortKeyStarts;  // where each string's key begins, and the end
   std::vector<uint64_t> FSortHeads;
 };
 
@@ -319,6 +320,8 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   // CompareRefCol of two strings of the list's running sort, by their columns' collation
   // keys (made once per string and sort); false when they are not such strings.
   bool CompareSortKeys(const String& aStr1, const String& aStr2, Integer& aResult);
+  // Makes those keys for all the strings of the sort; false when the collation has none.
+  bool MakeSortKeys(const std::vector<String>& strings);
   // The list's pick: item `index`'s reference column into the edit field, and with aFocus
   // the focus back to the edit field. The pick ends on that item: the completion that the
   // text raises does not look for an earlier item beginning with it, and the return of

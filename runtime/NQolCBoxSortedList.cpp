@@ -40,33 +40,6 @@ bool PlacedBefore(void* context, int placed, int item) {
   return c->List->CompareStrings(s[static_cast<size_t>(placed)], s[static_cast<size_t>(item)]) < 0;
 }
 
-// The sorted items as a string list for the items' Assign, which reads each string once:
-// Get hands the string over (moves it out) instead of copying it, so that a sort of many
-// items copies every string only into its final place.
-class TOrderedStrings : public vcl::TStrings {
- public:
-  TOrderedStrings(std::vector<String>& strings, const std::vector<vcl::TObject*>& objects,
-                  const std::vector<int>& order)
-      : FStrings(strings), FObjects(objects), FOrder(order) {}
-  String Get(int Index) const override { return std::move(FStrings[At(Index)]); }
-  int GetCount() const override { return static_cast<int>(FOrder.size()); }
-  vcl::TObject* GetObject(int Index) const override { return FObjects[At(Index)]; }
-  void Insert(int, const String&) override { ReadOnly(); }
-  void Delete(int) override { ReadOnly(); }
-  void Clear() override { ReadOnly(); }
-
- private:
-  size_t At(int Index) const {
-    CheckIndex(Index, GetCount());
-    return static_cast<size_t>(FOrder[static_cast<size_t>(Index)]);
-  }
-  [[noreturn]] static void ReadOnly() { throw vcl::EListError("The sorted items cannot change"); }
-
-  std::vector<String>& FStrings;
-  const std::vector<vcl::TObject*>& FObjects;
-  const std::vector<int>& FOrder;
-};
-
 }  // namespace
 
 void TSortedListBox::DoSort() {
@@ -89,20 +62,29 @@ void TSortedListBox::DoSort() {
     // What the comparison keeps per string lives as long as this sort.
     FSortStrings = &strings;
     FSortKeys.clear();
+    FSortKeyStarts.clear();
     FSortHeads.clear();
     struct TEndSort {
       TSortedListBox* List;
       ~TEndSort() {
         List->FSortStrings = nullptr;
-        std::vector<std::string>().swap(List->FSortKeys);
+        std::string().swap(List->FSortKeys);
+        std::vector<uint32_t>().swap(List->FSortKeyStarts);
         std::vector<uint64_t>().swap(List->FSortHeads);
       }
     } endSort{this};
     // The handler may raise here; the items are untouched until the order is complete.
     order = detail::BinaryInsertionOrder(count, &PlacedBefore, &context);
   }
-  TOrderedStrings sorted(strings, objects, order);
-  items->Assign(&sorted);
+  // Each string goes to its place without a copy.
+  vcl::TListItemVector sorted;
+  sorted.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const auto from = static_cast<size_t>(order[i]);
+    sorted[i].Text = std::move(strings[from]);
+    sorted[i].Object = objects[from];
+  }
+  TakeItems(sorted);
 }
 
 void TSortedListBox::CreateParams(vcl::TCreateParams& Params) {

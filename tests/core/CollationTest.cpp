@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/controls/StdCtrls.h"
@@ -85,6 +87,38 @@ TEST(CollationTest, IndexOfFindsTheFirstItemThatCollatesEqual) {
   EXPECT_EQ(list.Items()->IndexOf(""), -1);
   list.Items()->Add("\xad");  // a soft hyphen alone collates as the empty text
   EXPECT_EQ(list.Items()->IndexOf(""), 6);
+}
+
+// The first item that AnsiCompareText finds equal, item by item.
+int IndexByScan(TStrings* items, const String& text) {
+  for (int i = 0; i < items->Count(); ++i)
+    if (AnsiCompareText(items->Strings(i), text) == 0) return i;
+  return -1;
+}
+
+TEST(CollationTest, IndexOfFollowsEveryChangeOfTheItems) {
+  LocaleEnv env("cs_CZ");
+  TListBox list(nullptr);
+  TStrings* items = list.Items();
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"added", [&] { for (const char* s : {"beta", "Alpha", "ch", "", "gamma", "\xad"}) items->Add(s); }},
+      {"IndexOf between two adds", [&] { items->IndexOf("x"); items->Add("ALPHA"); items->Add("Ch"); }},
+      {"inserted at the top", [&] { items->Insert(0, "GAMMA"); }},
+      {"replaced", [&] { items->Put(1, ""); items->Put(2, "CH"); }},
+      {"exchanged", [&] { items->Exchange(0, items->Count() - 1); }},
+      {"moved", [&] { items->Move(1, 4); }},
+      {"deleted", [&] { items->Delete(0); items->Delete(2); }},
+      {"sorted", [&] { list.SetSorted(true); }},
+      {"added sorted", [&] { items->Add("Beta"); items->Add("a"); }},
+      {"cleared and added", [&] { list.SetSorted(false); items->Clear(); items->Add("gamma"); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    items->IndexOf("alpha");  // the index exists before the change
+    edit();
+    for (const char* text : {"alpha", "beta", "gamma", "ch", "c", "", "zeta"})
+      EXPECT_EQ(items->IndexOf(text), IndexByScan(items, text)) << "'" << text << "'";
+  }
 }
 
 TEST(CollationTest, AScopeComparesByTheSettingItBeganWith) {

@@ -27,6 +27,8 @@
 // reads forms must call them, since nothing else links the registrations in.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "vcl/core/Classes.h"
@@ -520,7 +522,35 @@ struct TListItemData {
   bool Selected = false;
   int32_t Height = 0;  // lbOwnerDrawVariable: measured height, 0 = not measured yet
 };
-using TListItemVector = std::vector<TListItemData>;
+// The items of a list box or combo box, with an index of where the items beginning with each
+// byte are (so that a lookup by collation visits only the items whose first byte may match).
+// The index is made at its first use and kept up to date while items are only appended;
+// every other change of the texts drops it (TextsChanged).
+class TListItemVector : public std::vector<TListItemData> {
+ public:
+  TListItemVector() = default;
+  TListItemVector(const TListItemVector& Other) : std::vector<TListItemData>(Other) {}
+  TListItemVector& operator=(const TListItemVector& Other) {
+    std::vector<TListItemData>::operator=(Other);
+    TextsChanged();
+    return *this;
+  }
+  ~TListItemVector();
+
+  // Per first byte (256 for the empty texts), the positions of the items in ascending order.
+  struct TFirstBytes {
+    std::vector<uint32_t> Positions[257];
+    size_t Count = 0;  // the number of items indexed
+  };
+  const TFirstBytes& FirstBytes() const;
+  // The last item was appended (its text set): the index takes it in.
+  void Appended();
+  // Texts changed otherwise (replaced, moved, inserted, deleted): the index goes.
+  void TextsChanged() { FFirstBytes.reset(); }
+
+ private:
+  mutable std::unique_ptr<TFirstBytes> FFirstBytes;
+};
 
 class TCustomListBox;
 
@@ -675,6 +705,9 @@ class TCustomListBox : public TCustomControl {
   void DeleteItem(int Index);
   // Where the items live: the list's own vector, or a combo box's.
   void SetItemStore(TListItemVector* Store);
+  // Puts Items (taken, Items is left empty) in the place of the items, as an Assign of
+  // their strings and objects would: in one update, the selection and the scrolling gone.
+  void TakeItems(TListItemVector& Items);
   String ExpandTabs(TCanvas* Canvas, const String& S) const;
   void DrawTabbedText(TCanvas* Canvas, int X, int Y, const String& S);
   // LB_* messages.

@@ -8,6 +8,40 @@
 
 namespace vcl {
 
+// --- TListItemVector ----------------------------------------------------------------------------
+
+TListItemVector::~TListItemVector() = default;
+
+namespace {
+
+size_t FirstByteOf(const String& s) {
+  return s.empty() ? 256 : static_cast<unsigned char>(s[0]);
+}
+
+}  // namespace
+
+const TListItemVector::TFirstBytes& TListItemVector::FirstBytes() const {
+  if (FFirstBytes && FFirstBytes->Count == size()) return *FFirstBytes;
+  auto index = std::make_unique<TFirstBytes>();
+  size_t counts[257] = {};
+  for (const TListItemData& d : *this) ++counts[FirstByteOf(d.Text)];
+  for (size_t b = 0; b < 257; ++b) index->Positions[b].reserve(counts[b]);
+  uint32_t position = 0;
+  for (const TListItemData& d : *this) index->Positions[FirstByteOf(d.Text)].push_back(position++);
+  index->Count = size();
+  FFirstBytes = std::move(index);
+  return *FFirstBytes;
+}
+
+void TListItemVector::Appended() {
+  if (!FFirstBytes || empty() || FFirstBytes->Count + 1 != size()) {
+    TextsChanged();
+    return;
+  }
+  FFirstBytes->Positions[FirstByteOf(back().Text)].push_back(static_cast<uint32_t>(size() - 1));
+  ++FFirstBytes->Count;
+}
+
 // --- TListBoxStrings ----------------------------------------------------------------------------
 
 String TListBoxStrings::Get(int Index) const {
@@ -26,6 +60,7 @@ void TListBoxStrings::Put(int Index, const String& S) {
   TListItemData& item = (*FListBox->FData)[static_cast<size_t>(Index)];
   item.Text = S;
   item.Height = 0;
+  FListBox->FData->TextsChanged();
   FListBox->ItemsChanged();
 }
 
@@ -73,6 +108,7 @@ void TListBoxStrings::Exchange(int Index1, int Index2) {
   std::swap(d[static_cast<size_t>(Index1)].Text, d[static_cast<size_t>(Index2)].Text);
   std::swap(d[static_cast<size_t>(Index1)].Object, d[static_cast<size_t>(Index2)].Object);
   std::swap(d[static_cast<size_t>(Index1)].Height, d[static_cast<size_t>(Index2)].Height);
+  d.TextsChanged();
   FListBox->ItemsChanged();
 }
 
@@ -94,11 +130,24 @@ void TListBoxStrings::Move(int CurIndex, int NewIndex) {
 }
 
 int TListBoxStrings::IndexOf(const String& S) const {
-  // AnsiCompareText(item, S) == 0, most items told apart by their first byte.
+  // AnsiCompareText(item, S) == 0. Only the items whose first byte does not rule them out
+  // are asked: per such byte, in order, up to the first that matches or the first match
+  // found so far.
   const TCollation::TEqualTo equal(TCollation::Current(true), S);
   const TListItemVector& d = *FListBox->FData;
-  return equal.IndexIn(d.begin(), d.end(),
-                       [](const TListItemData& item) { return std::string_view(item.Text); });
+  const TListItemVector::TFirstBytes& index = d.FirstBytes();
+  size_t found = d.size();
+  for (size_t b = 0; b < 257; ++b) {
+    if (b < 256 && !equal.MayBeginWith(static_cast<unsigned char>(b))) continue;
+    for (const uint32_t position : index.Positions[b]) {
+      if (position >= found) break;
+      if (equal.Matches(d[position].Text)) {
+        found = position;
+        break;
+      }
+    }
+  }
+  return found < d.size() ? static_cast<int>(found) : -1;
 }
 
 void TListBoxStrings::Assign(TPersistent* Source) {
@@ -235,6 +284,7 @@ void TCustomListBox::SetSorted(bool Value) {
                      [](const TListItemData& a, const TListItemData& b) {
                        return AnsiCompareText(a.Text, b.Text) < 0;
                      });
+    FData->TextsChanged();
     if (FMultiSelect) {
       for (TListItemData& d : *FData) d.Selected = false;
     }
@@ -309,9 +359,22 @@ void TCustomListBox::SetTabWidth(int Value) {
 
 void TCustomListBox::Clear() {
   FData->clear();
+  FData->TextsChanged();
   FItemIndex = FCaretIndex = FAnchorIndex = -1;
   FTopIndex = 0;
   ItemsChanged();
+}
+
+void TCustomListBox::TakeItems(TListItemVector& Items) {
+  FItems->BeginUpdate();
+  Clear();
+  FData->swap(Items);
+  FData->TextsChanged();
+  for (TListItemData& d : *FData) {
+    d.Selected = false;
+    d.Height = 0;
+  }
+  FItems->EndUpdate();
 }
 
 // --- Items --------------------------------------------------------------------------------------
@@ -329,10 +392,13 @@ int TCustomListBox::InsertItem(int Index, const String& S, TObject* AObject) {
   TListItemData item;
   item.Text = S;
   item.Object = AObject;
-  if (Index == Count())
+  if (Index == Count()) {
     FData->push_back(std::move(item));
-  else
+    FData->Appended();
+  } else {
     FData->insert(FData->begin() + Index, std::move(item));
+    FData->TextsChanged();
+  }
   if (FItemIndex >= Index) ++FItemIndex;
   if (FCaretIndex >= Index) ++FCaretIndex;
   if (FAnchorIndex >= Index) ++FAnchorIndex;
@@ -342,6 +408,7 @@ int TCustomListBox::InsertItem(int Index, const String& S, TObject* AObject) {
 
 void TCustomListBox::DeleteItem(int Index) {
   FData->erase(FData->begin() + Index);
+  FData->TextsChanged();
   auto fix = [Index](int& i) {
     if (i == Index)
       i = -1;

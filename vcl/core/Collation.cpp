@@ -157,21 +157,30 @@ int TCollation::Compare(std::string_view a, std::string_view b) const {
 }
 
 std::string TCollation::SortKey(std::string_view s) const {
-  if (FCollator == nullptr) return {};
+  std::string key;
+  AppendSortKey(s, key);
+  return key;
+}
+
+bool TCollation::AppendSortKey(std::string_view s, std::string& out) const {
+  if (FCollator == nullptr) return false;
   constexpr size_t kBuffer = 128;
   char16_t buffer[kBuffer];
   std::u16string spill;
   const UChar* wide = Widen(s, FWide, buffer, kBuffer, spill);
-  std::string key(64, '\0');
+  const size_t at = out.size();
+  // Room for a key of a short text; a longer one says how long it is, and is made again.
+  size_t room = 4 * s.size() + 16;
   for (;;) {
+    out.resize(at + room);
     const int32_t n = ucol_getSortKey(FCollator, wide, static_cast<int32_t>(s.size()),
-                                      reinterpret_cast<uint8_t*>(key.data()),
-                                      static_cast<int32_t>(key.size()));
-    if (n <= static_cast<int32_t>(key.size())) {
-      key.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);  // without the terminating zero
-      return key;
+                                      reinterpret_cast<uint8_t*>(out.data() + at),
+                                      static_cast<int32_t>(room));
+    if (n <= static_cast<int32_t>(room)) {
+      out.resize(at + (n > 0 ? static_cast<size_t>(n - 1) : 0));  // without the terminating zero
+      return true;
     }
-    key.resize(static_cast<size_t>(n));
+    room = static_cast<size_t>(n);
   }
 }
 

@@ -35,6 +35,8 @@ class TCollation {
   // comparing two keys gives the sign Compare gives. Empty when the collation has no
   // collator (no ICU data); Compare is then the order.
   std::string SortKey(std::string_view s) const;
+  // Appends SortKey(s) to out; false (out unchanged) when there are no sort keys.
+  bool AppendSortKey(std::string_view s, std::string& out) const;
   bool HasSortKeys() const { return FCollator != nullptr; }
 
   // A text prepared for many tests of whether a string collates equal to it (what IndexOf
@@ -49,6 +51,11 @@ class TCollation {
     bool operator()(std::string_view s) const {
       return (s.empty() || FCandidate[static_cast<unsigned char>(s[0])]) && Ask(s);
     }
+    // Whether a string beginning with byte b may collate equal to the text: when not, the
+    // first byte alone rules it out.
+    bool MayBeginWith(unsigned char b) const { return FCandidate[b]; }
+    // Whether s, whose first byte MayBeginWith (or which is empty), collates equal to it.
+    bool Matches(std::string_view s) const { return Ask(s); }
     // The index of the first string of [first, last) (read through text(element)) that
     // collates equal to the text; -1 when none does.
     template <class It, class Text>
