@@ -517,42 +517,42 @@ bool TNQolumnComboBox::CompareSortKeys(const String& aStr1, const String& aStr2,
     aResult = h1 < h2 ? -1 : 1;
     return true;
   }
-  // The same first eight bytes: a key shorter than that is the other one (keys hold no zero
-  // bytes), else the rest decides.
-  const uint32_t* starts = FListBox->FSortKeyStarts.data();
-  const size_t b1 = starts[i1], n1 = starts[i1 + 1] - b1;
-  const size_t b2 = starts[i2], n2 = starts[i2 + 1] - b2;
-  const size_t skip = std::min<size_t>({8, n1, n2});
-  const char* keys = FListBox->FSortKeys.data();
-  const int c = std::string_view(keys + b1 + skip, n1 - skip)
-                    .compare(std::string_view(keys + b2 + skip, n2 - skip));
+  // The same first eight bytes (rare): the whole keys decide.
+  WholeSortKey(i2);  // made first: making one may move the other
+  const std::string_view k1 = WholeSortKey(i1);
+  const int c = k1.compare(WholeSortKey(i2));
   aResult = (c > 0) - (c < 0);
   return true;
 }
 
 bool TNQolumnComboBox::MakeSortKeys(const std::vector<String>& strings) {
-  // Every string takes part in the sort: all keys are made at its first question.
+  // Every string takes part in the sort: all heads are made at its first question.
   const vcl::TCollation& collation = vcl::TCollation::Current(true);
   if (!collation.HasSortKeys()) return false;
-  std::string keys;
-  keys.reserve(strings.size() * 32);
-  std::vector<uint32_t> starts(strings.size() + 1);
   std::vector<uint64_t> heads(strings.size());
-  for (size_t i = 0; i < strings.size(); ++i) {
-    starts[i] = static_cast<uint32_t>(keys.size());
-    collation.AppendSortKey(detail::ColumnOf(strings[i], FReferenceColumn), keys);
-    // The first eight bytes as one big-endian number, zeros after a shorter key.
-    const size_t n = std::min<size_t>(8, keys.size() - starts[i]);
-    uint64_t h = 0;
-    for (size_t k = 0; k < 8; ++k)
-      h = (h << 8) | (k < n ? static_cast<unsigned char>(keys[starts[i] + k]) : 0u);
-    heads[i] = h;
-  }
-  starts[strings.size()] = static_cast<uint32_t>(keys.size());
-  FListBox->FSortKeys = std::move(keys);
-  FListBox->FSortKeyStarts = std::move(starts);
+  for (size_t i = 0; i < strings.size(); ++i)
+    heads[i] = collation.PartialSortKeyHead(detail::ColumnOf(strings[i], FReferenceColumn));
+  FListBox->FSortKeyStarts.assign(strings.size(), 0);
+  FListBox->FSortKeyEnds.assign(strings.size(), 0);
   FListBox->FSortHeads = std::move(heads);
   return true;
+}
+
+std::string_view TNQolumnComboBox::WholeSortKey(size_t i) {
+  std::string& keys = FListBox->FSortKeys;
+  uint32_t& start = FListBox->FSortKeyStarts[i];
+  uint32_t& end = FListBox->FSortKeyEnds[i];
+  if (end == 0) {
+    start = static_cast<uint32_t>(keys.size());
+    vcl::TCollation::Current(true).AppendPartialSortKey(
+        detail::ColumnOf((*FListBox->FSortStrings)[i], FReferenceColumn), keys);
+    end = static_cast<uint32_t>(keys.size());
+    if (end == start) {  // an empty key: one byte of room keeps "made" apart from "not made"
+      keys.push_back('\0');
+      start = end = static_cast<uint32_t>(keys.size());
+    }
+  }
+  return std::string_view(keys.data() + start, end - start);
 }
 
 void TNQolumnComboBox::CompareRefCol(vcl::TWinControl*, const String& aStr1, const String& aStr2,

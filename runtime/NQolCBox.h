@@ -149,9 +149,10 @@ class TSortedListBox : public vcl::TListBox {
   // what a comparison may keep per string for the rest of the sort (the combo box keeps
   // the reference column's collation key there, and its first eight bytes apart).
   const std::vector<String>* FSortStrings = nullptr;
-  std::string FSortKeys;                 // the keys one after the other
-  std::vector<uint32_t> FSortKeyStarts;  // where each string's key begins, and the end
-  std::vector<uint64_t> FSortHeads;
+  std::vector<uint64_t> FSortHeads;      // the first eight bytes of each string's key
+  std::string FSortKeys;                 // whole keys, made when two heads are the same
+  std::vector<uint32_t> FSortKeyStarts;  // per string: where its whole key begins in FSortKeys,
+  std::vector<uint32_t> FSortKeyEnds;    // and ends; both 0 while it is not made
 };
 
 class TNQolumnComboBox;
@@ -320,8 +321,11 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   // CompareRefCol of two strings of the list's running sort, by their columns' collation
   // keys (made once per string and sort); false when they are not such strings.
   bool CompareSortKeys(const String& aStr1, const String& aStr2, Integer& aResult);
-  // Makes those keys for all the strings of the sort; false when the collation has none.
+  // Makes the heads of those keys for all the strings of the sort; false when the collation
+  // has none.
   bool MakeSortKeys(const std::vector<String>& strings);
+  // The whole key of string i of the sort, made at the first need.
+  std::string_view WholeSortKey(size_t i);
   // The list's pick: item `index`'s reference column into the edit field, and with aFocus
   // the focus back to the edit field. The pick ends on that item: the completion that the
   // text raises does not look for an earlier item beginning with it, and the return of

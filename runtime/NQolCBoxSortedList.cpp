@@ -63,6 +63,7 @@ void TSortedListBox::DoSort() {
     FSortStrings = &strings;
     FSortKeys.clear();
     FSortKeyStarts.clear();
+    FSortKeyEnds.clear();
     FSortHeads.clear();
     struct TEndSort {
       TSortedListBox* List;
@@ -70,6 +71,7 @@ void TSortedListBox::DoSort() {
         List->FSortStrings = nullptr;
         std::string().swap(List->FSortKeys);
         std::vector<uint32_t>().swap(List->FSortKeyStarts);
+        std::vector<uint32_t>().swap(List->FSortKeyEnds);
         std::vector<uint64_t>().swap(List->FSortHeads);
       }
     } endSort{this};

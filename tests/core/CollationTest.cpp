@@ -2,6 +2,7 @@
 // in every locale, and a scope compares by the locale setting it began with.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -70,6 +71,33 @@ TEST(CollationTest, EqualityFromTheFirstByteAgreesWithTheCollation) {
         for (const String& s : Strings()) {
           const int compare = ignoreCase ? AnsiCompareText(s, text) : AnsiCompareStr(s, text);
           EXPECT_EQ(equal(s), compare == 0) << "'" << s << "' against '" << text << "'";
+        }
+      }
+    }
+  }
+}
+
+TEST(CollationTest, PartialSortKeysOrderAsTheCollation) {
+  for (const char* locale : {static_cast<const char*>(nullptr), "cs_CZ", "sv_SE", "de_DE",
+                             "es_ES", "hu_HU", "tr_TR", "de_DE@collation=phonebook",
+                             "en_US@colNumeric=yes", "en_US@colAlternate=shifted"}) {
+    SCOPED_TRACE(locale ? locale : "(root)");
+    LocaleEnv env(locale);
+    for (bool ignoreCase : {true, false}) {
+      const TCollation& collation = TCollation::Current(ignoreCase);
+      for (const String& a : Strings()) {
+        std::string keyA;
+        collation.AppendPartialSortKey(a, keyA);
+        unsigned char head[8] = {};
+        for (size_t k = 0; k < 8 && k < keyA.size(); ++k) head[k] = static_cast<unsigned char>(keyA[k]);
+        uint64_t h = 0;
+        for (const unsigned char b : head) h = (h << 8) | b;
+        EXPECT_EQ(collation.PartialSortKeyHead(a), h) << "'" << a << "'";
+        for (const String& b : Strings()) {
+          std::string keyB;
+          collation.AppendPartialSortKey(b, keyB);
+          const int c = keyA.compare(keyB);
+          EXPECT_EQ((c > 0) - (c < 0), collation.Compare(a, b)) << "'" << a << "' against '" << b << "'";
         }
       }
     }

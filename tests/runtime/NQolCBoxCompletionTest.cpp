@@ -2,6 +2,7 @@
 // multi-column combo box, driven through key input on the headless backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,27 @@ TEST_F(CompletionTest, CompareRefColIgnoresCase) {
   EXPECT_EQ(result, 0);
   combo->CompareRefCol(nullptr, Tabs("x>a"), Tabs("y>B"), result);
   EXPECT_LT(result, 0);
+}
+
+TEST_F(CompletionTest, SortingByTheReferenceColumnOrdersAsCompareRefCol) {
+  // References that agree in their first letters, in case only, or not at all; equal ones
+  // come out in reverse order, as the list's binary insertion places them.
+  combo->SetSorted(false);
+  combo->SetReferenceCol(1);
+  SetItems({"1>Abcdefghijk", "2>abcdefghijj", "3>ABCDEFGHIJK", "4>abcdefghij", "5>b",
+            "6>Abcdefghijl", "7>", "8>abcdefghijk", "9>a b"});
+  std::vector<String> expected = combo->GetItems()->ToVector();
+  std::vector<size_t> order(expected.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    Integer result = 0;
+    combo->CompareRefCol(nullptr, String(expected[a]), String(expected[b]), result);
+    return result != 0 ? result < 0 : a > b;
+  });
+  std::vector<String> sorted;
+  for (size_t i : order) sorted.push_back(expected[i]);
+  combo->SetSorted(true);
+  EXPECT_EQ(combo->GetItems()->ToVector(), sorted);
 }
 
 TEST_F(CompletionTest, MembershipNeedsTheWholeColumn) {

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
+#include <unicode/uiter.h>
 #include <unicode/uset.h>
 
 #include <cstdlib>
@@ -182,6 +183,53 @@ bool TCollation::AppendSortKey(std::string_view s, std::string& out) const {
     }
     room = static_cast<size_t>(n);
   }
+}
+
+namespace {
+
+// Writes up to count bytes of the partial sort key of the UTF-16 text, continuing from state;
+// the number written (fewer than count at the end of the key).
+int32_t NextKeyPart(const UCollator* collator, const UChar* text, int32_t length,
+                    uint32_t state[2], uint8_t* out, int32_t count) {
+  UCharIterator iterator;
+  uiter_setString(&iterator, text, length);
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = ucol_nextSortKeyPart(collator, &iterator, state, out, count, &status);
+  return U_SUCCESS(status) ? n : 0;
+}
+
+}  // namespace
+
+void TCollation::AppendPartialSortKey(std::string_view s, std::string& out) const {
+  if (FCollator == nullptr) return;
+  constexpr size_t kBuffer = 128;
+  char16_t buffer[kBuffer];
+  std::u16string spill;
+  const UChar* wide = Widen(s, FWide, buffer, kBuffer, spill);
+  uint32_t state[2] = {0, 0};
+  constexpr int32_t kPart = 64;
+  for (;;) {
+    const size_t at = out.size();
+    out.resize(at + kPart);
+    const int32_t n = NextKeyPart(FCollator, wide, static_cast<int32_t>(s.size()), state,
+                                  reinterpret_cast<uint8_t*>(out.data() + at), kPart);
+    out.resize(at + static_cast<size_t>(n));
+    if (n < kPart) return;
+  }
+}
+
+uint64_t TCollation::PartialSortKeyHead(std::string_view s) const {
+  if (FCollator == nullptr) return 0;
+  constexpr size_t kBuffer = 128;
+  char16_t buffer[kBuffer];
+  std::u16string spill;
+  const UChar* wide = Widen(s, FWide, buffer, kBuffer, spill);
+  uint32_t state[2] = {0, 0};
+  uint8_t head[8] = {};
+  NextKeyPart(FCollator, wide, static_cast<int32_t>(s.size()), state, head, 8);
+  uint64_t h = 0;
+  for (const uint8_t b : head) h = (h << 8) | b;
+  return h;
 }
 
 namespace {

@@ -38,6 +38,13 @@ class TCollation {
   // Appends SortKey(s) to out; false (out unchanged) when there are no sort keys.
   bool AppendSortKey(std::string_view s, std::string& out) const;
   bool HasSortKeys() const { return FCollator != nullptr; }
+  // A sort key made part by part, so that its first bytes cost only what they need. Such
+  // keys order as Compare does, but are not comparable with SortKey's. Empty (and the head
+  // 0) when the collation has no collator.
+  void AppendPartialSortKey(std::string_view s, std::string& out) const;
+  // The first eight bytes of the partial sort key as one big-endian number, zero bytes after
+  // a shorter key.
+  uint64_t PartialSortKeyHead(std::string_view s) const;
 
   // A text prepared for many tests of whether a string collates equal to it (what IndexOf
   // asks of every item): Compare(s, text) == 0, answered from the first byte of s alone for
