@@ -15,7 +15,7 @@
 #include "runtime/QomboBox.h"
 #include "vcl/window/Forms.h"
 #include "vcl/core/SysUtils.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzSetup.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 using namespace vcl;

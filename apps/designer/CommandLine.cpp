@@ -6,6 +6,7 @@
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Windows.h"
 #include "vcl/backend/Headless.h"
+#include "vcl/testing/FormImage.h"
 
 namespace designer {
 

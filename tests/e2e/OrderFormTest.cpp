@@ -10,7 +10,7 @@
 #include "OrderForm.h"
 #include "SampleData.h"
 #include "vcl/controls/Dialogs.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "runtime/QNavigat.h"
 #include "vcl/window/Forms.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
 

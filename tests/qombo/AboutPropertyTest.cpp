@@ -11,7 +11,7 @@
 #include "vcl/window/Forms.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/window/Windows.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace {
 

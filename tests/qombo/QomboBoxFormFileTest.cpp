@@ -7,7 +7,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/window/Forms.h"
 #include "vcl/core/TypInfo.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace qombotest {
 

@@ -14,12 +14,10 @@
 #include <deque>
 #include <map>
 
-#include "vcl/window/Controls.h"
-#include "vcl/graphics/Graphics.h"
-#include "vcl/core/SysUtils.h"
-#include "vcl/window/WindowManager.h"
-#include "vcl/window/Windows.h"
+#include "vcl/backend/InputCodes.h"
 #include "vcl/backend/SDLBackend.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/graphics/Graphics.h"
 
 namespace vcl::backend {
 
@@ -805,11 +803,6 @@ std::unique_ptr<Backend> CreateSDLBackend() {
 
 bool ReadSurfacePixels(SurfaceId surface, TBitmap& image) {
   return gActive && gActive->ReadPixels(surface, image);
-}
-
-bool ReadWindowPixels(TWinControl* window, TBitmap& image) {
-  WindowManager::TopLevel* t = window ? WM().TopLevelOf(window) : nullptr;
-  return t && ReadSurfacePixels(t->Surface, image);
 }
 
 }  // namespace vcl::backend

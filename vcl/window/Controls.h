@@ -37,6 +37,7 @@
 
 #include <vector>
 
+#include "vcl/backend/InputCodes.h"
 #include "vcl/core/Classes.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/controls/Menus.h"
@@ -134,31 +135,7 @@ VCL_ENUM_INFO(TControlStateItem, "csLButtonDown", "csClicked", "csPalette", "csR
               "csDestroyingHandle", "csDocking", "csRecreating");
 using TControlState = Set<TControlStateItem, uint16_t>;
 
-// Mouse pointer shapes.
-using TCursor = int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crNone = -1;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crCross = -3;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crSizeNESW = -6;
-constexpr TCursor crSizeNS = -7;
-constexpr TCursor crSizeNWSE = -8;
-constexpr TCursor crSizeWE = -9;
-constexpr TCursor crUpArrow = -10;
-constexpr TCursor crHourGlass = -11;
-constexpr TCursor crDrag = -12;
-constexpr TCursor crNoDrop = -13;
-constexpr TCursor crHSplit = -14;
-constexpr TCursor crVSplit = -15;
-constexpr TCursor crMultiDrag = -16;
-constexpr TCursor crSQLWait = -17;
-constexpr TCursor crNo = -18;
-constexpr TCursor crAppStart = -19;
-constexpr TCursor crHelp = -20;
-constexpr TCursor crHandPoint = -21;
-constexpr TCursor crSizeAll = -22;
-constexpr TCursor crSize = crSizeAll;
+// Mouse pointer shapes (TCursor, crDefault ...) are in vcl/backend/InputCodes.h.
 // The type information of TCursor (an integer spelled crDefault, crArrow ... in form files).
 const TTypeInfo* CursorTypeInfo();
 bool CursorToIdent(Int64 cursor, String& ident);

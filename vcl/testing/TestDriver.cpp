@@ -1,5 +1,5 @@
 // The test driver: user input as backend events, the virtual clock, dialog answers.
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 #include <cstdlib>
 
