@@ -4,7 +4,6 @@
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/controls/StdCtrlsInput.h"
 #include "vcl/controls/StdCtrlsMetrics.h"
-#include "vcl/window/WindowManager.h"
 #include "vcl/backend/Backend.h"
 
 namespace vcl {

@@ -11,14 +11,14 @@ namespace vcl::backend {
 
 std::unique_ptr<TBitmap> RenderForm(TWinControl* form, bool full) {
   if (!form) throw Exception("RenderForm: no window");
-  auto& wm = WM();
+  auto& surfaces = WM().Surfaces();
   form->HandleNeeded();
-  WindowManager::TopLevel* t = wm.TopLevelOf(form);
+  Compositor::TopLevel* t = surfaces.TopLevelOf(form);
   if (!t) throw Exception("RenderForm: '" + form->Name() + "' is not a top-level window");
   if (!t->Shown) throw Exception("RenderForm: '" + form->Name() + "' is not shown");
-  wm.ResizeBuffer(*t);
-  if (full) wm.InvalidateRootRect(form, Rect(0, 0, t->Buffer->Width(), t->Buffer->Height()));
-  wm.PaintTopLevel(*t);
+  surfaces.ResizeBuffer(*t);
+  if (full) surfaces.InvalidateRootRect(form, Rect(0, 0, t->Buffer->Width(), t->Buffer->Height()));
+  surfaces.PaintTopLevel(*t);
   auto copy = std::make_unique<TBitmap>();
   copy->Assign(t->Buffer.get());
   return copy;
@@ -31,7 +31,7 @@ void SaveFormToPng(TWinControl* form, const String& path, bool full) {
 
 bool ReadWindowPixels(TWinControl* window, TBitmap& image) {
 #ifdef OMBRIX_HAVE_SDL2
-  WindowManager::TopLevel* t = window ? WM().TopLevelOf(window) : nullptr;
+  Compositor::TopLevel* t = window ? WM().Surfaces().TopLevelOf(window) : nullptr;
   return t && ReadSurfacePixels(t->Surface, image);
 #else
   (void)window;

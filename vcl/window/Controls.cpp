@@ -95,7 +95,7 @@ TShiftState KeysToShiftState(Word keys) {
 }
 
 TShiftState GetShiftState() {
-  return WM().CurrentShift();
+  return WM().Input().CurrentShift();
 }
 
 TDragObject::~TDragObject() = default;
@@ -103,7 +103,7 @@ TDragObject::~TDragObject() = default;
 // --- TControl -----------------------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-  FSerial = WM().RegisterControl(this);
+  FSerial = WM().Registry().Register(this);
   WindowProc = TWndMethod(this, &TControl::WndProc);
   FFont = new TFont();
   FFont->SetOnChange(TNotifyEvent(this, &TControl::FontChanged));
@@ -113,7 +113,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
   // Normally done in BeforeDestruction; repeated for controls not deleted through delete.
-  WM().UnregisterControl(this);
+  WM().Registry().Unregister(this);
   if (FParent) FParent->RemoveControl(this);
   delete FFont;
   FFont = nullptr;
@@ -122,12 +122,13 @@ TControl::~TControl() {
 void TControl::BeforeDestruction() {
   inherited::BeforeDestruction();
   auto& wm = WM();
-  if (wm.HintControl.Raw() == this) CancelHintState();
-  if (wm.Drag && wm.Drag->Source.Raw() == this) EndDragState(false);
-  if (wm.CaptureControl() == this) wm.SetCapture(nullptr);
+  auto& input = wm.Input();
+  if (input.Hints().IsFor(this)) input.Hints().Cancel();
+  if (input.Drag().IsSource(this)) input.Drag().Finish(false);
+  if (input.Focus().Capture() == this) input.Focus().SetCapture(nullptr);
   // The control stops counting as live now: the dispatch code never reaches a control
   // whose destructors are running.
-  wm.UnregisterControl(this);
+  wm.Registry().Unregister(this);
   if (FParent) Invalidate();
 }
 
@@ -640,11 +641,11 @@ void TControl::SetParentComponent(TComponent* Value) {
 // Painting --------------------------------------------------------------------------------------
 
 void TControl::Invalidate() {
-  WM().InvalidateControl(this);
+  WM().Surfaces().InvalidateControl(this);
 }
 
 void TControl::InvalidateRect(const TRect& R) {
-  WM().InvalidateControl(this, &R);
+  WM().Surfaces().InvalidateControl(this, &R);
 }
 
 void TControl::Update() {
@@ -659,12 +660,12 @@ void TControl::Repaint() {
 // Mouse -----------------------------------------------------------------------------------------
 
 bool TControl::MouseCapture() const {
-  return WM().CaptureControl() == this;
+  return WM().Input().Focus().Capture() == this;
 }
 
 void TControl::SetMouseCapture(bool Value) {
   if (MouseCapture() == Value) return;
-  WM().SetCapture(Value ? this : nullptr);
+  WM().Input().Focus().SetCapture(Value ? this : nullptr);
 }
 
 void TControl::Click() {
@@ -925,39 +926,21 @@ void TControl::CMWantSpecialKey(TCMWantSpecialKey& Message) {
 // Dragging --------------------------------------------------------------------------------------
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {
-  auto& wm = WM();
-  if (wm.Drag) return;
+  auto& drag = WM().Input().Drag();
+  if (drag.Active()) return;
   if (ComponentState().Contains(csDesigning)) return;
-  auto d = std::make_unique<WindowManager::DragState>();
-  d->Source = this;
-  d->Threshold = Threshold < 0 ? GetSystemMetrics(SM_CXDRAG) : Threshold;
   TPoint pos;
   GetCursorPos(pos);
-  d->StartPos = pos;
-  wm.Drag = std::move(d);
-  wm.SetCapture(nullptr);
-  if (Immediate) {
-    TDragObject* obj = nullptr;
-    DoStartDrag(obj);
-    if (!wm.Drag) return;
-    if (!obj) {
-      obj = new TDragControlObject(this);
-      wm.Drag->OwnObject = true;
-    }
-    wm.Drag->Object = obj;
-    wm.Drag->Started = true;
-    obj->DragPos = pos;
-  }
+  drag.Begin(this, Threshold < 0 ? GetSystemMetrics(SM_CXDRAG) : Threshold, pos, Immediate);
 }
 
 void TControl::EndDrag(bool Drop) {
-  auto& wm = WM();
-  if (wm.Drag && wm.Drag->Source.Raw() == this) EndDragState(Drop);
+  auto& drag = WM().Input().Drag();
+  if (drag.IsSource(this)) drag.Finish(Drop);
 }
 
 bool TControl::Dragging() const {
-  auto& wm = WM();
-  return wm.Drag && wm.Drag->Source.Raw() == this;
+  return WM().Input().Drag().IsSource(this);
 }
 
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -1125,10 +1108,10 @@ void THintWindow::Paint() {
 // --- TMouse and helpers -------------------------------------------------------------------------
 
 TControl* TMouse::Capture() const {
-  return WM().CaptureControl();
+  return WM().Input().Focus().Capture();
 }
 void TMouse::SetCapture(TControl* control) {
-  WM().SetCapture(control);
+  WM().Input().Focus().SetCapture(control);
 }
 TPoint TMouse::CursorPos() const {
   TPoint p;
@@ -1137,10 +1120,10 @@ TPoint TMouse::CursorPos() const {
 }
 
 TControl* GetCaptureControl() {
-  return WM().CaptureControl();
+  return WM().Input().Focus().Capture();
 }
 void SetCaptureControl(TControl* Control) {
-  WM().SetCapture(Control);
+  WM().Input().Focus().SetCapture(Control);
 }
 
 // --- Registration -------------------------------------------------------------------------------

@@ -217,6 +217,29 @@ class TDragControlObject : public TDragObject {
   TControl* FControl;
 };
 
+// --- TControlRef --------------------------------------------------------------------------------
+
+// A pointer to a control that knows when the control is gone: Get answers null once the
+// control is destroyed (or is being destroyed), so that code that sends a message which may
+// delete the control can check afterwards.
+class TControlRef {
+ public:
+  TControlRef() = default;
+  TControlRef(TControl* c);  // NOLINT: implicit on purpose
+  TControl* Get() const;
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(Get());
+  }
+  explicit operator bool() const { return Get() != nullptr; }
+  TControl* Raw() const { return FPtr; }
+  void Reset() { FPtr = nullptr, FSerial = 0; }
+
+ private:
+  TControl* FPtr = nullptr;
+  uint64_t FSerial = 0;
+};
+
 // --- TControl -----------------------------------------------------------------------------------
 
 class TControl : public TComponent {
@@ -388,7 +411,8 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TApplication;
   friend class TCustomForm;
-  friend struct WindowManager;
+  friend class Compositor;
+  friend class DragTracker;
 
   void Loaded() override;
   void BeforeDestruction() override;
@@ -600,7 +624,7 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TApplication;
   friend class TCustomForm;
-  friend struct WindowManager;
+  friend class Compositor;
 
   // Window creation. CreateHandle: CreateParams -> CreateWindowHandle -> CreateWnd's work,
   // then WM_SIZE; the children's handles follow as they are shown.

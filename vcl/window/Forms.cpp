@@ -93,24 +93,25 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::BeforeDestruction() {
-  auto& wm = WM();
-  TWinControl* focused = wm.Find(wm.Focus);
+  auto& focus = WM().Input().Focus();
+  TWinControl* focused = FindControl(focus.Focus());
   const bool hadFocus = focused && ContainsControl(focused);
-  if (hadFocus) wm.Focus = nullptr;  // no focus messages to controls about to go
+  if (hadFocus) focus.DropFocus();  // no focus messages to controls about to go
   DoDestroy();
   auto& forms = Screen->FForms;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-  const bool wasActive = wm.ActiveRoot.Raw() == this;
+  const bool wasActive = focus.IsActiveRoot(this);
   if (wasActive) {
     FActive = false;
-    wm.ActiveRoot.Reset();
+    focus.ForgetActiveRoot(this);
   }
   FActiveControl = nullptr;
   FFocusedControl = nullptr;
   inherited::BeforeDestruction();
   if (wasActive) {
     // Another shown form becomes the active one, as when a window closes.
-    for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it) {
+    const auto& history = focus.ActivationHistory();
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
       auto* f = it->As<TCustomForm>();
       if (f && f != this && f->Showing() && !IsBeingDestroyed(f)) {
         f->SetWindowFocus();
@@ -339,10 +340,10 @@ void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
       FFormState >> fsShowing;
       if (!self) return;
     }
-    if (auto* t = wm.TopLevelOf(this)) {
+    if (auto* t = wm.Surfaces().TopLevelOf(this)) {
       t->Shown = true;
       wm.Backend().ShowSurface(t->Surface, true, true);
-      wm.InvalidateRootRect(this, ClientRect());
+      wm.Surfaces().InvalidateRootRect(this, ClientRect());
     }
     if (!FActiveControl) {
       TWinControl* first = FindNextControl(nullptr, true, true, false);
@@ -352,15 +353,17 @@ void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
   } else {
     if (!recreating) DoHide();
     if (!self) return;
-    if (auto* t = wm.TopLevelOf(this)) {
+    if (auto* t = wm.Surfaces().TopLevelOf(this)) {
       t->Shown = false;
       wm.Backend().ShowSurface(t->Surface, false, false);
     }
-    TWinControl* focused = wm.Find(wm.Focus);
+    auto& focus = wm.Input().Focus();
+    TWinControl* focused = FindControl(focus.Focus());
     if (focused && ContainsControl(focused)) vcl::SetFocus(nullptr);
-    if (wm.ActiveRoot.Raw() == this) {
-      wm.ActivateRoot(nullptr);
-      for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it) {
+    if (focus.IsActiveRoot(this)) {
+      focus.ActivateRoot(nullptr);
+      const auto& history = focus.ActivationHistory();
+      for (auto it = history.rbegin(); it != history.rend(); ++it) {
         auto* f = it->As<TCustomForm>();
         if (f && f != this && f->Showing() && !IsBeingDestroyed(f)) {
           f->SetWindowFocus();
@@ -395,9 +398,8 @@ void TCustomForm::SetActive(bool Value) {
 
 void TCustomForm::SetWindowFocus() {
   if (!HandleAllocated() || !FVisible || IsBeingDestroyed(this)) return;
-  auto& wm = WM();
   TControlRef self(this);
-  wm.ActivateRoot(this);
+  WM().Input().Focus().ActivateRoot(this);
   if (!self) return;
   HWND target =
       (FActiveControl && FActiveControl->CanFocus()) ? FActiveControl->Handle() : Handle();
@@ -438,8 +440,7 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
     SetActiveControl(nullptr);
   }
   // The window focus may sit in the control although it was never the active control.
-  auto& wm = WM();
-  TWinControl* focused = wm.Find(wm.Focus);
+  TWinControl* focused = FindControl(WM().Input().Focus().Focus());
   if (focused && Control->ContainsControl(focused) && !IsBeingDestroyed(this)) {
     if (FActive && HandleAllocated())
       vcl::SetFocus(Handle());
@@ -472,7 +473,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     w->Perform(msg, 0, 0);
     return self && target && FFocusCount == count;
   };
-  if (!FFocusedControl || !WM().IsLive(FFocusedControl)) FFocusedControl = this;
+  if (!FFocusedControl || !WM().Registry().IsLive(FFocusedControl)) FFocusedControl = this;
   if (FFocusedControl != Control) {
     while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
       TWinControl* leaving = FFocusedControl;
@@ -540,15 +541,16 @@ TModalResult TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
   auto& wm = WM();
-  if (wm.Drag) wm.FinishDrag(false);
-  wm.SetCapture(nullptr);
+  auto& input = wm.Input();
+  if (input.Drag().Active()) input.Drag().Finish(false);
+  input.Focus().SetCapture(nullptr);
   TControlRef self(this);
-  TControlRef previousRoot = wm.ActiveRoot;
+  TControlRef previousRoot = input.Focus().ActiveRoot();
   // The other windows take no input while the dialog is up.
   std::vector<TControlRef> disabled;
   for (TCustomForm* f : std::vector<TCustomForm*>(Screen->FForms)) {
     if (f == this) continue;
-    if (auto* t = wm.TopLevelOf(f); t && !t->Disabled) {
+    if (auto* t = wm.Surfaces().TopLevelOf(f); t && !t->Disabled) {
       t->Disabled = true;
       disabled.emplace_back(f);
     }
@@ -556,7 +558,7 @@ TModalResult TCustomForm::ShowModal() {
   auto restore = [&] {
     for (auto& ref : disabled)
       if (auto* f = ref.As<TCustomForm>())
-        if (auto* t = wm.TopLevelOf(f)) t->Disabled = false;
+        if (auto* t = wm.Surfaces().TopLevelOf(f)) t->Disabled = false;
     if (auto* me = self.As<TCustomForm>()) {
       me->FFormState >> fsModal;
       if (me->FVisible) me->Hide();
@@ -577,12 +579,12 @@ TModalResult TCustomForm::ShowModal() {
           auto& be = wm.Backend();
           if (!be.CanWait()) {
             if (!Application->DoHeadlessIdle() && self && FModalResult == mrNone &&
-                !Application->Terminated() && !wm.HasInvalid() && wm.Queue.empty() &&
-                wm.NextTimerDue() > wm.Now())
+                !Application->Terminated() && !wm.Surfaces().HasInvalid() && wm.Queue().Empty() &&
+                wm.Timers().NextTimerDue() > wm.Now())
               throw EInvalidOperation("Modal form '" + Name() +
                                       "' waits for input that no one can give (headless)");
           } else {
-            uint64_t next = wm.NextTimerDue();
+            uint64_t next = wm.Timers().NextTimerDue();
             uint64_t now = wm.Now();
             int32_t timeout = next == UINT64_MAX ? -1
                                                  : static_cast<int32_t>(std::min<uint64_t>(
@@ -609,11 +611,9 @@ TModalResult TCustomForm::ShowModal() {
 
 void TCustomForm::Release() {
   TControlRef self(this);
-  WindowManager::Posted p;
-  p.Callback = [self] {
+  WM().Queue().Post([self] {
     if (TControl* c = self.Get()) delete c;
-  };
-  WM().Queue.push_back(std::move(p));
+  });
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {

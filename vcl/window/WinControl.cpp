@@ -134,8 +134,8 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
   FWindowExStyle = Params.ExStyle;
   FScrollBars[0].Shown = (Params.Style & WS_HSCROLL) != 0;
   FScrollBars[1].Shown = (Params.Style & WS_VSCROLL) != 0;
-  FHandle = WM().AllocateHandle(this);
-  if (!FParent && IsTopLevel()) WM().CreateTopLevel(this, Params);
+  FHandle = WM().Registry().AllocateHandle(this);
+  if (!FParent && IsTopLevel()) WM().Surfaces().Create(this, Params);
 }
 
 void TWinControl::CreateWnd() {
@@ -160,10 +160,13 @@ void TWinControl::CreateHandle() {
 void TWinControl::DestroyWindowHandle() {
   if (!FHandle) return;
   auto& wm = WM();
-  wm.KillWindowTimers(FHandle);
-  if (wm.Focus == FHandle) wm.Focus = nullptr;
-  if (wm.TopLevelOf(this)) wm.DestroyTopLevel(this);
-  wm.ReleaseHandle(FHandle);
+  wm.Timers().KillWindowTimers(FHandle);
+  wm.Input().Focus().ForgetWindow(FHandle);
+  if (wm.Surfaces().TopLevelOf(this)) {
+    wm.Surfaces().Destroy(this);
+    wm.Input().Focus().ForgetActiveRoot(this);
+  }
+  wm.Registry().ReleaseHandle(FHandle);
   FHandle = nullptr;
   FShowing = false;
 }
@@ -188,8 +191,8 @@ void TWinControl::RecreateWnd() {
 
 void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
   // The focus comes back to the window (or the child window) that had it.
-  auto& wm = WM();
-  TWinControl* focused = wm.Find(wm.Focus);
+  auto& focus = WM().Input().Focus();
+  TWinControl* focused = FindControl(focus.Focus());
   TControlRef refocus(focused && ContainsControl(focused) ? focused : nullptr);
   FControlState << csRecreating;
   try {
@@ -200,7 +203,7 @@ void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
     throw;
   }
   FControlState >> csRecreating;
-  if (auto* w = refocus.As<TWinControl>(); w && w->HandleAllocated() && !wm.Focus)
+  if (auto* w = refocus.As<TWinControl>(); w && w->HandleAllocated() && !focus.Focus())
     vcl::SetFocus(w->WindowHandle());
 }
 
@@ -222,15 +225,15 @@ void TWinControl::UpdateShowing() {
     Perform(CM_SHOWINGCHANGED);
   }
   for (TControl* c : std::vector<TControl*>(FControls))
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && WM().IsLive(w)) w->UpdateShowing();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && WM().Registry().IsLive(w)) w->UpdateShowing();
 }
 
 void TWinControl::CMShowingChanged(TMessage& /*Message*/) {
   if (!FParent && IsTopLevel()) {
-    if (auto* t = WM().TopLevelOf(this)) {
+    if (auto* t = WM().Surfaces().TopLevelOf(this)) {
       t->Shown = FShowing;
       WM().Backend().ShowSurface(t->Surface, FShowing, false);
-      if (FShowing) WM().InvalidateRootRect(this, ClientRect());
+      if (FShowing) WM().Surfaces().InvalidateRootRect(this, ClientRect());
     }
   }
   Invalidate();
@@ -366,7 +369,7 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const {
-  return FHandle && WM().Focus == FHandle;
+  return FHandle && WM().Input().Focus().Focus() == FHandle;
 }
 
 void TWinControl::SetFocus() {
@@ -594,12 +597,12 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 void TWinControl::BoundsChanged(bool Moved, bool Resized) {
   auto& wm = WM();
-  if (auto* t = wm.TopLevelOf(this)) {
+  if (auto* t = wm.Surfaces().TopLevelOf(this)) {
     TRect in = NonClientInsets();
     TRect cr = ClientRect();
     wm.Backend().SetSurfaceBounds(t->Surface, FLeft + in.Left, FTop + in.Top, cr.Width(),
                                   cr.Height());
-    if (Resized) wm.ResizeBuffer(*t);
+    if (Resized) wm.Surfaces().ResizeBuffer(*t);
   }
   if (Resized) {
     if (FHandle) {
@@ -734,13 +737,13 @@ void TWinControl::PaintNonClient(TCanvas* C) {
 // --- Painting -----------------------------------------------------------------------------------
 
 void TWinControl::Invalidate() {
-  WM().InvalidateControl(this);
+  WM().Surfaces().InvalidateControl(this);
 }
 
 void TWinControl::Update() {
-  auto& wm = WM();
-  if (TWinControl* root = WindowManager::RootOf(this))
-    if (auto* t = wm.TopLevelOf(root)) wm.PaintTopLevel(*t);
+  auto& surfaces = WM().Surfaces();
+  if (TWinControl* root = Compositor::RootOf(this))
+    if (auto* t = surfaces.TopLevelOf(root)) surfaces.PaintTopLevel(*t);
 }
 
 void TWinControl::Repaint() {
@@ -772,7 +775,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     }
     if (dynamic_cast<TWinControl*>(c)) continue;
     if (!c->FVisible && !ComponentState().Contains(csDesigning)) continue;
-    if (!WM().IsLive(c)) continue;
+    if (!WM().Registry().IsLive(c)) continue;
     TRect device = Bounds(origin.X + c->FLeft, origin.Y + c->FTop, c->FWidth, c->FHeight);
     TRect r;
     if (!IntersectRect(r, device, clip)) continue;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "vcl/backend/InputCodes.h"
 #include "vcl/window/Messages.h"
@@ -306,6 +307,9 @@ bool SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw = tr
 // an existing (hwnd, id) pair restarts it. Returns the id, 0 on failure.
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapse);
 bool KillTimer(HWND hwnd, uintptr_t id);
+// A timer that calls a function instead of sending WM_TIMER (TTimer); ids are never 0.
+uint64_t SetCallbackTimer(uint32_t interval, std::function<void()> callback);
+void KillCallbackTimer(uint64_t id);
 
 // Milliseconds on the application's clock.
 DWORD GetTickCount();
