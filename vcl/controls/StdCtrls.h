@@ -844,6 +844,22 @@ class TCustomComboBox : public TCustomControl {
   void DefaultHandler(TMessage& Message) override;
   void DoEnter() override;
   void CMTextChanged(TMessage& Message) override;
+  // The combo box messages (CB_*), the clipboard messages and CM_CANCELMODE (Dispatch).
+  void CBSetEditSel(TMessage& Message);
+  void CBGetEditSel(TMessage& Message);
+  void CBShowDropDown(TMessage& Message);
+  void CBGetDroppedState(TMessage& Message);
+  void CBGetCount(TMessage& Message);
+  void CBGetCurSel(TMessage& Message);
+  void CBSetCurSel(TMessage& Message);
+  void CBLimitText(TMessage& Message);
+  void CBGetItemHeight(TMessage& Message);
+  void CBSetItemHeight(TMessage& Message);
+  void CBGetDroppedControlRect(TMessage& Message);
+  void CBListMessage(TMessage& Message);
+  void CBSelectString(TMessage& Message);
+  void WMClipboard(TMessage& Message);
+  void CMCancelMode(TMessage& Message);
   void CMFontChanged(TMessage& Message) override;
   void CMEnabledChanged(TMessage& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;

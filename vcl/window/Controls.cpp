@@ -167,140 +167,42 @@ void TControl::WndProc(TMessage& Message) {
 }
 
 void TControl::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_LBUTTONDOWN: {
-      TWMMouse m(Message);
-      WMLButtonDown(m);
-      break;
-    }
-    case WM_LBUTTONUP: {
-      TWMMouse m(Message);
-      WMLButtonUp(m);
-      break;
-    }
-    case WM_LBUTTONDBLCLK: {
-      TWMMouse m(Message);
-      WMLButtonDblClk(m);
-      break;
-    }
-    case WM_RBUTTONDOWN: {
-      TWMMouse m(Message);
-      WMRButtonDown(m);
-      break;
-    }
-    case WM_RBUTTONUP: {
-      TWMMouse m(Message);
-      WMRButtonUp(m);
-      break;
-    }
-    case WM_RBUTTONDBLCLK: {
-      TWMMouse m(Message);
-      WMRButtonDblClk(m);
-      break;
-    }
-    case WM_MBUTTONDOWN: {
-      TWMMouse m(Message);
-      WMMButtonDown(m);
-      break;
-    }
-    case WM_MBUTTONUP: {
-      TWMMouse m(Message);
-      WMMButtonUp(m);
-      break;
-    }
-    case WM_MBUTTONDBLCLK: {
-      TWMMouse m(Message);
-      WMMButtonDblClk(m);
-      break;
-    }
-    case WM_MOUSEMOVE: {
-      TWMMouse m(Message);
-      WMMouseMove(m);
-      break;
-    }
-    case WM_MOUSEWHEEL: {
-      TWMMouseWheel m(Message);
-      WMMouseWheel(m);
-      break;
-    }
-    case WM_CONTEXTMENU: {
-      TWMContextMenu m(Message);
-      WMContextMenu(m);
-      break;
-    }
-    case WM_CANCELMODE:
-      WMCancelMode(Message);
-      break;
-    case WM_PAINT: {
-      TWMPaint m(Message);
-      WMPaint(m);
-      break;
-    }
-    case WM_SIZE: {
-      TWMSize m(Message);
-      WMSize(m);
-      break;
-    }
-    case WM_MOVE: {
-      TWMMove m(Message);
-      WMMove(m);
-      break;
-    }
-    case WM_TIMER: {
-      TWMTimer m(Message);
-      WMTimer(m);
-      break;
-    }
-    case CM_ENABLEDCHANGED:
-      CMEnabledChanged(Message);
-      break;
-    case CM_VISIBLECHANGED:
-      CMVisibleChanged(Message);
-      break;
-    case CM_FONTCHANGED:
-      CMFontChanged(Message);
-      break;
-    case CM_COLORCHANGED:
-      CMColorChanged(Message);
-      break;
-    case CM_TEXTCHANGED:
-      CMTextChanged(Message);
-      break;
-    case CM_PARENTFONTCHANGED:
-      CMParentFontChanged(Message);
-      break;
-    case CM_PARENTCOLORCHANGED:
-      CMParentColorChanged(Message);
-      break;
-    case CM_PARENTSHOWHINTCHANGED:
-      CMParentShowHintChanged(Message);
-      break;
-    case CM_SHOWHINTCHANGED:
-      CMShowHintChanged(Message);
-      break;
-    case CM_CURSORCHANGED:
-      CMCursorChanged(Message);
-      break;
-    case CM_MOUSEENTER:
-      CMMouseEnter(Message);
-      break;
-    case CM_MOUSELEAVE:
-      CMMouseLeave(Message);
-      break;
-    case CM_HITTEST:
-      CMHitTest(Message);
-      break;
-    case CM_HINTSHOW:
-      CMHintShow(Message);
-      break;
-    case CM_WANTSPECIALKEY: {
-      TWMKey m(Message);
-      CMWantSpecialKey(m);
-      break;
-    }
-    default:
-      DefaultHandler(Message);
-  }
+  using Self = TControl;
+  static const TMessageEntry<Self> kMessages[] = {
+      VCL_MESSAGE(WM_LBUTTONDOWN, TWMMouse, WMLButtonDown),
+      VCL_MESSAGE(WM_LBUTTONUP, TWMMouse, WMLButtonUp),
+      VCL_MESSAGE(WM_LBUTTONDBLCLK, TWMMouse, WMLButtonDblClk),
+      VCL_MESSAGE(WM_RBUTTONDOWN, TWMMouse, WMRButtonDown),
+      VCL_MESSAGE(WM_RBUTTONUP, TWMMouse, WMRButtonUp),
+      VCL_MESSAGE(WM_RBUTTONDBLCLK, TWMMouse, WMRButtonDblClk),
+      VCL_MESSAGE(WM_MBUTTONDOWN, TWMMouse, WMMButtonDown),
+      VCL_MESSAGE(WM_MBUTTONUP, TWMMouse, WMMButtonUp),
+      VCL_MESSAGE(WM_MBUTTONDBLCLK, TWMMouse, WMMButtonDblClk),
+      VCL_MESSAGE(WM_MOUSEMOVE, TWMMouse, WMMouseMove),
+      VCL_MESSAGE(WM_MOUSEWHEEL, TWMMouseWheel, WMMouseWheel),
+      VCL_MESSAGE(WM_CONTEXTMENU, TWMContextMenu, WMContextMenu),
+      VCL_MESSAGE(WM_CANCELMODE, TMessage, WMCancelMode),
+      VCL_MESSAGE(WM_PAINT, TWMPaint, WMPaint),
+      VCL_MESSAGE(WM_SIZE, TWMSize, WMSize),
+      VCL_MESSAGE(WM_MOVE, TWMMove, WMMove),
+      VCL_MESSAGE(WM_TIMER, TWMTimer, WMTimer),
+      VCL_MESSAGE(CM_ENABLEDCHANGED, TMessage, CMEnabledChanged),
+      VCL_MESSAGE(CM_VISIBLECHANGED, TMessage, CMVisibleChanged),
+      VCL_MESSAGE(CM_FONTCHANGED, TMessage, CMFontChanged),
+      VCL_MESSAGE(CM_COLORCHANGED, TMessage, CMColorChanged),
+      VCL_MESSAGE(CM_TEXTCHANGED, TMessage, CMTextChanged),
+      VCL_MESSAGE(CM_PARENTFONTCHANGED, TMessage, CMParentFontChanged),
+      VCL_MESSAGE(CM_PARENTCOLORCHANGED, TMessage, CMParentColorChanged),
+      VCL_MESSAGE(CM_PARENTSHOWHINTCHANGED, TMessage, CMParentShowHintChanged),
+      VCL_MESSAGE(CM_SHOWHINTCHANGED, TMessage, CMShowHintChanged),
+      VCL_MESSAGE(CM_CURSORCHANGED, TMessage, CMCursorChanged),
+      VCL_MESSAGE(CM_MOUSEENTER, TMessage, CMMouseEnter),
+      VCL_MESSAGE(CM_MOUSELEAVE, TMessage, CMMouseLeave),
+      VCL_MESSAGE(CM_HITTEST, TMessage, CMHitTest),
+      VCL_MESSAGE(CM_HINTSHOW, TMessage, CMHintShow),
+      VCL_MESSAGE(CM_WANTSPECIALKEY, TWMKey, CMWantSpecialKey),
+  };
+  if (!DispatchMessage(kMessages, *this, Message)) DefaultHandler(Message);
 }
 
 void TControl::DefaultHandler(TMessage& Message) {

@@ -41,6 +41,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/controls/Menus.h"
+#include "vcl/window/MessageTable.h"
 #include "vcl/window/Messages.h"
 #include "vcl/core/System.h"
 #include "vcl/core/TypInfo.h"

@@ -833,127 +833,35 @@ void TWinControl::WndProc(TMessage& Message) {
 }
 
 void TWinControl::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_PAINT: {
-      TWMPaint m(Message);
-      WMPaint(m);
-      return;
-    }
-    case WM_ERASEBKGND: {
-      TWMEraseBkgnd m(Message);
-      WMEraseBkgnd(m);
-      return;
-    }
-    case WM_SETFOCUS: {
-      TWMSetFocus m(Message);
-      WMSetFocus(m);
-      return;
-    }
-    case WM_KILLFOCUS: {
-      TWMKillFocus m(Message);
-      WMKillFocus(m);
-      return;
-    }
-    case WM_KEYDOWN: {
-      TWMKey m(Message);
-      WMKeyDown(m);
-      return;
-    }
-    case WM_KEYUP: {
-      TWMKey m(Message);
-      WMKeyUp(m);
-      return;
-    }
-    case WM_CHAR: {
-      TWMKey m(Message);
-      WMChar(m);
-      return;
-    }
-    case WM_SYSKEYDOWN: {
-      TWMKey m(Message);
-      WMSysKeyDown(m);
-      return;
-    }
-    case WM_SYSKEYUP: {
-      TWMKey m(Message);
-      WMSysKeyUp(m);
-      return;
-    }
-    case WM_SYSCHAR: {
-      TWMKey m(Message);
-      WMSysChar(m);
-      return;
-    }
-    case WM_GETDLGCODE: {
-      TWMGetDlgCode m(Message);
-      WMGetDlgCode(m);
-      return;
-    }
-    case WM_HSCROLL: {
-      TWMScroll m(Message);
-      WMHScroll(m);
-      return;
-    }
-    case WM_VSCROLL: {
-      TWMScroll m(Message);
-      WMVScroll(m);
-      return;
-    }
-    case WM_SETCURSOR: {
-      TWMSetCursor m(Message);
-      WMSetCursor(m);
-      return;
-    }
-    case CN_KEYDOWN: {
-      TWMKey m(Message);
-      CNKeyDown(m);
-      return;
-    }
-    case CN_KEYUP: {
-      TWMKey m(Message);
-      CNKeyUp(m);
-      return;
-    }
-    case CN_CHAR: {
-      TWMKey m(Message);
-      CNChar(m);
-      return;
-    }
-    case CM_ENTER: {
-      TCMControl m(Message);
-      CMEnter(m);
-      return;
-    }
-    case CM_EXIT: {
-      TCMControl m(Message);
-      CMExit(m);
-      return;
-    }
-    case CM_DIALOGKEY: {
-      TWMKey m(Message);
-      CMDialogKey(m);
-      return;
-    }
-    case CM_DIALOGCHAR: {
-      TWMKey m(Message);
-      CMDialogChar(m);
-      return;
-    }
-    case CM_CTL3DCHANGED:
-      CMCtl3DChanged(Message);
-      return;
-    case CM_PARENTCTL3DCHANGED:
-      CMParentCtl3DChanged(Message);
-      return;
-    case CM_SHOWINGCHANGED:
-      CMShowingChanged(Message);
-      return;
-    case CM_RECREATEWND:
-      CMRecreateWnd(Message);
-      return;
-    default:
-      inherited::Dispatch(Message);
-  }
+  using Self = TWinControl;
+  static const TMessageEntry<Self> kMessages[] = {
+      VCL_MESSAGE(WM_PAINT, TWMPaint, WMPaint),
+      VCL_MESSAGE(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd),
+      VCL_MESSAGE(WM_SETFOCUS, TWMSetFocus, WMSetFocus),
+      VCL_MESSAGE(WM_KILLFOCUS, TWMKillFocus, WMKillFocus),
+      VCL_MESSAGE(WM_KEYDOWN, TWMKey, WMKeyDown),
+      VCL_MESSAGE(WM_KEYUP, TWMKey, WMKeyUp),
+      VCL_MESSAGE(WM_CHAR, TWMKey, WMChar),
+      VCL_MESSAGE(WM_SYSKEYDOWN, TWMKey, WMSysKeyDown),
+      VCL_MESSAGE(WM_SYSKEYUP, TWMKey, WMSysKeyUp),
+      VCL_MESSAGE(WM_SYSCHAR, TWMKey, WMSysChar),
+      VCL_MESSAGE(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode),
+      VCL_MESSAGE(WM_HSCROLL, TWMScroll, WMHScroll),
+      VCL_MESSAGE(WM_VSCROLL, TWMScroll, WMVScroll),
+      VCL_MESSAGE(WM_SETCURSOR, TWMSetCursor, WMSetCursor),
+      VCL_MESSAGE(CN_KEYDOWN, TWMKey, CNKeyDown),
+      VCL_MESSAGE(CN_KEYUP, TWMKey, CNKeyUp),
+      VCL_MESSAGE(CN_CHAR, TWMKey, CNChar),
+      VCL_MESSAGE(CM_ENTER, TCMControl, CMEnter),
+      VCL_MESSAGE(CM_EXIT, TCMControl, CMExit),
+      VCL_MESSAGE(CM_DIALOGKEY, TWMKey, CMDialogKey),
+      VCL_MESSAGE(CM_DIALOGCHAR, TWMKey, CMDialogChar),
+      VCL_MESSAGE(CM_CTL3DCHANGED, TMessage, CMCtl3DChanged),
+      VCL_MESSAGE(CM_PARENTCTL3DCHANGED, TMessage, CMParentCtl3DChanged),
+      VCL_MESSAGE(CM_SHOWINGCHANGED, TMessage, CMShowingChanged),
+      VCL_MESSAGE(CM_RECREATEWND, TMessage, CMRecreateWnd),
+  };
+  if (!DispatchMessage(kMessages, *this, Message)) inherited::Dispatch(Message);
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
