@@ -679,6 +679,9 @@ class TCustomListBox : public TCustomControl {
   void DrawTabbedText(TCanvas* Canvas, int X, int Y, const String& S);
   // LB_* messages.
   bool HandleListMessage(TMessage& Message);
+  bool HandleListViewMessage(TMessage& Message);
+  bool HandleListSelectionMessage(TMessage& Message);
+  bool HandleListItemMessage(TMessage& Message);
 
   TListBoxStrings* FItems;
   TListItemVector FOwnData;
@@ -872,6 +875,7 @@ class TCustomComboBox : public TCustomControl {
 
   // The combo box's own handling of a key / character that KeyDown / KeyPress left alone.
   virtual bool ComboKey(Word Key, TShiftState Shift);
+  bool EditKey(Word Key, TShiftState Shift);
   virtual bool ComboChar(char Key);
   bool HasEdit() const { return FStyle == csDropDown || FStyle == csSimple; }
   // The user picked item Index (arrow keys, a click in the list): the edit text becomes the

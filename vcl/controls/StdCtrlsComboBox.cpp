@@ -1,10 +1,10 @@
 // The combo box and its list.
 #include <algorithm>
 
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/controls/StdCtrlsInput.h"
 #include "vcl/controls/StdCtrlsMetrics.h"
-#include "vcl/backend/Backend.h"
 
 namespace vcl {
 
@@ -691,9 +691,7 @@ void TCustomComboBox::MoveSelection(int Target) {
 }
 
 bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
-  bool alt = Shift.Contains(ssAlt);
-  bool shift = Shift.Contains(ssShift);
-  bool ctrl = Shift.Contains(ssCtrl);
+  const bool alt = Shift.Contains(ssAlt);
   int n = FItems->Count();
   int cur = FDroppedDown && FList ? FList->ItemIndex() : ItemIndex();
   int page = std::max(1, (FDroppedDown && FList ? FList->VisibleRowCount() : FDropDownCount) - 1);
@@ -746,7 +744,14 @@ bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
     }
     return false;
   }
-  // The edit part's keys.
+  return EditKey(Key, Shift);
+}
+
+// The edit part's keys: caret movement, deleting, the clipboard and undo.
+bool TCustomComboBox::EditKey(Word Key, TShiftState Shift) {
+  const bool alt = Shift.Contains(ssAlt);
+  const bool shift = Shift.Contains(ssShift);
+  const bool ctrl = Shift.Contains(ssCtrl);
   if (auto pos = CaretKeyTarget(FEdit, Key, shift, ctrl)) {
     FEdit.MoveCaret(*pos, shift);
     ScrollCaret();

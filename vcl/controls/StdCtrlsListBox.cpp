@@ -648,6 +648,12 @@ void TCustomListBox::DefaultHandler(TMessage& Message) {
 }
 
 bool TCustomListBox::HandleListMessage(TMessage& Message) {
+  return HandleListViewMessage(Message) || HandleListSelectionMessage(Message) ||
+         HandleListItemMessage(Message);
+}
+
+// The list's count, current item, top row, row heights and extents.
+bool TCustomListBox::HandleListViewMessage(TMessage& Message) {
   auto index = static_cast<int>(static_cast<intptr_t>(Message.WParam));
   auto valid = [&](int i) { return i >= 0 && i < Count(); };
   switch (Message.Msg) {
@@ -716,6 +722,16 @@ bool TCustomListBox::HandleListMessage(TMessage& Message) {
     case LB_GETHORIZONTALEXTENT:
       Message.Result = FHorzExtent;
       return true;
+    default:
+      return false;
+  }
+}
+
+// The selection of a multi-select list, the caret and the anchor.
+bool TCustomListBox::HandleListSelectionMessage(TMessage& Message) {
+  auto index = static_cast<int>(static_cast<intptr_t>(Message.WParam));
+  auto valid = [&](int i) { return i >= 0 && i < Count(); };
+  switch (Message.Msg) {
     case LB_GETSEL:
       Message.Result = valid(index) ? (Selected(index) ? 1 : 0) : LB_ERR;
       return true;
@@ -764,6 +780,16 @@ bool TCustomListBox::HandleListMessage(TMessage& Message) {
     case LB_SETANCHORINDEX:
       FAnchorIndex = valid(index) ? index : -1;
       return true;
+    default:
+      return false;
+  }
+}
+
+// The items: their texts and data, adding, inserting, deleting and finding.
+bool TCustomListBox::HandleListItemMessage(TMessage& Message) {
+  auto index = static_cast<int>(static_cast<intptr_t>(Message.WParam));
+  auto valid = [&](int i) { return i >= 0 && i < Count(); };
+  switch (Message.Msg) {
     case LB_GETTEXTLEN:
       Message.Result = valid(index)
                            ? static_cast<LRESULT>((*FData)[static_cast<size_t>(index)].Text.size())
