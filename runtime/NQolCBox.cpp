@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
 #include "vcl/controls/Menus.h"
 #include "vcl/controls/StdCtrlsPublish.h"
@@ -229,16 +230,13 @@ vcl::TStrings* TNQolumnComboBox::GetItems() const {
 void TNQolumnComboBox::SetItems(vcl::TStrings* Value) {
   if (!ListAlive() || Value == FListBox->Items()) return;
   vcl::TStrings* items = FListBox->Items();
-  items->BeginUpdate();
-  try {
+  {
+    items->BeginUpdate();
+    vcl::ScopeExit update([&] { items->EndUpdate(); });
     items->Clear();
     if (Value != nullptr)
       for (int i = 0; i < Value->Count(); ++i) items->Add(Value->Strings(i));
-  } catch (...) {
-    items->EndUpdate();
-    throw;
   }
-  items->EndUpdate();
   FListBox->AdjustHeight();
 }
 
@@ -465,11 +463,7 @@ void TNQolumnComboBox::Change() {
     FPending = TPendingCompletion();
     if (ListAlive() && completeWith == GetReferencedColStr(found))
       FPending = {true, found, completeWith, FReferenceColumn, generation};
-    struct Restore {
-      TPendingCompletion& Target;
-      const TPendingCompletion& Saved;
-      ~Restore() { Target = Saved; }
-    } restore{FPending, saved};
+    vcl::ScopeExit restore([&] { FPending = saved; });
     SetText(completeWith);  // raises Change once more, at once
   }
   SetSelStart(typed);

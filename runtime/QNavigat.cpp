@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrlsPublish.h"
@@ -118,13 +119,10 @@ void TQNavButton::TimerExpired(TObject*) {
   TBusy busy(this);
   FRepeatTimer->SetInterval(RepeatPause);
   if (FState == bsDown && MouseCapture()) {
-    try {
-      Click();
-    } catch (...) {
-      // A failing action is not repeated every 100 ms.
-      FRepeatTimer->SetEnabled(false);
-      throw;
-    }
+    // A failing action is not repeated every 100 ms.
+    vcl::ScopeExit stop([&] { FRepeatTimer->SetEnabled(false); });
+    Click();
+    stop.Dismiss();
   }
 }
 

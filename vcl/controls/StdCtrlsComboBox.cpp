@@ -28,13 +28,8 @@ void TComboListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
   }
   TCanvas* saved = FCombo->FItemCanvas;
   FCombo->FItemCanvas = Canvas();
-  try {
-    FCombo->DrawItem(Index, Rect, State);
-  } catch (...) {
-    FCombo->FItemCanvas = saved;
-    throw;
-  }
-  FCombo->FItemCanvas = saved;
+  ScopeExit restore([&] { FCombo->FItemCanvas = saved; });
+  FCombo->DrawItem(Index, Rect, State);
 }
 
 void TComboListBox::MeasureItem(int Index, int& Height) {

@@ -80,16 +80,11 @@ void TListBoxStrings::Move(int CurIndex, int NewIndex) {
   CheckIndex(CurIndex, GetCount());
   CheckIndex(NewIndex, GetCount());
   BeginUpdate();
-  try {
-    String s = Get(CurIndex);
-    TObject* o = GetObject(CurIndex);
-    FListBox->DeleteItem(CurIndex);
-    FListBox->InsertItem(NewIndex, s, o);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  ScopeExit update([&] { EndUpdate(); });
+  String s = Get(CurIndex);
+  TObject* o = GetObject(CurIndex);
+  FListBox->DeleteItem(CurIndex);
+  FListBox->InsertItem(NewIndex, s, o);
 }
 
 int TListBoxStrings::IndexOf(const String& S) const {
@@ -107,16 +102,11 @@ void TListBoxStrings::Assign(TPersistent* Source) {
   }
   if (src == this) return;
   BeginUpdate();
-  try {
-    FListBox->Clear();
-    int n = src->Count();
-    FListBox->FData->reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) AddObject(src->Strings(i), src->Objects(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  ScopeExit update([&] { EndUpdate(); });
+  FListBox->Clear();
+  int n = src->Count();
+  FListBox->FData->reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) AddObject(src->Strings(i), src->Objects(i));
 }
 
 void TListBoxStrings::SetUpdateState(bool Updating) {

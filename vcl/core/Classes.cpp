@@ -1,4 +1,5 @@
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopeExit.h"
 
 #include <algorithm>
 #include <fstream>
@@ -643,16 +644,12 @@ void TStrings::SetDelimitedText(const String& Value) {
 }
 
 String TStrings::CommaText() const {
-  struct Restore {
-    TStrings* s;
-    char d, q;
-    ~Restore() {
-      s->FDelimiter = d;
-      s->FQuoteChar = q;
-    }
-  };
   auto* self = const_cast<TStrings*>(this);
-  Restore restore{self, FDelimiter, FQuoteChar};
+  const char d = FDelimiter, q = FQuoteChar;
+  ScopeExit restore([&] {
+    self->FDelimiter = d;
+    self->FQuoteChar = q;
+  });
   self->FDelimiter = ',';
   self->FQuoteChar = '"';
   return DelimitedText();
@@ -662,15 +659,11 @@ void TStrings::SetCommaText(const String& Value) {
   char d = FDelimiter, q = FQuoteChar;
   FDelimiter = ',';
   FQuoteChar = '"';
-  try {
-    SetDelimitedText(Value);
-  } catch (...) {
+  ScopeExit restore([&] {
     FDelimiter = d;
     FQuoteChar = q;
-    throw;
-  }
-  FDelimiter = d;
-  FQuoteChar = q;
+  });
+  SetDelimitedText(Value);
 }
 
 String TStrings::Names(int Index) const {

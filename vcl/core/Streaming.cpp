@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/core/Classes.h"
 #include "vcl/engine/FormSyntax.h"
 
@@ -156,11 +157,7 @@ struct TReaderState {
   void ReadDefined(const Value& value, F call) {
     std::vector<Frame> saved = std::move(Stack);
     Stack = {Frame{&value, 1, 0, value.Line()}};
-    struct Restore {
-      std::vector<Frame>& stack;
-      std::vector<Frame>& saved;
-      ~Restore() { stack = std::move(saved); }
-    } restore{Stack, saved};
+    ScopeExit restore([&] { Stack = std::move(saved); });
     call();
     if (Stack.size() != 1) Fail("List not ended", value.Line());
   }
@@ -230,13 +227,10 @@ void TReaderState::ApplyProperty(TComponent* instance, const form::Property& pro
     WantedName = &last;
     WantedValue = &prop.Val;
     Handled = false;
-    struct Clear {
-      TReaderState* s;
-      ~Clear() {
-        s->WantedName = nullptr;
-        s->WantedValue = nullptr;
-      }
-    } clear{this};
+    ScopeExit clear([&] {
+      WantedName = nullptr;
+      WantedValue = nullptr;
+    });
     persistent->DefineProperties(&Reader);
     if (Handled) return;
   }
@@ -549,10 +543,7 @@ struct TWriterState {
 
 void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNode& node) {
   if (++Depth > 64) throw EWriteError("Properties nested too deeply at " + prefix);
-  struct Leave {
-    int& d;
-    ~Leave() { --d; }
-  } leave{Depth};
+  ScopeExit leave([&] { --Depth; });
   for (const TPropInfo* pi : GetPropList(obj)) {
     if (!pi->IsStored(obj)) continue;
     const TTypeInfo* type = pi->PropType;
@@ -639,26 +630,17 @@ void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNod
     String savedPrefix = Prefix;
     Node = &node;
     Prefix = prefix;
-    struct Restore {
-      TWriterState* s;
-      ObjectNode* n;
-      String& p;
-      String saved;
-      ~Restore() {
-        s->Node = n;
-        p = std::move(saved);
-      }
-    } restore{this, savedNode, Prefix, savedPrefix};
+    ScopeExit restore([&] {
+      Node = savedNode;
+      Prefix = std::move(savedPrefix);
+    });
     persistent->DefineProperties(&Writer);
   }
 }
 
 ObjectNode TWriterState::WriteComponent(TComponent* c) {
   if (++Depth > form::kMaxNesting / 2) throw EWriteError("Components nested too deeply");
-  struct Leave {
-    int& d;
-    ~Leave() { --d; }
-  } leave{Depth};
+  ScopeExit leave([&] { --Depth; });
   ObjectNode node;
   try {
     node = ObjectNode(form::ObjectKind::Object, c->Name(), c->ClassName());
@@ -667,13 +649,9 @@ ObjectNode TWriterState::WriteComponent(TComponent* c) {
   }
   bool wasWriting = c->ComponentState().Contains(csWriting);
   TStreamingAccess::Include(c, csWriting);
-  struct Done {
-    TComponent* c;
-    bool was;
-    ~Done() {
-      if (!was) TStreamingAccess::Exclude(c, csWriting);
-    }
-  } done{c, wasWriting};
+  ScopeExit done([&] {
+    if (!wasWriting) TStreamingAccess::Exclude(c, csWriting);
+  });
   WriteProperties(c, String(), node);
   std::vector<TComponent*> children;
   c->GetChildren(TGetChildProc::FromFunction([&](TComponent* child) { children.push_back(child); }),
@@ -690,10 +668,7 @@ void TWriter::DefineProperty(const String& Name, TReaderProc, TWriterProc WriteD
   if (!HasData || !WriteData.Assigned() || s.Node == nullptr) return;
   if (!s.Stack.empty()) throw EWriteError("Defined property " + Name + " inside another");
   s.Stack.emplace_back();
-  struct Clear {
-    TWriterState& s;
-    ~Clear() { s.Stack.clear(); }
-  } clear{s};
+  ScopeExit clear([&] { s.Stack.clear(); });
   WriteData(this);
   if (s.Stack.size() != 1) throw EWriteError("List not ended in property " + Name);
   std::vector<Value>& values = s.Stack.front();

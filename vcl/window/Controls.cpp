@@ -910,17 +910,10 @@ void TCustomControl::Paint() {}
 
 void TCustomControl::PaintWindow(HDC DC) {
   if (!DC || !FCanvas) return;
-  FCanvas->BeginPaint(DC->Target(), DC->Origin(), DC->DeviceClipRect());
+  TPaintScope paint(FCanvas, DC);
   FControlState << csCustomPaint;
-  try {
-    Paint();
-  } catch (...) {
-    FControlState >> csCustomPaint;
-    FCanvas->EndPaint();
-    throw;
-  }
-  FControlState >> csCustomPaint;
-  FCanvas->EndPaint();
+  ScopeExit custom([&] { FControlState >> csCustomPaint; });
+  Paint();
 }
 
 // --- TGraphicControl ----------------------------------------------------------------------------
@@ -946,14 +939,8 @@ void TGraphicControl::Paint() {}
 void TGraphicControl::WMPaint(TWMPaint& Message) {
   HDC dc = Message.DC;
   if (!dc || !FCanvas) return;
-  FCanvas->BeginPaint(dc->Target(), dc->Origin(), dc->DeviceClipRect());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->EndPaint();
-    throw;
-  }
-  FCanvas->EndPaint();
+  TPaintScope paint(FCanvas, dc);
+  Paint();
 }
 
 // --- THintWindow --------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 
 #include "vcl/backend/InputCodes.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopeExit.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/controls/Menus.h"
 #include "vcl/window/MessageTable.h"
@@ -757,6 +758,21 @@ class TControlCanvas : public TCanvas {
   TControl* FControl;
   TBitmap* FScratch = nullptr;
   bool FPainting = false;
+};
+
+// A paint of a control canvas for the length of a scope: BeginPaint on the device
+// context's bitmap, origin and clip; EndPaint when the scope ends, also when painting throws.
+class TPaintScope {
+ public:
+  TPaintScope(TControlCanvas* canvas, HDC dc) : FCanvas(canvas) {
+    canvas->BeginPaint(dc->Target(), dc->Origin(), dc->DeviceClipRect());
+  }
+  ~TPaintScope() { FCanvas->EndPaint(); }
+  TPaintScope(const TPaintScope&) = delete;
+  TPaintScope& operator=(const TPaintScope&) = delete;
+
+ private:
+  TControlCanvas* FCanvas;
 };
 
 // --- TCustomControl and TGraphicControl ---------------------------------------------------------

@@ -1,5 +1,6 @@
 // Forms and data modules: showing, activation, focus within a form, closing, modal loops,
 // dialog keys and reading form files.
+#include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
 
 #include <algorithm>
@@ -174,14 +175,8 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintWindow(HDC DC) {
   if (!DC || !FCanvas) return;
-  FCanvas->BeginPaint(DC->Target(), DC->Origin(), DC->DeviceClipRect());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->EndPaint();
-    throw;
-  }
-  FCanvas->EndPaint();
+  TPaintScope paint(FCanvas, DC);
+  Paint();
 }
 
 TCanvas* TCustomForm::Canvas() const {
@@ -459,12 +454,9 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   TControlRef target(Control);
   TControlRef self(this);
   Control->SetControlState(Control->ControlState() + csFocusing);
-  struct Clear {
-    TControlRef c;
-    ~Clear() {
-      if (auto* p = c.Get()) p->SetControlState(p->ControlState() - csFocusing);
-    }
-  } clear{target};
+  ScopeExit clear([&] {
+    if (auto* p = target.Get()) p->SetControlState(p->ControlState() - csFocusing);
+  });
   // CM_EXIT and CM_ENTER go along the parent chains from the old focused control up to the
   // common parent and down to the new one. A handler that moves the focus elsewhere ends
   // the walk (the nested call has done the rest).
@@ -568,45 +560,39 @@ TModalResult TCustomForm::ShowModal() {
   };
   FFormState << fsModal;
   FModalResult = mrNone;
-  try {
-    Show();
-    while (true) {
+  ScopeExit restoreOnExit(restore);
+  Show();
+  while (true) {
+    if (!self) break;
+    if (!Application->ProcessMessage()) {
+      Application->Idle();
       if (!self) break;
-      if (!Application->ProcessMessage()) {
-        Application->Idle();
-        if (!self) break;
-        if (FModalResult == mrNone && !Application->Terminated()) {
-          auto& be = wm.Backend();
-          if (!be.CanWait()) {
-            if (!Application->DoHeadlessIdle() && self && FModalResult == mrNone &&
-                !Application->Terminated() && !wm.Surfaces().HasInvalid() && wm.Queue().Empty() &&
-                wm.Timers().NextTimerDue() > wm.Now())
-              throw EInvalidOperation("Modal form '" + Name() +
-                                      "' waits for input that no one can give (headless)");
-          } else {
-            uint64_t next = wm.Timers().NextTimerDue();
-            uint64_t now = wm.Now();
-            int32_t timeout = next == UINT64_MAX ? -1
-                                                 : static_cast<int32_t>(std::min<uint64_t>(
-                                                       next > now ? next - now : 0, 1000000));
-            be.WaitEvent(timeout);
-          }
+      if (FModalResult == mrNone && !Application->Terminated()) {
+        auto& be = wm.Backend();
+        if (!be.CanWait()) {
+          if (!Application->DoHeadlessIdle() && self && FModalResult == mrNone &&
+              !Application->Terminated() && !wm.Surfaces().HasInvalid() && wm.Queue().Empty() &&
+              wm.Timers().NextTimerDue() > wm.Now())
+            throw EInvalidOperation("Modal form '" + Name() +
+                                    "' waits for input that no one can give (headless)");
+        } else {
+          uint64_t next = wm.Timers().NextTimerDue();
+          uint64_t now = wm.Now();
+          int32_t timeout = next == UINT64_MAX ? -1
+                                               : static_cast<int32_t>(std::min<uint64_t>(
+                                                     next > now ? next - now : 0, 1000000));
+          be.WaitEvent(timeout);
         }
       }
-      if (!self) break;
-      if (Application->Terminated()) FModalResult = mrCancel;
-      if (FModalResult != mrNone) {
-        CloseModal();
-        if (!self || FModalResult != mrNone) break;
-      }
     }
-  } catch (...) {
-    restore();
-    throw;
+    if (!self) break;
+    if (Application->Terminated()) FModalResult = mrCancel;
+    if (FModalResult != mrNone) {
+      CloseModal();
+      if (!self || FModalResult != mrNone) break;
+    }
   }
-  TModalResult result = self ? FModalResult : mrCancel;
-  restore();
-  return result;
+  return self ? FModalResult : mrCancel;
 }
 
 void TCustomForm::Release() {

@@ -194,15 +194,12 @@ void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
   auto& focus = WM().Input().Focus();
   TWinControl* focused = FindControl(focus.Focus());
   TControlRef refocus(focused && ContainsControl(focused) ? focused : nullptr);
-  FControlState << csRecreating;
-  try {
+  {
+    FControlState << csRecreating;
+    ScopeExit recreated([&] { FControlState >> csRecreating; });
     DestroyHandle();
     UpdateShowing();
-  } catch (...) {
-    FControlState >> csRecreating;
-    throw;
   }
-  FControlState >> csRecreating;
   if (auto* w = refocus.As<TWinControl>(); w && w->HandleAllocated() && !focus.Focus())
     vcl::SetFocus(w->WindowHandle());
 }
@@ -507,13 +504,8 @@ void TWinControl::Realign() {
   TRect r = ClientRect();
   AdjustClientRect(r);
   ++FAlignLevel;
-  try {
-    AlignControls(nullptr, r);
-  } catch (...) {
-    --FAlignLevel;
-    throw;
-  }
-  --FAlignLevel;
+  ScopeExit aligned([&] { --FAlignLevel; });
+  AlignControls(nullptr, r);
 }
 
 void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
@@ -781,13 +773,8 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     if (!IntersectRect(r, device, clip)) continue;
     DC->SetOrigin(device.Left, device.Top);
     DC->SetClipRect(r);
-    try {
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    } catch (...) {
-      DC->RestoreState(saved);
-      throw;
-    }
-    DC->RestoreState(saved);
+    ScopeExit restore([&] { DC->RestoreState(saved); });
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
   }
 }
 
