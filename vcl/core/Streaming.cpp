@@ -538,6 +538,11 @@ struct TWriterState {
   }
 
   void WriteProperties(TObject* obj, const String& prefix, ObjectNode& node);
+  // The value of one property as the form file writes it; false when nothing is written
+  // for it (a default, an empty value, or an object whose properties were written as
+  // prefix.Name.Sub lines).
+  bool PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix, ObjectNode& node,
+                     Value& value);
   ObjectNode WriteComponent(TComponent* c);
 };
 
@@ -546,84 +551,9 @@ void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNod
   ScopeExit leave([&] { --Depth; });
   for (const TPropInfo* pi : GetPropList(obj)) {
     if (!pi->IsStored(obj)) continue;
-    const TTypeInfo* type = pi->PropType;
     Value value;
-    switch (type->Kind) {
-      case tkInteger:
-      case tkInt64: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        Int64 n = pi->GetOrd(obj);
-        String ident;
-        if (type->IntToIdent && type->IntToIdent(n, ident) && form::IsIdent(ident, true))
-          value = Value::MakeIdent(ident);
-        else
-          value = Value::MakeInteger(n);
-        break;
-      }
-      case tkChar: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        value = Value::MakeString(String(1, static_cast<char>(pi->GetOrd(obj))));
-        break;
-      }
-      case tkEnumeration: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        String n = type->EnumName(pi->GetOrd(obj));
-        if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
-        value = Make([&] { return Value::MakeIdent(n); });
-        break;
-      }
-      case tkSet: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        uint64_t bits = static_cast<uint64_t>(pi->GetOrd(obj));
-        std::vector<std::string> names;
-        for (int k = 0; k < type->Size * 8 && k < 64; ++k) {
-          if ((bits >> k & 1) == 0) continue;
-          String n = type->CompType ? type->CompType->EnumName(k) : String();
-          if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
-          names.push_back(n);
-        }
-        value = Make([&] { return Value::MakeSet(std::move(names)); });
-        break;
-      }
-      case tkString: {
-        String s = pi->GetStr(obj);
-        if (s.empty()) continue;
-        value = Value::MakeString(FormString::FromAnsi(s));
-        break;
-      }
-      case tkFloat: {
-        double d = pi->GetFloat(obj);
-        if (d == 0 || !std::isfinite(d)) continue;
-        value = Value::MakeFloat(d);
-        break;
-      }
-      case tkMethod: {
-        std::any closure = pi->GetMethod(obj);
-        if (!closure.has_value()) continue;
-        String name = GetMethodPropName(obj, pi, Root);
-        if (name.empty() && Options.FindMethodName)
-          name = Options.FindMethodName(Root, closure, pi);
-        if (name.empty()) continue;
-        value = Make([&] { return Value::MakeIdent(name); });
-        break;
-      }
-      case tkClass: {
-        TObject* sub = pi->GetObj ? pi->GetObj(obj) : nullptr;
-        if (sub == nullptr) continue;
-        if (type->IsComponent) {
-          auto* target = dynamic_cast<TComponent*>(sub);
-          String path = target ? ReferencePath(target) : String();
-          if (path.empty() || !form::IsIdent(path, true)) continue;
-          value = Value::MakeIdent(path);
-          break;
-        }
-        WriteProperties(sub, prefix + pi->Name + ".", node);
-        continue;
-      }
-      default:
-        continue;
-    }
-    node.AddProperty(prefix + pi->Name, std::move(value));
+    if (PropertyValue(obj, pi, prefix, node, value))
+      node.AddProperty(prefix + pi->Name, std::move(value));
   }
   if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
     ObjectNode* savedNode = Node;
@@ -635,6 +565,86 @@ void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNod
       Prefix = std::move(savedPrefix);
     });
     persistent->DefineProperties(&Writer);
+  }
+}
+
+bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix,
+                                 ObjectNode& node, Value& value) {
+  const TTypeInfo* type = pi->PropType;
+  switch (type->Kind) {
+    case tkInteger:
+    case tkInt64: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      Int64 n = pi->GetOrd(obj);
+      String ident;
+      if (type->IntToIdent && type->IntToIdent(n, ident) && form::IsIdent(ident, true))
+        value = Value::MakeIdent(ident);
+      else
+        value = Value::MakeInteger(n);
+      return true;
+    }
+    case tkChar: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      value = Value::MakeString(String(1, static_cast<char>(pi->GetOrd(obj))));
+      return true;
+    }
+    case tkEnumeration: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      String n = type->EnumName(pi->GetOrd(obj));
+      if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+      value = Make([&] { return Value::MakeIdent(n); });
+      return true;
+    }
+    case tkSet: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      uint64_t bits = static_cast<uint64_t>(pi->GetOrd(obj));
+      std::vector<std::string> names;
+      for (int k = 0; k < type->Size * 8 && k < 64; ++k) {
+        if ((bits >> k & 1) == 0) continue;
+        String n = type->CompType ? type->CompType->EnumName(k) : String();
+        if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+        names.push_back(n);
+      }
+      value = Make([&] { return Value::MakeSet(std::move(names)); });
+      return true;
+    }
+    case tkString: {
+      String s = pi->GetStr(obj);
+      if (s.empty()) return false;
+      value = Value::MakeString(FormString::FromAnsi(s));
+      return true;
+    }
+    case tkFloat: {
+      double d = pi->GetFloat(obj);
+      if (d == 0 || !std::isfinite(d)) return false;
+      value = Value::MakeFloat(d);
+      return true;
+    }
+    case tkMethod: {
+      std::any closure = pi->GetMethod(obj);
+      if (!closure.has_value()) return false;
+      String name = GetMethodPropName(obj, pi, Root);
+      if (name.empty() && Options.FindMethodName)
+        name = Options.FindMethodName(Root, closure, pi);
+      if (name.empty()) return false;
+      value = Make([&] { return Value::MakeIdent(name); });
+      return true;
+    }
+    case tkClass: {
+      TObject* sub = pi->GetObj ? pi->GetObj(obj) : nullptr;
+      if (sub == nullptr) return false;
+      if (type->IsComponent) {
+        auto* target = dynamic_cast<TComponent*>(sub);
+        String path = target ? ReferencePath(target) : String();
+        if (path.empty() || !form::IsIdent(path, true)) return false;
+        value = Value::MakeIdent(path);
+        return true;
+      }
+      WriteProperties(sub, prefix + pi->Name + ".", node);
+      return false;
+    }
+    default:
+      return false;
   }
 }
 
