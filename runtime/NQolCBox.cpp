@@ -35,8 +35,11 @@ VCL_PUBLISHED(TNQolumnComboBox, vcl::TCustomEdit) {
   vcl::publish::Text(p);
   vcl::publish::Visible(p);
   p.Event("OnChange", &TNQolumnComboBox::OnChange);
-  for (const char* e : {"OnClick", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag"})
-    vcl::PublishControlProperty(p, e);
+  vcl::publish::OnClick(p);
+  vcl::publish::OnDblClick(p);
+  vcl::publish::OnDragDrop(p);
+  vcl::publish::OnDragOver(p);
+  vcl::publish::OnEndDrag(p);
   vcl::publish::FocusEvents(p);
   vcl::publish::KeyEvents(p);
 

@@ -561,9 +561,14 @@ VCL_PUBLISHED(TQNavigator, vcl::TCustomPanel) {
   p.Property("Hints", &TQNavigator::Hints, &TQNavigator::SetHints);
   p.Event("OnBeforeAction", &TQNavigator::OnBeforeAction);
   p.Event("OnClick", &TQNavigator::OnClick);
-  for (const char* e : {"OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnEnter", "OnExit",
-                        "OnResize", "OnStartDrag"})
-    PublishControlProperty(p, e);
+  publish::OnDblClick(p);
+  publish::OnDragDrop(p);
+  publish::OnDragOver(p);
+  publish::OnEndDrag(p);
+  publish::OnEnter(p);
+  publish::OnExit(p);
+  publish::OnResize(p);
+  publish::OnStartDrag(p);
   publish::ParentCtl3D(p);
   publish::ParentShowHint(p);
   publish::PopupMenu(p);

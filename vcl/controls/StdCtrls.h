@@ -21,7 +21,8 @@
 //   KeyDown is virtual and runs before the combo box acts on the key; Change() is virtual and
 //   runs for user edits of the edit part and for a pick from the list, never for a
 //   programmatic Text or ItemIndex write. CB_SETEDITSEL takes LParam = MakeLong(start, end).
-// Publishing inherited properties in a descendant: vcl/controls/StdCtrlsPublish.h.
+// Publishing inherited properties in a descendant: vcl/window/Publish.h (and
+// vcl/controls/StdCtrlsPublish.h for the border style).
 // Form files find these classes by name once RegisterStdCtrlsUnit() has run (the same for
 // RegisterButtonsUnit, RegisterImgListUnit, RegisterExtCtrlsUnit); a program that only
 // reads forms must call them, since nothing else links the registrations in.

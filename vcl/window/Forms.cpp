@@ -2,6 +2,7 @@
 // dialog keys and reading form files.
 #include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
+#include "vcl/window/Publish.h"
 
 #include <algorithm>
 #include <fstream>
@@ -743,7 +744,7 @@ VCL_PUBLISHED(TCustomForm, TWinControl) {}
 
 VCL_PUBLISHED(TForm, TCustomForm) {
   p.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
-  PublishControlProperty(p, "Align");
+  publish::Align(p);
   p.Property("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll).Default(false);
   p.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
@@ -752,43 +753,43 @@ VCL_PUBLISHED(TForm, TCustomForm) {
   p.Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
   p.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
   p.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
-  PublishControlProperty(p, "Color").Default(clBtnFace);
-  PublishControlProperty(p, "Ctl3D");
-  PublishControlProperty(p, "DragMode");
-  PublishControlProperty(p, "Enabled");
-  PublishControlProperty(p, "ParentFont").Default(false);
-  PublishControlProperty(p, "Font");
+  publish::Color(p).Default(clBtnFace);
+  publish::Ctl3D(p);
+  publish::DragMode(p);
+  publish::Enabled(p);
+  publish::ParentFont(p).Default(false);
+  publish::Font(p);
   p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
   p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
   p.Property("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder);
   p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
-  PublishControlProperty(p, "PopupMenu");
+  publish::PopupMenu(p);
   p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
   p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
-  PublishControlProperty(p, "ShowHint");
+  publish::ShowHint(p);
   p.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
-  PublishControlProperty(p, "Visible").Default(false);
+  publish::Visible(p).Default(false);
   p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState)
       .Default(wsNormal);
   p.Event("OnActivate", &TCustomForm::OnActivate);
-  PublishControlProperty(p, "OnClick");
+  publish::OnClick(p);
   p.Event("OnClose", &TCustomForm::OnClose);
   p.Event("OnCloseQuery", &TCustomForm::OnCloseQuery);
   p.Event("OnCreate", &TCustomForm::OnCreate);
-  PublishControlProperty(p, "OnDblClick");
+  publish::OnDblClick(p);
   p.Event("OnDestroy", &TCustomForm::OnDestroy);
   p.Event("OnDeactivate", &TCustomForm::OnDeactivate);
-  PublishControlProperty(p, "OnDragDrop");
-  PublishControlProperty(p, "OnDragOver");
+  publish::OnDragDrop(p);
+  publish::OnDragOver(p);
   p.Event("OnHide", &TCustomForm::OnHide);
-  PublishControlProperty(p, "OnKeyDown");
-  PublishControlProperty(p, "OnKeyPress");
-  PublishControlProperty(p, "OnKeyUp");
-  PublishControlProperty(p, "OnMouseDown");
-  PublishControlProperty(p, "OnMouseMove");
-  PublishControlProperty(p, "OnMouseUp");
+  publish::OnKeyDown(p);
+  publish::OnKeyPress(p);
+  publish::OnKeyUp(p);
+  publish::OnMouseDown(p);
+  publish::OnMouseMove(p);
+  publish::OnMouseUp(p);
   p.Event("OnPaint", &TCustomForm::OnPaint);
-  PublishControlProperty(p, "OnResize");
+  publish::OnResize(p);
   p.Event("OnShow", &TCustomForm::OnShow);
 }
 
