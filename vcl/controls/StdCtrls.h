@@ -30,6 +30,7 @@
 
 #include <vector>
 
+#include "vcl/graphics/Edges.h"
 #include "vcl/core/Classes.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
@@ -97,14 +98,10 @@ using TMeasureItemEvent = Closure<void(TWinControl* Control, int Index, int& Hei
 
 // --- Classic drawing helpers --------------------------------------------------------------------
 
-// Draws Width nested one-pixel frames inside Rect, top and left edges in TopColor, bottom
-// and right in BottomColor, and shrinks Rect to the area inside them.
-void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
+// Frame3D and DrawEdge3D: vcl/graphics/Edges.h.
 // The raised face of a push button (or its pressed face, Down) filling Rect with clBtnFace;
 // Rect shrinks to the face inside the edges.
 void DrawButtonFace(TCanvas* Canvas, TRect& Rect, bool Down);
-// The classic sunken (or raised) two-pixel edge of edit fields and check boxes.
-void DrawEdge3D(TCanvas* Canvas, TRect& Rect, bool Sunken);
 
 // Captions with an accelerator: "&File" shows "File" with F underlined; "&&" shows "&".
 String StripAccelChars(const String& Caption);

@@ -605,7 +605,7 @@ String ShortHint(const String& hint) {
 void HintState::ShowNow() {
   FTimer = 0;
   TControl* c = FControl.Get();
-  if (!c || !Application->ShowHint() || !c->ShowHint()) return;
+  if (!c || !Application->ShowHint() || !c->CanShowHint()) return;
   String text = ShortHint(c->Hint());
   if (text.empty()) return;
   if (!FWindow) {
@@ -625,7 +625,8 @@ void HintState::ShowNow() {
 
 void HintState::Start(TControl* c) {
   FControl = c;
-  if (!c || !Application->ShowHint() || !c->ShowHint() || ShortHint(c->Hint()).empty()) return;
+  if (!c || !Application->ShowHint() || !c->CanShowHint() || ShortHint(c->Hint()).empty())
+    return;
   FTimer = WM().Timers().SetCallbackTimer(
       static_cast<uint32_t>(std::max(0, Application->HintPause())), [this] { ShowNow(); });
 }

@@ -349,10 +349,10 @@ class TControl : public TComponent {
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
   bool IsShowHintStored() const { return !FParentShowHint; }
-  bool IsFontStoredPublic() const { return !FParentFont; }
+  bool IsFontStored() const { return !FParentFont; }
   // Whether Width and Height go into form files (forms store their client size instead).
   virtual bool IsSizeStored() const { return true; }
-  bool IsColorStoredPublic() const { return !FParentColor; }
+  bool IsColorStored() const { return !FParentColor; }
   THelpContext HelpContext() const { return FHelpContext; }
   void SetHelpContext(THelpContext Value) { FHelpContext = Value; }
 
@@ -415,6 +415,7 @@ class TControl : public TComponent {
   friend class TCustomForm;
   friend class Compositor;
   friend class DragTracker;
+  friend class HintState;
 
   void Loaded() override;
   void BeforeDestruction() override;
@@ -435,7 +436,8 @@ class TControl : public TComponent {
   virtual void BoundsChanged(bool Moved, bool Resized);
   // Parent notification that a child control's size or position should be reconsidered.
   virtual void RequestAlign();
-  // Whether Hint should show; ShowHint or the parent's when ParentShowHint.
+  // Whether the control's hint may show when the mouse rests on it (the hint path asks);
+  // by default when ShowHint is set and Hint is not empty.
   virtual bool CanShowHint() const { return FShowHint && !FHint.empty(); }
 
   // Message handlers of every control.
@@ -477,17 +479,11 @@ class TControl : public TComponent {
   void DoMouseUp(TWMMouse& Message, TMouseButton Button);
   void SendCancelMode(TControl* Sender);
   void BeginAutoDrag();
-  // Sends the message to the control's child controls (a TWinControl's), stopping at the
-  // first that sets a non-zero Result.
-  virtual void BroadcastToChildren(TMessage&) {}
   // The canvas this control paints on while being painted, else the canvas of its window
   // for measuring (see TControlCanvas).
   virtual TCanvas* GetPaintCanvas() const { return nullptr; }
 
   void FontChanged(TObject* Sender);
-  void SetParentFontValue(bool Value) { FParentFont = Value; }
-  bool IsFontStored() const { return !FParentFont; }
-  bool IsColorStored() const { return !FParentColor; }
 
   TWinControl* FParent = nullptr;
   int32_t FLeft = 0;
@@ -666,7 +662,6 @@ class TWinControl : public TControl {
   virtual void PaintNonClient(TCanvas* Canvas);
   TCanvas* GetPaintCanvas() const override;
 
-  void BroadcastToChildren(TMessage& Message) override { Broadcast(Message); }
   void SetZOrderOf(TControl* Control, bool TopMost);
   void BoundsChanged(bool Moved, bool Resized) override;
   void BeforeDestruction() override;

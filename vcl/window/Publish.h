@@ -43,7 +43,7 @@ TPropBuilder<T> Color(TClassBuilder<T>& p, TColor def = clBtnFace) {
   return p.Property("Color", &TControl::Color, &TControl::SetColor)
       .Type(TColorTypeInfo())
       .Default(clWindow)
-      .Stored(&TControl::IsColorStoredPublic).Default(def);
+      .Stored(&TControl::IsColorStored).Default(def);
 }
 template <class T>
 TPropBuilder<T> Cursor(TClassBuilder<T>& p) {
@@ -68,7 +68,7 @@ TPropBuilder<T> Enabled(TClassBuilder<T>& p) {
 template <class T>
 TPropBuilder<T> Font(TClassBuilder<T>& p) {
   return p.Property("Font", &TControl::Font, &TControl::SetFont)
-      .Stored(&TControl::IsFontStoredPublic);
+      .Stored(&TControl::IsFontStored);
 }
 template <class T>
 TPropBuilder<T> Hint(TClassBuilder<T>& p) {

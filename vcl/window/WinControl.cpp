@@ -2,6 +2,7 @@
 // alignment, the non-client area, painting and the keyboard messages.
 #include <algorithm>
 
+#include "vcl/graphics/Edges.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/WindowManager.h"
@@ -15,23 +16,10 @@ bool IsLoading(const TComponent* c) {
 }
 
 // Draws a one-pixel 3D edge along the inside of r and shrinks r by it.
-void Edge(TCanvas* c, TRect& r, TColor topLeft, TColor bottomRight) {
-  if (r.Width() <= 0 || r.Height() <= 0) return;
-  c->Pen()->SetColor(topLeft);
-  c->MoveTo(r.Left, r.Bottom - 1);
-  c->LineTo(r.Left, r.Top);
-  c->LineTo(r.Right - 1, r.Top);
-  c->Pen()->SetColor(bottomRight);
-  c->LineTo(r.Right - 1, r.Bottom - 1);
-  c->LineTo(r.Left - 1, r.Bottom - 1);
-  InflateRect(r, -1, -1);
-}
-
 void RaisedButton(TCanvas* c, TRect r) {
   c->Brush()->SetColor(clBtnFace);
   c->FillRect(r);
-  Edge(c, r, cl3DLight, cl3DDkShadow);
-  Edge(c, r, clBtnHighlight, clBtnShadow);
+  DrawEdge3D(c, r, false);
 }
 
 // A small filled triangle pointing in one direction (0 up, 1 down, 2 left, 3 right).
@@ -696,11 +684,8 @@ void TWinControl::PaintNonClient(TCanvas* C) {
   if (in.Left == 0 && in.Top == 0 && in.Right == 0 && in.Bottom == 0) return;
   DWORD style = FWindowStyle, ex = FWindowExStyle;
   TRect r = Rect(0, 0, FWidth, FHeight);
-  if (ex & WS_EX_CLIENTEDGE) {
-    Edge(C, r, clBtnShadow, clBtnHighlight);
-    Edge(C, r, cl3DDkShadow, cl3DLight);
-  }
-  if (ex & WS_EX_STATICEDGE) Edge(C, r, clBtnShadow, clBtnHighlight);
+  if (ex & WS_EX_CLIENTEDGE) DrawEdge3D(C, r, true);
+  if (ex & WS_EX_STATICEDGE) Frame3D(C, r, clBtnShadow, clBtnHighlight, 1);
   if (style & WS_BORDER) {
     C->Brush()->SetColor(clWindowFrame);
     C->FrameRect(r);
