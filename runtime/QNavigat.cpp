@@ -12,7 +12,7 @@ namespace ombrix {
 
 using namespace vcl;
 
-// ---- Layout and enable rules ----------------------------------------------------------
+// --- Layout and enable rules --------------------------------------------------------------------
 
 TQNavLayout QNavComputeLayout(int width, int height, int currentWidth, int currentHeight,
                               TQNavBtnSet shown, bool alignNone) {
@@ -92,7 +92,7 @@ TQNavBtnSet QNavActiveChangedRule(bool enabled, const TQNavDataState& ds) {
   return QNavDataChangedRule(enabled, ds) + QNavEditingChangedRule(enabled, ds);
 }
 
-// ---- TQNavButton ----------------------------------------------------------------------
+// --- TQNavButton --------------------------------------------------------------------------------
 
 TQNavButton::~TQNavButton() {
   delete FRepeatTimer;
@@ -136,7 +136,7 @@ void TQNavButton::Paint() {
   DrawFocusRect(Canvas()->Handle(), R);
 }
 
-// ---- TQNavigator: construction and layout ---------------------------------------------
+// --- TQNavigator: construction and layout -------------------------------------------------------
 
 TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
   // The layer's controls always have the new-style look, so csFramed never comes in.
@@ -324,7 +324,7 @@ void TQNavigator::GetChildren(TGetChildProc, TComponent*) {
   // Every navigator makes its own buttons: none is written to the form file.
 }
 
-// ---- Focus and keyboard ---------------------------------------------------------------
+// --- Focus and keyboard -------------------------------------------------------------------------
 
 bool TQNavigator::HasFocus() const {
   return HandleAllocated() && GetFocus() == WindowHandle();
@@ -386,7 +386,7 @@ void TQNavigator::WMKillFocus(TWMKillFocus& Message) {
   InvalidateButton(FFocusedButton);
 }
 
-// ---- Actions and enable rules ---------------------------------------------------------
+// --- Actions and enable rules -------------------------------------------------------------------
 
 void TQNavigator::ClickHandler(TObject* Sender) {
   if (auto* button = dynamic_cast<TQNavButton*>(Sender)) BtnClick(button->FIndex);
@@ -484,7 +484,7 @@ void TQNavigator::CMEnabledChanged(TMessage& Message) {
   if (!ComponentState().Contains(csLoading)) ActiveChanged();
 }
 
-// ---- The data-set link ----------------------------------------------------------------
+// --- The data-set link --------------------------------------------------------------------------
 
 void TQNavigator::SetDataSet(TDataSet* Value) {
   if (Value == FDataSet) return;
@@ -544,7 +544,7 @@ TDataSet* FindDataSet(const String& Name) {
   return nullptr;
 }
 
-// ---- Type information -----------------------------------------------------------------
+// --- Type information ---------------------------------------------------------------------------
 
 VCL_PUBLISHED(TQNavButton, vcl::TSpeedButton) {}
 

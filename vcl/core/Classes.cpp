@@ -14,8 +14,7 @@ namespace detail {
 void ForgetComponent(TComponent* component);
 }  // namespace detail
 
-// ---------------------------------------------------------------------------------------------
-// TPersistent
+// --- TPersistent --------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TPersistent, TObject) {}
 
@@ -52,8 +51,7 @@ TPersistent* TPersistent::GetOwner() const {
 
 void TPersistent::DefineProperties(TFiler*) {}
 
-// ---------------------------------------------------------------------------------------------
-// TComponent
+// --- TComponent ---------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TComponent, TPersistent) {
   p.Property("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
@@ -338,8 +336,7 @@ void TComponent::Updated() {
   FComponentState.Exclude(csUpdating);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Streams
+// --- Streams ------------------------------------------------------------------------------------
 
 TStream::~TStream() = default;
 
@@ -413,8 +410,7 @@ void TMemoryStream::Clear() {
   FPosition = 0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TStrings
+// --- TStrings -----------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TStrings, TPersistent) {}
 
@@ -746,8 +742,7 @@ void TStrings::WriteData(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
-// ---------------------------------------------------------------------------------------------
-// TStringList
+// --- TStringList --------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TStringList, TStrings) {}
 
@@ -951,8 +946,7 @@ void TStringList::SetCaseSensitive(bool Value) {
   if (FSorted) Sort();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Class registration
+// --- Class registration -------------------------------------------------------------------------
 
 void RegisterClass(TPersistentClass) {}
 

@@ -75,8 +75,7 @@ String ContextName(TComponent* c) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Reader state
+// --- Reader state -------------------------------------------------------------------------------
 
 struct TReaderState {
   struct Frame {
@@ -365,8 +364,7 @@ TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* pare
   return c;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TFiler / TReader
+// --- TFiler / TReader ---------------------------------------------------------------------------
 
 TFiler::~TFiler() = default;
 
@@ -498,8 +496,7 @@ int TReader::CurrentLine() const {
   return FState->Line();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Writer state
+// --- Writer state -------------------------------------------------------------------------------
 
 struct TWriterState {
   TWriter Writer{this};
@@ -736,8 +733,7 @@ void TWriter::WriteSet(const std::vector<String>& Members) {
   FState->Emit(TWriterState::Make([&] { return form::Value::MakeSet(Members); }));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Top level
+// --- Top level ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -928,8 +924,7 @@ void WriteComponentToFile(TComponent* Root, const String& Path) {
   if (!out) throw EWriteError("Cannot write file \"" + Path + "\"");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Global references
+// --- Global references --------------------------------------------------------------------------
 
 int RegisterFindGlobalComponent(std::function<TComponent*(const String& Name)> Find) {
   TStreamingGlobals& g = Globals();

@@ -13,8 +13,7 @@
 
 namespace vcl {
 
-// ---------------------------------------------------------------------------------------------
-// Exceptions
+// --- Exceptions ---------------------------------------------------------------------------------
 
 Exception::~Exception() = default;
 
@@ -37,8 +36,7 @@ void Abort() {
   throw EAbort("Operation aborted");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Trimming and case
+// --- Trimming and case --------------------------------------------------------------------------
 
 namespace {
 bool IsBlank(char c) {
@@ -143,8 +141,7 @@ bool AnsiStartsText(std::string_view prefix, std::string_view text) {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Comparison
+// --- Comparison ---------------------------------------------------------------------------------
 
 int CompareStr(const String& a, const String& b) {
   size_t n = std::min(a.size(), b.size());
@@ -327,8 +324,7 @@ String Utf8ToAnsi(std::string_view utf8) {
   return r;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Numbers
+// --- Numbers ------------------------------------------------------------------------------------
 
 bool TryStrToInt64(const String& s, Int64& value) {
   size_t i = 0;
@@ -488,8 +484,7 @@ double StrToFloatDef(const String& s, double Default) {
   return TryStrToFloat(s, v) ? v : Default;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Identifiers and quoting
+// --- Identifiers and quoting --------------------------------------------------------------------
 
 bool IsValidIdent(const String& s) {
   if (s.empty()) return false;
@@ -533,8 +528,7 @@ String StringReplace(const String& s, const String& from, const String& to, bool
   return r;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Format
+// --- Format -------------------------------------------------------------------------------------
 
 namespace {
 

@@ -128,8 +128,7 @@ void RequireName(std::string_view name, bool allowDots, const char* what) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// SyntaxError
+// --- SyntaxError --------------------------------------------------------------------------------
 
 namespace {
 std::string Located(const std::string& message, int line, const std::string& fileName) {
@@ -144,8 +143,7 @@ SyntaxError::SyntaxError(std::string message, int line, std::string fileName)
       FileName_(std::move(fileName)),
       Line_(line) {}
 
-// ---------------------------------------------------------------------------
-// FormString
+// --- FormString ---------------------------------------------------------------------------------
 
 FormString FormString::FromAnsi(std::string_view bytes) {
   std::u16string codes;
@@ -205,8 +203,7 @@ std::string FormString::Utf8() const {
   return out;
 }
 
-// ---------------------------------------------------------------------------
-// Value
+// --- Value --------------------------------------------------------------------------------------
 
 const char* KindName(ValueKind kind) noexcept {
   switch (kind) {
@@ -400,8 +397,7 @@ bool operator==(const Property& a, const Property& b) {
   return a.Name == b.Name && a.Val == b.Val;
 }
 
-// ---------------------------------------------------------------------------
-// Tree nodes
+// --- Tree nodes ---------------------------------------------------------------------------------
 
 CollectionItem& CollectionItem::Add(std::string name, Value value) {
   RequireName(name, true, "Property name");
@@ -468,8 +464,7 @@ bool IsIdent(std::string_view s, bool allowDots) noexcept {
   return !atStart;
 }
 
-// ---------------------------------------------------------------------------
-// Parser
+// --- Parser -------------------------------------------------------------------------------------
 
 namespace detail {
 // Fills a value in place, so that nested lists and collections cost the
@@ -1014,8 +1009,7 @@ ObjectNode ParseFile(const std::filesystem::path& path) {
   return Parse(buffer.str(), path.string());
 }
 
-// ---------------------------------------------------------------------------
-// Printer
+// --- Printer ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -1227,8 +1221,7 @@ std::string QuoteString(const FormString& s) {
   return out;
 }
 
-// ---------------------------------------------------------------------------
-// ListCursor
+// --- ListCursor ---------------------------------------------------------------------------------
 
 ListCursor::ListCursor(const Value& list) : Items_(&list.ListItems()), ListLine_(list.Line()) {}
 

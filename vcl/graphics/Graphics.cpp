@@ -250,8 +250,7 @@ TPixelFormat FormatOfDepth(int32_t bits) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Colours
+// --- Colours ------------------------------------------------------------------------------------
 
 TColor ColorToRGB(TColor color) {
   if (color >= 0) return color;
@@ -339,8 +338,7 @@ bool IdentToCharset(const String& ident, int32_t& charset) {
   return false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Fonts, pens and brushes
+// --- Fonts, pens and brushes --------------------------------------------------------------------
 
 void TGraphicsObject::Changed() {
   if (FOnChange.Assigned()) FOnChange(this);
@@ -507,8 +505,7 @@ void TBrush::SetStyle(TBrushStyle Value) {
   Changed();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Canvas
+// --- Canvas -------------------------------------------------------------------------------------
 
 struct TCanvas::Device {
   raster::Surface Surface;
@@ -975,8 +972,7 @@ void TCanvas::DrawFocusRect(const TRect& Rect) {
   Changed();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Pictures
+// --- Pictures -----------------------------------------------------------------------------------
 
 void TGraphic::SetTransparent(bool Value) {
   if (Value == FTransparent) return;
@@ -1222,8 +1218,7 @@ void TBitmap::WriteData(TStream* Stream) {
   if (size) Stream->WriteBuffer(bytes.data(), size);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Icons
+// --- Icons --------------------------------------------------------------------------------------
 
 TIcon::TIcon() = default;
 TIcon::~TIcon() = default;
@@ -1313,8 +1308,7 @@ void TIcon::WriteData(TStream* Stream) {
   SaveToStream(Stream);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Pictures
+// --- Pictures -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -1476,8 +1470,7 @@ void TPicture::WriteData(TStream* Stream) {
   FGraphic->WriteData(Stream);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Type information
+// --- Type information ---------------------------------------------------------------------------
 
 namespace {
 

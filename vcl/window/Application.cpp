@@ -70,7 +70,7 @@ TComponent* TApplication::CreateFormFromFile(const String& Path) {
   return CreateFormFromText(s.str(), Path);
 }
 
-// The message loop ------------------------------------------------------------------------------
+// --- The message loop ---------------------------------------------------------------------------
 
 bool TApplication::ProcessMessage() {
   auto& wm = WM();
@@ -181,7 +181,7 @@ int TApplication::MessageBox(const String& Text, const String& Caption, UINT Fla
   return answer;
 }
 
-// Hints -----------------------------------------------------------------------------------------
+// --- Hints --------------------------------------------------------------------------------------
 
 void TApplication::SetShowHint(bool Value) {
   if (FShowHint == Value) return;

@@ -132,7 +132,7 @@ void TControl::BeforeDestruction() {
   if (FParent) Invalidate();
 }
 
-// Messages ------------------------------------------------------------------------------------
+// --- Messages -----------------------------------------------------------------------------------
 
 LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam) {
   TMessage m;
@@ -234,7 +234,7 @@ void TControl::DefaultHandler(TMessage& Message) {
   }
 }
 
-// Parent and z-order ---------------------------------------------------------------------------
+// --- Parent and z-order -------------------------------------------------------------------------
 
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
@@ -263,7 +263,7 @@ TCustomForm* TControl::GetParentForm() const {
   return vcl::GetParentForm(this);
 }
 
-// Bounds --------------------------------------------------------------------------------------
+// --- Bounds -------------------------------------------------------------------------------------
 
 void TControl::SetLeft(int32_t Value) {
   SetBounds(Value, FTop, FWidth, FHeight);
@@ -392,7 +392,7 @@ void TControl::SetAnchors(TAnchors Value) {
   }
 }
 
-// Visibility and state -------------------------------------------------------------------------
+// --- Visibility and state -----------------------------------------------------------------------
 
 void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
@@ -428,7 +428,7 @@ bool TControl::IsEnabledInTree() const {
   return true;
 }
 
-// Text ------------------------------------------------------------------------------------------
+// --- Text ---------------------------------------------------------------------------------------
 
 String TControl::GetText() const {
   auto* self = const_cast<TControl*>(this);
@@ -459,7 +459,7 @@ void TControl::SetName(const String& NewName) {
   if (changeText) SetText(NewName);
 }
 
-// Appearance ------------------------------------------------------------------------------------
+// --- Appearance ---------------------------------------------------------------------------------
 
 void TControl::SetFont(TFont* Value) {
   if (Value && Value != FFont) FFont->Assign(Value);
@@ -540,7 +540,7 @@ void TControl::SetParentComponent(TComponent* Value) {
   if (auto* w = dynamic_cast<TWinControl*>(Value)) SetParent(w);
 }
 
-// Painting --------------------------------------------------------------------------------------
+// --- Painting -----------------------------------------------------------------------------------
 
 void TControl::Invalidate() {
   WM().Surfaces().InvalidateControl(this);
@@ -559,7 +559,7 @@ void TControl::Repaint() {
   Update();
 }
 
-// Mouse -----------------------------------------------------------------------------------------
+// --- Mouse --------------------------------------------------------------------------------------
 
 bool TControl::MouseCapture() const {
   return WM().Input().Focus().Capture() == this;
@@ -825,7 +825,7 @@ void TControl::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   DefaultHandler(Message);
 }
 
-// Dragging --------------------------------------------------------------------------------------
+// --- Dragging -----------------------------------------------------------------------------------
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {
   auto& drag = WM().Input().Drag();
