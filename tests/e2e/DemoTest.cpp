@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "e2e/XSession.h"
+#include "vcl/testing/TempDir.h"
 #include "vcl/graphics/Graphics.h"
 
 namespace {
@@ -39,9 +40,6 @@ class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
-    char tmpl[] = "/tmp/ombrix-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
     FStatus = (FDir / "status").string();
     FControl = (FDir / "control").string();
     // The test runs with the headless backend; the application must open a real window.
@@ -59,10 +57,6 @@ class DemoTest : public ::testing::Test {
     if (FPid > 0) {
       kill(FPid, SIGKILL);
       waitpid(FPid, nullptr, 0);
-    }
-    if (!FDir.empty()) {
-      std::error_code ec;
-      fs::remove_all(FDir, ec);
     }
   }
 
@@ -121,7 +115,8 @@ class DemoTest : public ::testing::Test {
   }
 
   e2e::XSession FX;
-  fs::path FDir;
+  vcl::testing::TempDir FTemp{"ombrix-e2e"};
+  const fs::path FDir = FTemp.Path();
   std::string FStatus, FControl, FWindow, FLast;
   pid_t FPid = -1;
 };
