@@ -6,7 +6,7 @@
 
 #include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/controls/StdCtrlsPublish.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Windows.h"

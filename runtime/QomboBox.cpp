@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Publish.h"
 #include "vcl/window/Messages.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "vcl/window/Forms.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/window/WindowManager.h"
 
 namespace vcl {

@@ -41,7 +41,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/ScopeExit.h"
 #include "vcl/graphics/Graphics.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/window/MessageTable.h"
 #include "vcl/window/Messages.h"
 #include "vcl/core/System.h"
