@@ -607,6 +607,68 @@ class SDLBackend : public Backend {
     return FLastClick.Clicks;
   }
 
+  // A key press or release, and the character Windows sends with a key that types no text.
+  void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
+    const Word vk = VirtualKey(key.keysym);
+    if (!vk) return;
+    Event e;
+    e.Kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+    e.Surface = IdOfWindow(key.windowID);
+    if (!e.Surface) e.Surface = FocusSurface();
+    e.Key = vk;
+    e.Repeat = key.repeat != 0;
+    e.Shift = static_cast<uint8_t>(ModifierBits(key.keysym.mod) | FButtons);
+    Push(e);
+    if (down) {
+      if (const char c = ControlChar(vk, e.Shift)) {
+        Event ce = e;
+        ce.Kind = EventKind::Char;
+        ce.Char = c;
+        Push(ce);
+      }
+    }
+  }
+
+  // Typed text, one Char event a character.
+  void TranslateText(const SDL_TextInputEvent& input) {
+    const String text = Utf8ToCp1252(input.text);
+    Event e;
+    e.Kind = EventKind::Char;
+    e.Surface = IdOfWindow(input.windowID);
+    if (!e.Surface) e.Surface = FocusSurface();
+    e.Shift = ShiftBits();
+    // A character typed with AltGr is typed text, not an Alt accelerator: the platform
+    // reports AltGr as Ctrl+Alt, which the layer types.
+    if (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) e.Shift |= kCtrl | kAlt;
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) < 32) continue;
+      e.Char = c;
+      Push(e);
+    }
+  }
+
+  // A mouse button pressed or released, with the count of a double click.
+  void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
+    if (button.which == SDL_TOUCH_MOUSEID) return;
+    const uint8_t bit = ButtonBit(button.button);
+    if (!bit) return;
+    Event e;
+    e.Kind = down ? EventKind::MouseDown : EventKind::MouseUp;
+    e.X = button.x;
+    e.Y = button.y;
+    e.Surface = MouseTarget(button.windowID, e.X, e.Y);
+    if (down)
+      FButtons |= bit;
+    else
+      FButtons &= static_cast<uint8_t>(~bit);
+    if (!e.Surface) return;
+    e.Button = bit == kLeft ? 0 : bit == kRight ? 1 : 2;
+    if (down) e.Clicks = CountClick(e, button.timestamp);
+    e.Shift = ShiftBits();
+    if (down && e.Clicks == 2) e.Shift |= kDouble;
+    Push(e);
+  }
+
   void Translate(const SDL_Event& ev) {
     switch (ev.type) {
       case SDL_QUIT: {
@@ -616,44 +678,12 @@ class SDLBackend : public Backend {
         break;
       }
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const Word vk = VirtualKey(ev.key.keysym);
-        if (!vk) break;
-        Event e;
-        e.Kind = ev.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
-        e.Surface = IdOfWindow(ev.key.windowID);
-        if (!e.Surface) e.Surface = FocusSurface();
-        e.Key = vk;
-        e.Repeat = ev.key.repeat != 0;
-        e.Shift = static_cast<uint8_t>(ModifierBits(ev.key.keysym.mod) | FButtons);
-        Push(e);
-        if (ev.type == SDL_KEYDOWN) {
-          if (const char c = ControlChar(vk, e.Shift)) {
-            Event ce = e;
-            ce.Kind = EventKind::Char;
-            ce.Char = c;
-            Push(ce);
-          }
-        }
+      case SDL_KEYUP:
+        TranslateKey(ev.key, ev.type == SDL_KEYDOWN);
         break;
-      }
-      case SDL_TEXTINPUT: {
-        const String text = Utf8ToCp1252(ev.text.text);
-        Event e;
-        e.Kind = EventKind::Char;
-        e.Surface = IdOfWindow(ev.text.windowID);
-        if (!e.Surface) e.Surface = FocusSurface();
-        e.Shift = ShiftBits();
-        // A character typed with AltGr is typed text, not an Alt accelerator: the platform
-        // reports AltGr as Ctrl+Alt, which the layer types.
-        if (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) e.Shift |= kCtrl | kAlt;
-        for (char c : text) {
-          if (static_cast<unsigned char>(c) < 32) continue;
-          e.Char = c;
-          Push(e);
-        }
+      case SDL_TEXTINPUT:
+        TranslateText(ev.text);
         break;
-      }
       case SDL_MOUSEMOTION: {
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         Event e;
@@ -667,28 +697,9 @@ class SDLBackend : public Backend {
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
-        const uint8_t bit = ButtonBit(ev.button.button);
-        if (!bit) break;
-        Event e;
-        const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-        e.Kind = down ? EventKind::MouseDown : EventKind::MouseUp;
-        e.X = ev.button.x;
-        e.Y = ev.button.y;
-        e.Surface = MouseTarget(ev.button.windowID, e.X, e.Y);
-        if (down)
-          FButtons |= bit;
-        else
-          FButtons &= static_cast<uint8_t>(~bit);
-        if (!e.Surface) break;
-        e.Button = bit == kLeft ? 0 : bit == kRight ? 1 : 2;
-        if (down) e.Clicks = CountClick(e, ev.button.timestamp);
-        e.Shift = ShiftBits();
-        if (down && e.Clicks == 2) e.Shift |= kDouble;
-        Push(e);
+      case SDL_MOUSEBUTTONUP:
+        TranslateButton(ev.button, ev.type == SDL_MOUSEBUTTONDOWN);
         break;
-      }
       case SDL_MOUSEWHEEL: {
         if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
         Event e;
