@@ -787,76 +787,73 @@ TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner
   TReaderState st;
   st.Options = options;
   bool createdRoot = false;
-  try {
-    if (node.Kind != form::ObjectKind::Object)
-      st.Fail("Inherited and inline objects are not supported", node.Line);
-    if (root == nullptr) {
-      TComponentClass cls = GetClass(node.ClassName);
-      if (cls == nullptr || !cls->IsComponent)
-        st.Fail("Class " + node.ClassName + " not found", node.Line);
-      if (cls->Factory == nullptr)
-        st.Fail("Cannot create an instance of class " + node.ClassName, node.Line);
-      try {
-        root = cls->Create(owner);
-      } catch (const Exception& e) {
-        st.Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
-      }
-      createdRoot = true;
-    } else if (!SameText(root->ClassName(), node.ClassName)) {
-      st.Fail("Cannot read a " + node.ClassName + " into a " + root->ClassName(), node.Line);
+  // A failed read leaves nothing behind: what it made goes again.
+  ScopeExit discard([&] { DiscardRead(st, root, createdRoot); });
+  if (node.Kind != form::ObjectKind::Object)
+    st.Fail("Inherited and inline objects are not supported", node.Line);
+  if (root == nullptr) {
+    TComponentClass cls = GetClass(node.ClassName);
+    if (cls == nullptr || !cls->IsComponent)
+      st.Fail("Class " + node.ClassName + " not found", node.Line);
+    if (cls->Factory == nullptr)
+      st.Fail("Cannot create an instance of class " + node.ClassName, node.Line);
+    try {
+      root = cls->Create(owner);
+    } catch (const Exception& e) {
+      st.Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
     }
-    st.SetRoot(root);
-    st.Parent = root;
-    TStreamingAccess::Include(root, csLoading);
-    TStreamingAccess::Include(root, csReading);
-    if (!node.Name.empty() && root->Name() != node.Name) {
-      String name = node.Name;
-      if (createdRoot && root->Owner() != nullptr) {
-        for (int k = 1;; ++k) {
-          TComponent* other = root->Owner()->FindComponent(name);
-          if (other == nullptr || other == root) break;
-          name = node.Name + "_" + std::to_string(k);
-        }
-      }
-      try {
-        root->SetName(name);
-      } catch (const Exception& e) {
-        st.Fail(e.Message(), node.Line);
-      }
-    }
-    st.Loaded.push_back(root);
-    st.ReadBody(root, node);
-    TStreamingAccess::Exclude(root, csReading);
-
-    std::vector<TPendingFixup> pending;
-    for (const auto& fx : std::vector<TReaderState::Fixup>(st.Fixups)) {
-      TComponent* target = ResolveReference(fx.Path, root);
-      if (target == nullptr) {
-        pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
-        continue;
-      }
-      try {
-        fx.Prop->SetObj(fx.Target, target);
-      } catch (const Exception& e) {
-        st.Fail("Error reading " + fx.Context + ": " + e.Message(), fx.Line);
-      }
-    }
-    for (const TPendingFixup& p : pending) {
-      TStreamingAccess::Include(p.Instance, csFixups);
-      Globals().Pending.push_back(p);
-    }
-  } catch (...) {
-    DiscardRead(st, root, createdRoot);
-    throw;
+    createdRoot = true;
+  } else if (!SameText(root->ClassName(), node.ClassName)) {
+    st.Fail("Cannot read a " + node.ClassName + " into a " + root->ClassName(), node.Line);
   }
+  st.SetRoot(root);
+  st.Parent = root;
+  TStreamingAccess::Include(root, csLoading);
+  TStreamingAccess::Include(root, csReading);
+  if (!node.Name.empty() && root->Name() != node.Name) {
+    String name = node.Name;
+    if (createdRoot && root->Owner() != nullptr) {
+      for (int k = 1;; ++k) {
+        TComponent* other = root->Owner()->FindComponent(name);
+        if (other == nullptr || other == root) break;
+        name = node.Name + "_" + std::to_string(k);
+      }
+    }
+    try {
+      root->SetName(name);
+    } catch (const Exception& e) {
+      st.Fail(e.Message(), node.Line);
+    }
+  }
+  st.Loaded.push_back(root);
+  st.ReadBody(root, node);
+  TStreamingAccess::Exclude(root, csReading);
+
+  std::vector<TPendingFixup> pending;
+  for (const auto& fx : std::vector<TReaderState::Fixup>(st.Fixups)) {
+    TComponent* target = ResolveReference(fx.Path, root);
+    if (target == nullptr) {
+      pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
+      continue;
+    }
+    try {
+      fx.Prop->SetObj(fx.Target, target);
+    } catch (const Exception& e) {
+      st.Fail("Error reading " + fx.Context + ": " + e.Message(), fx.Line);
+    }
+  }
+  for (const TPendingFixup& p : pending) {
+    TStreamingAccess::Include(p.Instance, csFixups);
+    Globals().Pending.push_back(p);
+  }
+  discard.Dismiss();
   GlobalFixupReferences();
-  try {
-    RunLoaded(st);
-  } catch (...) {
+  {
     // A component that fails in Loaded (a data set whose table is missing) fails the read
-    // like malformed input: what this read made goes again.
-    DiscardRead(st, root, createdRoot);
-    throw;
+    // like malformed input.
+    ScopeExit discardLoaded([&] { DiscardRead(st, root, createdRoot); });
+    RunLoaded(st);
+    discardLoaded.Dismiss();
   }
   return root;
 }
