@@ -43,7 +43,8 @@ TPropBuilder<T> Color(TClassBuilder<T>& p, TColor def = clBtnFace) {
   return p.Property("Color", &TControl::Color, &TControl::SetColor)
       .Type(TColorTypeInfo())
       .Default(clWindow)
-      .Stored(&TControl::IsColorStored).Default(def);
+      .Stored(&TControl::IsColorStored)
+      .Default(def);
 }
 template <class T>
 TPropBuilder<T> Cursor(TClassBuilder<T>& p) {
@@ -67,8 +68,7 @@ TPropBuilder<T> Enabled(TClassBuilder<T>& p) {
 }
 template <class T>
 TPropBuilder<T> Font(TClassBuilder<T>& p) {
-  return p.Property("Font", &TControl::Font, &TControl::SetFont)
-      .Stored(&TControl::IsFontStored);
+  return p.Property("Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
 }
 template <class T>
 TPropBuilder<T> Hint(TClassBuilder<T>& p) {
@@ -81,7 +81,8 @@ TPropBuilder<T> HelpContext(TClassBuilder<T>& p) {
 template <class T>
 TPropBuilder<T> ParentColor(TClassBuilder<T>& p, bool def = true) {
   return p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
-      .Default(true).Default(def);
+      .Default(true)
+      .Default(def);
 }
 template <class T>
 TPropBuilder<T> ParentFont(TClassBuilder<T>& p) {
@@ -115,7 +116,9 @@ TPropBuilder<T> TabOrder(TClassBuilder<T>& p) {
 template <class T>
 TPropBuilder<T> TabStop(TClassBuilder<T>& p, bool def = false) {
   static_assert(std::is_base_of_v<TWinControl, T>, "a windowed control's property");
-  return p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false).Default(def);
+  return p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)
+      .Default(false)
+      .Default(def);
 }
 template <class T>
 TPropBuilder<T> Ctl3D(TClassBuilder<T>& p) {
@@ -129,82 +132,34 @@ TPropBuilder<T> ParentCtl3D(TClassBuilder<T>& p) {
   return p.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D)
       .Default(true);
 }
-template <class T>
-TPropBuilder<T> OnEnter(TClassBuilder<T>& p) {
-  static_assert(std::is_base_of_v<TWinControl, T>, "a windowed control's property");
-  return p.Event("OnEnter", &TWinControl::OnEnter);
-}
-template <class T>
-TPropBuilder<T> OnExit(TClassBuilder<T>& p) {
-  static_assert(std::is_base_of_v<TWinControl, T>, "a windowed control's property");
-  return p.Event("OnExit", &TWinControl::OnExit);
-}
-template <class T>
-TPropBuilder<T> OnKeyDown(TClassBuilder<T>& p) {
-  static_assert(std::is_base_of_v<TWinControl, T>, "a windowed control's property");
-  return p.Event("OnKeyDown", &TWinControl::OnKeyDown);
-}
-template <class T>
-TPropBuilder<T> OnKeyPress(TClassBuilder<T>& p) {
-  static_assert(std::is_base_of_v<TWinControl, T>, "a windowed control's property");
-  return p.Event("OnKeyPress", &TWinControl::OnKeyPress);
-}
-template <class T>
-TPropBuilder<T> OnKeyUp(TClassBuilder<T>& p) {
-  static_assert(std::is_base_of_v<TWinControl, T>, "a windowed control's property");
-  return p.Event("OnKeyUp", &TWinControl::OnKeyUp);
-}
-template <class T>
-TPropBuilder<T> OnMouseWheel(TClassBuilder<T>& p) {
-  static_assert(std::is_base_of_v<TWinControl, T>, "a windowed control's property");
-  return p.Event("OnMouseWheel", &TWinControl::OnMouseWheel);
-}
-template <class T>
-TPropBuilder<T> OnClick(TClassBuilder<T>& p) {
-  return p.Event("OnClick", &TControl::OnClick);
-}
-template <class T>
-TPropBuilder<T> OnDblClick(TClassBuilder<T>& p) {
-  return p.Event("OnDblClick", &TControl::OnDblClick);
-}
-template <class T>
-TPropBuilder<T> OnMouseDown(TClassBuilder<T>& p) {
-  return p.Event("OnMouseDown", &TControl::OnMouseDown);
-}
-template <class T>
-TPropBuilder<T> OnMouseMove(TClassBuilder<T>& p) {
-  return p.Event("OnMouseMove", &TControl::OnMouseMove);
-}
-template <class T>
-TPropBuilder<T> OnMouseUp(TClassBuilder<T>& p) {
-  return p.Event("OnMouseUp", &TControl::OnMouseUp);
-}
-template <class T>
-TPropBuilder<T> OnDragDrop(TClassBuilder<T>& p) {
-  return p.Event("OnDragDrop", &TControl::OnDragDrop);
-}
-template <class T>
-TPropBuilder<T> OnDragOver(TClassBuilder<T>& p) {
-  return p.Event("OnDragOver", &TControl::OnDragOver);
-}
-template <class T>
-TPropBuilder<T> OnStartDrag(TClassBuilder<T>& p) {
-  return p.Event("OnStartDrag", &TControl::OnStartDrag);
-}
-template <class T>
-TPropBuilder<T> OnEndDrag(TClassBuilder<T>& p) {
-  return p.Event("OnEndDrag", &TControl::OnEndDrag);
-}
-template <class T>
-TPropBuilder<T> OnResize(TClassBuilder<T>& p) {
-  return p.Event("OnResize", &TControl::OnResize);
-}
-template <class T>
-TPropBuilder<T> OnContextPopup(TClassBuilder<T>& p) {
-  return p.Event("OnContextPopup", &TControl::OnContextPopup);
-}
+// The events: each publishes the control's event of that name.
+#define VCL_PUBLISH_EVENT(Name, Class)                                     \
+  template <class T>                                                       \
+  TPropBuilder<T> Name(TClassBuilder<T>& p) {                              \
+    static_assert(std::is_base_of_v<Class, T>, "an event of " #Class "s"); \
+    return p.Event(#Name, &Class::Name);                                   \
+  }
+VCL_PUBLISH_EVENT(OnEnter, TWinControl)
+VCL_PUBLISH_EVENT(OnExit, TWinControl)
+VCL_PUBLISH_EVENT(OnKeyDown, TWinControl)
+VCL_PUBLISH_EVENT(OnKeyPress, TWinControl)
+VCL_PUBLISH_EVENT(OnKeyUp, TWinControl)
+VCL_PUBLISH_EVENT(OnMouseWheel, TWinControl)
+VCL_PUBLISH_EVENT(OnClick, TControl)
+VCL_PUBLISH_EVENT(OnDblClick, TControl)
+VCL_PUBLISH_EVENT(OnMouseDown, TControl)
+VCL_PUBLISH_EVENT(OnMouseMove, TControl)
+VCL_PUBLISH_EVENT(OnMouseUp, TControl)
+VCL_PUBLISH_EVENT(OnDragDrop, TControl)
+VCL_PUBLISH_EVENT(OnDragOver, TControl)
+VCL_PUBLISH_EVENT(OnStartDrag, TControl)
+VCL_PUBLISH_EVENT(OnEndDrag, TControl)
+VCL_PUBLISH_EVENT(OnResize, TControl)
+VCL_PUBLISH_EVENT(OnContextPopup, TControl)
+#undef VCL_PUBLISH_EVENT
 
-// --- Bundles --------------------------------------------------------------------------------------
+// --- Bundles
+// --------------------------------------------------------------------------------------
 
 // OnClick, OnDblClick, the drag events and the mouse events, in the platform's order.
 template <class T>
