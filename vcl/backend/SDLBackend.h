@@ -24,9 +24,4 @@ std::unique_ptr<Backend> CreateSDLBackend();
 // window's renderer; false when the SDL backend is not in use or the surface is unknown.
 bool ReadSurfacePixels(SurfaceId surface, TBitmap& image);
 
-// Text crossing the system boundary. SDL speaks UTF-8; the layer's strings are
-// Windows-1252. Characters that Windows-1252 lacks are dropped, as are malformed sequences.
-String Utf8ToCp1252(const std::string& utf8);
-std::string Cp1252ToUtf8(const String& text);
-
 }  // namespace vcl::backend

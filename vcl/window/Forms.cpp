@@ -15,7 +15,7 @@ namespace vcl {
 namespace {
 
 String ReadTextFile(const String& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(SystemFileName(path), std::ios::binary);
   if (!in) throw EStreamError("Cannot open file \"" + path + "\"");
   std::ostringstream s;
   s << in.rdbuf();
@@ -322,6 +322,12 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
     return;
   }
   inherited::CMVisibleChanged(Message);
+}
+
+void TCustomForm::CMTextChanged(TMessage& Message) {
+  inherited::CMTextChanged(Message);
+  auto& wm = WM();
+  if (auto* t = wm.Surfaces().TopLevelOf(this)) wm.Backend().SetSurfaceCaption(t->Surface, Text());
 }
 
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
