@@ -324,12 +324,6 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
   inherited::CMVisibleChanged(Message);
 }
 
-void TCustomForm::CMTextChanged(TMessage& Message) {
-  inherited::CMTextChanged(Message);
-  auto& wm = WM();
-  if (auto* t = wm.Surfaces().TopLevelOf(this)) wm.Backend().SetSurfaceCaption(t->Surface, Text());
-}
-
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
   auto& wm = WM();
   TControlRef self(this);
