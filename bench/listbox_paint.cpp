@@ -10,7 +10,7 @@
 
 #include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrls.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace {
 

@@ -21,9 +21,10 @@
 
 #include "bench/BenchSupport.h"
 #include "runtime/NQolCBox.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/window/Forms.h"
 
 namespace {

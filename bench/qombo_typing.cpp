@@ -22,7 +22,7 @@
 
 #include "bench/BenchSupport.h"
 #include "runtime/QomboBox.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Forms.h"

@@ -10,6 +10,17 @@ foreach(dir vcl/engine vcl/core vcl/graphics vcl/window vcl/controls vcl/db vcl/
   file(GLOB headers ${PROJECT_SOURCE_DIR}/${dir}/*.h)
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ombrix/${dir})
 endforeach()
+
+# The optional component "testing" (find_package(Ombrix COMPONENTS testing)): the test
+# support library for a user's own tests, in an export set of its own.
+install(TARGETS ombrix_testing EXPORT OmbrixTestingTargets COMPONENT testing
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+file(GLOB _testing_headers ${PROJECT_SOURCE_DIR}/vcl/testing/*.h)
+install(FILES ${_testing_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ombrix/vcl/testing
+        COMPONENT testing)
+install(EXPORT OmbrixTestingTargets NAMESPACE ombrix:: COMPONENT testing
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ombrix)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/ombrix/resources OPTIONAL)
 

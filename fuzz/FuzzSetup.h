@@ -16,7 +16,7 @@
 #include "vcl/window/Forms.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/graphics/ImgList.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteTable.h"
 

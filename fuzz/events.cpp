@@ -13,8 +13,8 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzSetup.h"
-#include "vcl/backend/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
+#include "vcl/testing/TestDriver.h"
 
 using namespace vcl;
 using namespace ombrix;
@@ -140,6 +140,136 @@ TControl* ControlAt(TWatch& w, uint8_t which) {
   return c;
 }
 
+// Property writes of the column combo box.
+void WriteColumnsProperty(FuzzedDataProvider& in, TNQolumnComboBox* cols, uint8_t arg) {
+  switch (arg % 10) {
+    case 0:
+      cols->SetReferenceCol(in.ConsumeIntegral<uint8_t>() % 5);
+      break;
+    case 1:
+      cols->SetSorted(!cols->Sorted());
+      break;
+    case 2:
+      cols->SetStyle(static_cast<TListStyle>(in.ConsumeIntegralInRange(0, 2)));
+      break;
+    case 3:
+      cols->SetMinLength(in.ConsumeIntegralInRange<Word>(0, 4));
+      break;
+    case 4:
+      cols->SetComplete(!cols->Complete());
+      break;
+    case 5:
+      cols->SetListOnTop(!cols->ListOnTop());
+      break;
+    case 6:
+      // The items live in the drop-down list; none once the list is gone.
+      if (TStrings* items = cols->GetItems()) items->Add(in.ConsumeRandomLengthString(24));
+      break;
+    case 7:
+      cols->SetDroppedDown(!cols->GetDroppedDown());
+      break;
+    case 8:
+      cols->Columns()->SetWidth(in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegralInRange(-5, 60));
+      break;
+    case 9:
+      cols->SetItemIndex(
+          in.ConsumeIntegralInRange(-2, cols->GetItems() ? cols->GetItems()->Count() : 2));
+      break;
+  }
+}
+
+// Property writes of the auto-completing combo box.
+void WriteQomboProperty(FuzzedDataProvider& in, TQomboBox* qombo, uint8_t arg) {
+  switch (arg % 5) {
+    case 0:
+      qombo->SetMinLength(in.ConsumeIntegralInRange<Word>(0, 4));
+      break;
+    case 1:
+      qombo->SetComplete(!qombo->Complete());
+      break;
+    case 2:
+      qombo->Items()->Add(in.ConsumeRandomLengthString(12));
+      break;
+    case 3:
+      qombo->SetText(in.ConsumeRandomLengthString(12));
+      break;
+    case 4:
+      qombo->SetItemIndex(in.ConsumeIntegralInRange(-2, qombo->Items()->Count()));
+      break;
+  }
+}
+
+// Property writes of the navigator.
+void WriteNavigatorProperty(FuzzedDataProvider& in, TWatch& w, TQNavigator* nav, uint8_t arg) {
+  switch (arg % 6) {
+    case 0:
+      nav->SetVisible(TQNavBtnSet::FromBits(in.ConsumeIntegral<uint16_t>() & 0x0FFF));
+      break;
+    case 1:
+      nav->SetEnabled(!nav->Enabled());
+      break;
+    case 2:
+      nav->SetFlat(!nav->Flat());
+      break;
+    case 3:
+      nav->SetBounds(nav->Left(), nav->Top(), in.ConsumeIntegralInRange(0, 500),
+                     in.ConsumeIntegralInRange(0, 60));
+      break;
+    case 4:
+      nav->SetDataSet(nav->GetDataSet() ? nullptr : w.Get<TDataSet>(kTable));
+      break;
+    case 5:
+      nav->SetImageList(nav->Glyphs() ? nullptr : w.Get<TImageList>(kImages));
+      break;
+  }
+}
+
+// The data set, behind the navigator's back.
+void ChangeDataSet(FuzzedDataProvider& in, TDataSet* t, uint8_t arg) {
+  switch (arg % 4) {
+    case 0:
+      t->SetActive(!t->Active());
+      break;
+    case 1:
+      if (t->Active()) t->Next();
+      break;
+    case 2:
+      if (t->Active()) t->Edit();
+      break;
+    case 3:
+      if (t->Active() && t->State() != dsBrowse)
+        t->FieldByName("country")->SetAsString(in.ConsumeRandomLengthString(3));
+      break;
+  }
+}
+
+// Something goes first.
+void DeleteSomething(TWatch& w, TNQolumnComboBox* cols, TQomboBox* qombo, TQNavigator* nav,
+                     uint8_t arg) {
+  switch (arg % 8) {
+    case 0:
+      delete w.Get<TComponent>(kTable);
+      break;
+    case 1:
+      delete w.Get<TComponent>(kImages);
+      break;
+    case 2:
+      if (cols) delete cols->ListBox();
+      break;
+    case 3:
+      delete cols;
+      break;
+    case 4:
+      delete qombo;
+      break;
+    case 5:
+      delete nav;
+      break;
+    default:
+      break;  // rarer than the rest
+  }
+}
+
 void Step(FuzzedDataProvider& in, TWatch& w, backend::TestDriver& drv) {
   const uint8_t op = in.ConsumeIntegral<uint8_t>();
   const uint8_t arg = in.ConsumeIntegral<uint8_t>();
@@ -209,132 +339,19 @@ void Step(FuzzedDataProvider& in, TWatch& w, backend::TestDriver& drv) {
       }
       break;
     case 13:  // property writes of the column combo box
-      if (cols) {
-        switch (arg % 10) {
-          case 0:
-            cols->SetReferenceCol(in.ConsumeIntegral<uint8_t>() % 5);
-            break;
-          case 1:
-            cols->SetSorted(!cols->Sorted());
-            break;
-          case 2:
-            cols->SetStyle(static_cast<TListStyle>(in.ConsumeIntegralInRange(0, 2)));
-            break;
-          case 3:
-            cols->SetMinLength(in.ConsumeIntegralInRange<Word>(0, 4));
-            break;
-          case 4:
-            cols->SetComplete(!cols->Complete());
-            break;
-          case 5:
-            cols->SetListOnTop(!cols->ListOnTop());
-            break;
-          case 6:
-            // The items live in the drop-down list; none once the list is gone.
-            if (TStrings* items = cols->GetItems()) items->Add(in.ConsumeRandomLengthString(24));
-            break;
-          case 7:
-            cols->SetDroppedDown(!cols->GetDroppedDown());
-            break;
-          case 8:
-            cols->Columns()->SetWidth(in.ConsumeIntegral<uint8_t>(),
-                                      in.ConsumeIntegralInRange(-5, 60));
-            break;
-          case 9:
-            cols->SetItemIndex(
-                in.ConsumeIntegralInRange(-2, cols->GetItems() ? cols->GetItems()->Count() : 2));
-            break;
-        }
-      }
+      if (cols) WriteColumnsProperty(in, cols, arg);
       break;
     case 14:  // property writes of the auto-completing combo box
-      if (qombo) {
-        switch (arg % 5) {
-          case 0:
-            qombo->SetMinLength(in.ConsumeIntegralInRange<Word>(0, 4));
-            break;
-          case 1:
-            qombo->SetComplete(!qombo->Complete());
-            break;
-          case 2:
-            qombo->Items()->Add(in.ConsumeRandomLengthString(12));
-            break;
-          case 3:
-            qombo->SetText(in.ConsumeRandomLengthString(12));
-            break;
-          case 4:
-            qombo->SetItemIndex(in.ConsumeIntegralInRange(-2, qombo->Items()->Count()));
-            break;
-        }
-      }
+      if (qombo) WriteQomboProperty(in, qombo, arg);
       break;
     case 15:  // property writes of the navigator
-      if (nav) {
-        switch (arg % 6) {
-          case 0:
-            nav->SetVisible(TQNavBtnSet::FromBits(in.ConsumeIntegral<uint16_t>() & 0x0FFF));
-            break;
-          case 1:
-            nav->SetEnabled(!nav->Enabled());
-            break;
-          case 2:
-            nav->SetFlat(!nav->Flat());
-            break;
-          case 3:
-            nav->SetBounds(nav->Left(), nav->Top(), in.ConsumeIntegralInRange(0, 500),
-                           in.ConsumeIntegralInRange(0, 60));
-            break;
-          case 4:
-            nav->SetDataSet(nav->GetDataSet() ? nullptr : w.Get<TDataSet>(kTable));
-            break;
-          case 5:
-            nav->SetImageList(nav->Glyphs() ? nullptr : w.Get<TImageList>(kImages));
-            break;
-        }
-      }
+      if (nav) WriteNavigatorProperty(in, w, nav, arg);
       break;
     case 16:  // the data set behind the navigator's back
-      if (auto* t = w.Get<TDataSet>(kTable)) {
-        switch (arg % 4) {
-          case 0:
-            t->SetActive(!t->Active());
-            break;
-          case 1:
-            if (t->Active()) t->Next();
-            break;
-          case 2:
-            if (t->Active()) t->Edit();
-            break;
-          case 3:
-            if (t->Active() && t->State() != dsBrowse)
-              t->FieldByName("country")->SetAsString(in.ConsumeRandomLengthString(3));
-            break;
-        }
-      }
+      if (auto* t = w.Get<TDataSet>(kTable)) ChangeDataSet(in, t, arg);
       break;
     case 17:  // something goes first
-      switch (arg % 8) {
-        case 0:
-          delete w.Get<TComponent>(kTable);
-          break;
-        case 1:
-          delete w.Get<TComponent>(kImages);
-          break;
-        case 2:
-          if (cols) delete cols->ListBox();
-          break;
-        case 3:
-          delete cols;
-          break;
-        case 4:
-          delete qombo;
-          break;
-        case 5:
-          delete nav;
-          break;
-        default:
-          break;  // rarer than the rest
-      }
+      DeleteSomething(w, cols, qombo, nav, arg);
       break;
     case 18:
       if (TControl* c = ControlAt(w, arg))

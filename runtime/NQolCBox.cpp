@@ -8,8 +8,9 @@
 #include <exception>
 #include <utility>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/controls/StdCtrlsPublish.h"
 #include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
@@ -39,8 +40,11 @@ VCL_PUBLISHED(TNQolumnComboBox, vcl::TCustomEdit) {
   vcl::publish::Text(p);
   vcl::publish::Visible(p);
   p.Event("OnChange", &TNQolumnComboBox::OnChange);
-  for (const char* e : {"OnClick", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag"})
-    vcl::PublishControlProperty(p, e);
+  vcl::publish::OnClick(p);
+  vcl::publish::OnDblClick(p);
+  vcl::publish::OnDragDrop(p);
+  vcl::publish::OnDragOver(p);
+  vcl::publish::OnEndDrag(p);
   vcl::publish::FocusEvents(p);
   vcl::publish::KeyEvents(p);
 
@@ -235,16 +239,13 @@ vcl::TStrings* TNQolumnComboBox::GetItems() const {
 void TNQolumnComboBox::SetItems(vcl::TStrings* Value) {
   if (!ListAlive() || Value == FListBox->Items()) return;
   vcl::TStrings* items = FListBox->Items();
-  items->BeginUpdate();
-  try {
+  {
+    items->BeginUpdate();
+    vcl::ScopeExit update([&] { items->EndUpdate(); });
     items->Clear();
     if (Value != nullptr)
       for (int i = 0; i < Value->Count(); ++i) items->Add(Value->Strings(i));
-  } catch (...) {
-    items->EndUpdate();
-    throw;
   }
-  items->EndUpdate();
   FListBox->AdjustHeight();
 }
 
@@ -475,11 +476,7 @@ void TNQolumnComboBox::Change() {
     FPending = TPendingCompletion();
     if (ListAlive() && completeWith == GetReferencedColStr(found))
       FPending = {true, found, completeWith, FReferenceColumn, generation};
-    struct Restore {
-      TPendingCompletion& Target;
-      const TPendingCompletion& Saved;
-      ~Restore() { Target = Saved; }
-    } restore{FPending, saved};
+    vcl::ScopeExit restore([&] { FPending = saved; });
     SetText(completeWith);  // raises Change once more, at once
   }
   SetSelStart(typed);

@@ -98,8 +98,7 @@ String PutColumnIntoString(const String& aStr, const String& aColumnStr, TColumn
   return result.substr(1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// TColumnInfo
+// --- TColumnInfo --------------------------------------------------------------------------------
 
 namespace {
 

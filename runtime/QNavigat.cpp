@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrlsPublish.h"
@@ -11,7 +12,7 @@ namespace ombrix {
 
 using namespace vcl;
 
-// ---- Layout and enable rules ----------------------------------------------------------
+// --- Layout and enable rules --------------------------------------------------------------------
 
 TQNavLayout QNavComputeLayout(int width, int height, int currentWidth, int currentHeight,
                               TQNavBtnSet shown, bool alignNone) {
@@ -91,7 +92,7 @@ TQNavBtnSet QNavActiveChangedRule(bool enabled, const TQNavDataState& ds) {
   return QNavDataChangedRule(enabled, ds) + QNavEditingChangedRule(enabled, ds);
 }
 
-// ---- TQNavButton ----------------------------------------------------------------------
+// --- TQNavButton --------------------------------------------------------------------------------
 
 TQNavButton::~TQNavButton() {
   delete FRepeatTimer;
@@ -126,13 +127,10 @@ void TQNavButton::TimerExpired(TObject*) {
   TBusy busy(this);
   FRepeatTimer->SetInterval(RepeatPause);
   if (FState == bsDown && MouseCapture()) {
-    try {
-      Click();
-    } catch (...) {
-      // A failing action is not repeated every 100 ms.
-      FRepeatTimer->SetEnabled(false);
-      throw;
-    }
+    // A failing action is not repeated every 100 ms.
+    vcl::ScopeExit stop([&] { FRepeatTimer->SetEnabled(false); });
+    Click();
+    stop.Dismiss();
   }
 }
 
@@ -146,7 +144,7 @@ void TQNavButton::Paint() {
   DrawFocusRect(Canvas()->Handle(), R);
 }
 
-// ---- TQNavigator: construction and layout ---------------------------------------------
+// --- TQNavigator: construction and layout -------------------------------------------------------
 
 TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
   // The layer's controls always have the new-style look, so csFramed never comes in.
@@ -335,7 +333,7 @@ void TQNavigator::GetChildren(TGetChildProc, TComponent*) {
   // Every navigator makes its own buttons: none is written to the form file.
 }
 
-// ---- Focus and keyboard ---------------------------------------------------------------
+// --- Focus and keyboard -------------------------------------------------------------------------
 
 bool TQNavigator::HasFocus() const {
   return HandleAllocated() && GetFocus() == WindowHandle();
@@ -411,7 +409,7 @@ void TQNavigator::WMKillFocus(TWMKillFocus& Message) {
   InvalidateButton(FFocusedButton);
 }
 
-// ---- Actions and enable rules ---------------------------------------------------------
+// --- Actions and enable rules -------------------------------------------------------------------
 
 void TQNavigator::ClickHandler(TObject* Sender) {
   if (auto* button = dynamic_cast<TQNavButton*>(Sender)) BtnClick(button->FIndex);
@@ -509,7 +507,7 @@ void TQNavigator::CMEnabledChanged(TMessage& Message) {
   if (!ComponentState().Contains(csLoading)) ActiveChanged();
 }
 
-// ---- The data-set link ----------------------------------------------------------------
+// --- The data-set link --------------------------------------------------------------------------
 
 void TQNavigator::SetDataSet(TDataSet* Value) {
   if (Value == FDataSet) return;
@@ -569,7 +567,7 @@ TDataSet* FindDataSet(const String& Name) {
   return nullptr;
 }
 
-// ---- Type information -----------------------------------------------------------------
+// --- Type information ---------------------------------------------------------------------------
 
 VCL_PUBLISHED(TQNavButton, vcl::TSpeedButton) {}
 
@@ -586,9 +584,14 @@ VCL_PUBLISHED(TQNavigator, vcl::TCustomPanel) {
   p.Property("Hints", &TQNavigator::Hints, &TQNavigator::SetHints);
   p.Event("OnBeforeAction", &TQNavigator::OnBeforeAction);
   p.Event("OnClick", &TQNavigator::OnClick);
-  for (const char* e : {"OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnEnter", "OnExit",
-                        "OnResize", "OnStartDrag"})
-    PublishControlProperty(p, e);
+  publish::OnDblClick(p);
+  publish::OnDragDrop(p);
+  publish::OnDragOver(p);
+  publish::OnEndDrag(p);
+  publish::OnEnter(p);
+  publish::OnExit(p);
+  publish::OnResize(p);
+  publish::OnStartDrag(p);
   publish::ParentCtl3D(p);
   publish::ParentShowHint(p);
   publish::PopupMenu(p);

@@ -61,7 +61,7 @@ constexpr TQNavBtnSet QNavDataButtons = TQNavBtnSet::FromBits(0x03FF);  // nbFir
 // The navigator's events: Sender is the navigator, Button the clicked button.
 using TQNavBtnClick = vcl::Closure<void(vcl::TObject* Sender, TQNavBtn Button)>;
 
-// ---- Layout ----------------------------------------------------------------------------
+// --- Layout -------------------------------------------------------------------------------------
 
 constexpr int QNavMinButtonWidth = 20;
 constexpr int QNavMinButtonHeight = 18;
@@ -81,7 +81,7 @@ struct TQNavLayout {
 TQNavLayout QNavComputeLayout(int width, int height, int currentWidth, int currentHeight,
                               TQNavBtnSet shown, bool alignNone);
 
-// ---- Enable rules ----------------------------------------------------------------------
+// --- Enable rules -------------------------------------------------------------------------------
 
 // What the enable rules read of the linked data set.
 struct TQNavDataState {
@@ -105,7 +105,7 @@ TQNavBtnSet QNavEditingChangedRule(bool enabled, const TQNavDataState& ds);
 // All rules together, as ActiveChanged applies them.
 TQNavBtnSet QNavActiveChangedRule(bool enabled, const TQNavDataState& ds);
 
-// ---- The button ------------------------------------------------------------------------
+// --- The button ---------------------------------------------------------------------------------
 
 class TQNavigator;
 
@@ -153,7 +153,7 @@ class TQNavButton : public vcl::TSpeedButton {
   int FBusy = 0;
 };
 
-// ---- The navigator ---------------------------------------------------------------------
+// --- The navigator ------------------------------------------------------------------------------
 
 class TQNavigator : public vcl::TCustomPanel {
   VCL_DECLARE_CLASS(TQNavigator);

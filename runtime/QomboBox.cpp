@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/window/Controls.h"
+#include "vcl/window/Publish.h"
 #include "vcl/window/Messages.h"
 #include "vcl/window/Windows.h"
 #include "vcl/core/SysUtils.h"
@@ -153,26 +154,39 @@ void TQomboBox::DoEnter() {
 VCL_PUBLISHED(TQomboBox, TCustomComboBox) {
   // Left, Top, Width, Height, Cursor, Hint, HelpContext, Name and Tag are published by the
   // ancestors already.
-  for (const char* name : {"Color", "Ctl3D", "DragCursor"}) PublishControlProperty(p, name);
+  publish::Color(p, clWindow);
+  publish::Ctl3D(p);
+  publish::DragCursor(p);
   p.Property("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount)
       .Default(8);
-  for (const char* name : {"Enabled", "Font"}) PublishControlProperty(p, name);
+  publish::Enabled(p);
+  publish::Font(p);
   p.Property("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight);
   p.Property("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems);
   p.Property("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
   p.Event("OnChange", &TCustomComboBox::OnChange);
-  for (const char* name : {"OnClick", "OnDblClick", "OnDragDrop", "OnDragOver"})
-    PublishControlProperty(p, name);
+  publish::OnClick(p);
+  publish::OnDblClick(p);
+  publish::OnDragDrop(p);
+  publish::OnDragOver(p);
   p.Event("OnDropDown", &TCustomComboBox::OnDropDown);
-  for (const char* name : {"OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"})
-    PublishControlProperty(p, name);
-  PublishControlProperty(p, "ParentColor").Default(false);
-  for (const char* name : {"ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"})
-    PublishControlProperty(p, name);
+  publish::OnEndDrag(p);
+  publish::OnEnter(p);
+  publish::OnExit(p);
+  publish::OnKeyDown(p);
+  publish::OnKeyPress(p);
+  publish::OnKeyUp(p);
+  publish::ParentColor(p).Default(false);
+  publish::ParentCtl3D(p);
+  publish::ParentFont(p);
+  publish::ParentShowHint(p);
+  publish::PopupMenu(p);
+  publish::ShowHint(p);
   p.Property("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(false);
-  PublishControlProperty(p, "TabOrder");
-  PublishControlProperty(p, "TabStop").Default(true);
-  for (const char* name : {"Text", "Visible"}) PublishControlProperty(p, name);
+  publish::TabOrder(p);
+  publish::TabStop(p).Default(true);
+  publish::Text(p);
+  publish::Visible(p);
 
   // No declared default: both are always stored.
   p.Property("Complete", &TQomboBox::Complete, &TQomboBox::SetComplete);

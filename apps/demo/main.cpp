@@ -25,7 +25,7 @@
 #include "vcl/graphics/ImgList.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/backend/Headless.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 #ifdef OMBRIX_HAVE_SDL2
 #include "vcl/backend/SDLBackend.h"

@@ -9,6 +9,7 @@
 #include "apps/designer/MainWindow.h"
 #include "vcl/backend/Backend.h"
 #include "vcl/backend/Headless.h"
+#include "vcl/testing/FormImage.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/engine/FormSyntax.h"

@@ -18,7 +18,6 @@
 #include "apps/designer/PackageLoader.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
-#include "vcl/window/WindowManager.h"  // TControlRef
 
 namespace designer {
 

@@ -13,7 +13,7 @@
 #include "vcl/window/Forms.h"
 #include "vcl/graphics/ImgList.h"
 #include "vcl/controls/StdCtrls.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace stdtest {
 

@@ -94,8 +94,7 @@ SyntaxError ParseError(const std::string& text) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// The corpus of real form files
+// --- The corpus of real form files --------------------------------------------------------------
 
 TEST(FormSyntaxCorpus, EveryFileParsesAndPrintsAsThePlatformLaysItOut) {
   const auto files = CorpusFiles();
@@ -196,8 +195,7 @@ TEST(FormSyntaxCorpus, LineEndsAndByteOrderMarkGiveTheSameTree) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Strings
+// --- Strings ------------------------------------------------------------------------------------
 
 TEST(FormSyntaxStrings, CodesAndCanonicalQuoting) {
   struct Case {
@@ -294,8 +292,7 @@ TEST(FormSyntaxStrings, LongStringsBreakIntoPiecesOf64) {
   EXPECT_EQ(Parse(printed), root);
 }
 
-// ---------------------------------------------------------------------------
-// Other values
+// --- Other values -------------------------------------------------------------------------------
 
 TEST(FormSyntaxValues, Numbers) {
   struct Case {
@@ -398,8 +395,7 @@ TEST(FormSyntaxValues, MessyInputNormalises) {
   EXPECT_EQ(Print(Parse(printed)), printed);
 }
 
-// ---------------------------------------------------------------------------
-// Errors
+// --- Errors -------------------------------------------------------------------------------------
 
 TEST(FormSyntaxErrors, MalformedInputNamesTheLine) {
   struct Case {
@@ -564,8 +560,7 @@ TEST(FormSyntaxErrors, ParseFileNamesTheFile) {
   EXPECT_THROW(ParseFile(path), std::runtime_error);
 }
 
-// ---------------------------------------------------------------------------
-// Building a tree in code, and reading values
+// --- Building a tree in code, and reading values ------------------------------------------------
 
 TEST(FormSyntaxWriter, BuildsAndPrintsATree) {
   ObjectNode form(ObjectKind::Object, "OrderForm", "TOrderForm");

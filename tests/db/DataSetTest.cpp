@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/testing/TempDir.h"
 #include "vcl/db/DB.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteQuery.h"
@@ -19,19 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ombrix-db-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using vcl::testing::TempDir;
 
 // Creates a table of `rows` parts in `database` (a file or ":memory:").
 std::shared_ptr<db::SQLiteDatabase> MakeParts(const std::string& database, int rows) {

@@ -12,7 +12,7 @@
 #include "vcl/design/DsgnIntf.h"
 #include "vcl/window/Forms.h"
 #include "vcl/core/TypInfo.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace designtest {
 

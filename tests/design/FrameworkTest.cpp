@@ -1,7 +1,7 @@
 // The property-editor framework itself: the standard editors, the root designer's
 // lookups, and forgetting what an unloaded module registered.
 #include "Fixtures.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteTable.h"
 

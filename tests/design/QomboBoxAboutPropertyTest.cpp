@@ -7,7 +7,7 @@
 
 #include "design/NQolEdit.h"
 #include "runtime/QomboBox.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/design/DsgnIntf.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/XSession.h"
+#include "vcl/testing/TempDir.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/graphics/Graphics.h"
 
@@ -41,9 +42,6 @@ class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
-    char tmpl[] = "/tmp/ombrix-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
     FStatus = (FDir / "status").string();
     FControl = (FDir / "control").string();
     // The test runs with the headless backend; the application must open a real window.
@@ -66,10 +64,6 @@ class DemoTest : public ::testing::Test {
     if (FPid > 0) {
       kill(FPid, SIGKILL);
       waitpid(FPid, nullptr, 0);
-    }
-    if (!FDir.empty()) {
-      std::error_code ec;
-      fs::remove_all(FDir, ec);
     }
   }
 
@@ -130,7 +124,8 @@ class DemoTest : public ::testing::Test {
   }
 
   e2e::XSession FX;
-  fs::path FDir;
+  vcl::testing::TempDir FTemp{"ombrix-e2e"};
+  const fs::path FDir = FTemp.Path();
   std::string FStatus, FControl, FWindow, FLast;
   pid_t FPid = -1;
 };

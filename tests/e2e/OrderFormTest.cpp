@@ -9,8 +9,9 @@
 
 #include "OrderForm.h"
 #include "SampleData.h"
+#include "vcl/testing/TempDir.h"
 #include "vcl/controls/Dialogs.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 namespace {
@@ -18,11 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vcl;
 using ombrix::TQNavBtn;
-
-fs::path TempDir() {
-  char tmpl[] = "/tmp/ombrix-order-XXXXXX";
-  return mkdtemp(tmpl) ? fs::path(tmpl) : fs::path();
-}
 
 std::vector<String> CustomerNames(const String& file) {
   auto db = db::SQLiteDatabase::Open(file);
@@ -39,8 +35,6 @@ bool Contains(const std::vector<String>& v, const String& s) {
 class OrderFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDir = TempDir();
-    ASSERT_FALSE(FDir.empty());
     FDb = (FDir / "orders.sqlite").string();
     demo::EnsureDatabase(FDb);
     const auto cities = demo::LoadCities(OMBRIX_DEMO_SOURCE_DIR "/cities.csv");
@@ -51,8 +45,6 @@ class OrderFormTest : public ::testing::Test {
 
   void TearDown() override {
     SetDialogAnswerHook(nullptr);
-    std::error_code ec;
-    if (!FDir.empty()) fs::remove_all(FDir, ec);
   }
 
   void Press(TQNavBtn b) {
@@ -68,7 +60,8 @@ class OrderFormTest : public ::testing::Test {
   }
 
   backend::TestDriver FDrv;  // first: it outlives the form it resets
-  fs::path FDir;
+  vcl::testing::TempDir FTemp{"ombrix-order"};
+  const fs::path FDir = FTemp.Path();
   String FDb;
   demo::TOrderForm* F = nullptr;
 };
@@ -167,7 +160,8 @@ TEST_F(OrderFormTest, TheStyleBoxSwitchesTheListStyle) {
 }
 
 TEST(SampleData, TheDatabaseIsSeededOnceAndKeepsWhatTheUserChanged) {
-  const fs::path dir = TempDir();
+  const vcl::testing::TempDir tmp("ombrix-order");
+  const fs::path dir = tmp.Path();
   const String file = (dir / "sub" / "demo.sqlite").string();  // the folder is created
   demo::EnsureDatabase(file);
   EXPECT_EQ(CustomerNames(file).size(), 24u);
@@ -177,11 +171,11 @@ TEST(SampleData, TheDatabaseIsSeededOnceAndKeepsWhatTheUserChanged) {
   }
   demo::EnsureDatabase(file);
   EXPECT_TRUE(CustomerNames(file).empty());
-  fs::remove_all(dir);
 }
 
 TEST(SampleData, TheCityListReadsUtf8AndRejectsMalformedLines) {
-  const fs::path dir = TempDir();
+  const vcl::testing::TempDir tmp("ombrix-order");
+  const fs::path dir = tmp.Path();
   const String file = (dir / "cities.csv").string();
   auto write = [&](const char* text) { std::ofstream(file, std::ios::binary) << text; };
   write("# comment\nZ\xC3\xBCrich;Switzerland;420000\r\n\nS\xC3\xA3o Paulo;Brazil;12300000\n");
@@ -196,7 +190,6 @@ TEST(SampleData, TheCityListReadsUtf8AndRejectsMalformedLines) {
     EXPECT_THROW(demo::LoadCities(file), Exception) << bad;
   }
   EXPECT_THROW(demo::LoadCities((dir / "missing.csv").string()), Exception);
-  fs::remove_all(dir);
 }
 
 TEST(SampleData, PopulationsHaveThousandsSeparators) {

@@ -13,7 +13,7 @@
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrls.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 
 #include "runtime/QNavigat.h"
 #include "vcl/window/Forms.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
+#include "vcl/testing/TempDir.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
 
@@ -22,18 +23,7 @@ using namespace vcl;
 using namespace ombrix;
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ombrix-faults-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using vcl::testing::TempDir;
 
 // One row of a query's result, columns joined by ';' (for small checks).
 inline std::string Scalar(db::SQLiteDatabase& conn, const std::string& sql) {

@@ -5,7 +5,7 @@
 #include "runtime/QomboBox.h"
 #include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrls.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace {
 

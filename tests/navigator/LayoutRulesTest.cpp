@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {20, 20, 20}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Enable rules -----------------------------------------------------------------------
+// --- Enable rules -------------------------------------------------------------------------------
 
 struct RuleCase {
   const char* name;

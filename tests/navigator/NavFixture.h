@@ -13,7 +13,8 @@
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrls.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
+#include "vcl/testing/TempDir.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
 
@@ -48,19 +49,7 @@ inline TQNavBtnSet AllBut(std::initializer_list<TQNavBtn> out) {
   return s;
 }
 
-// A directory of its own for the database files of one test.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ombrix-nav-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using vcl::testing::TempDir;
 
 // A table parts(id, code, qty >= 0) with `rows` rows in the database file.
 inline void MakeParts(const std::string& file, int rows) {

@@ -14,7 +14,7 @@
 
 #include "PgFixture.h"
 #include "runtime/QNavigat.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/window/Forms.h"
 
 extern char** environ;

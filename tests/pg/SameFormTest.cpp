@@ -8,7 +8,7 @@
 
 #include "PgFixture.h"
 #include "runtime/QNavigat.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"

@@ -5,7 +5,7 @@
 
 #include "runtime/NQolCBox.h"
 #include "runtime/QomboBox.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/window/Forms.h"

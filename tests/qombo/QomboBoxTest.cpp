@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/QomboBox.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/Windows.h"

@@ -78,8 +78,7 @@ TEST(PutColumnTest, PadsUpToTheLastColumnNumber) {
   EXPECT_EQ(GetColumnFromString(item, 254), "");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Column definitions
+// --- Column definitions -------------------------------------------------------------------------
 
 struct DecodeCase {
   const char* text;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/Classes.h"

@@ -13,7 +13,7 @@
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/window/Windows.h"
 #include "vcl/backend/Headless.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace ombrix {
 namespace {

@@ -12,7 +12,7 @@
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Windows.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace ombrix {
 namespace {

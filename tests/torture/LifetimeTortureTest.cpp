@@ -23,13 +23,13 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/core/Classes.h"
-#include "vcl/window/Forms.h"
-#include "vcl/graphics/ImgList.h"
 #include "vcl/controls/StdCtrls.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/core/Classes.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
+#include "vcl/graphics/ImgList.h"
+#include "vcl/testing/TestDriver.h"
+#include "vcl/window/Forms.h"
 
 namespace {
 
@@ -177,26 +177,14 @@ class Torture {
         if (All<TDataModule>().size() > 4) return "enough modules";
         Named(new TModule_(Application), "Module");
         return "new module";
-      case 2: {
-        std::string what = NewControl<TCombo_>("Cols");
-        if (auto* c = dynamic_cast<TCombo_*>(Pick<TNQolumnComboBox>()); c && c->GetItems()) {
-          c->Columns()->ColDefs()->AddStrings({"6 L 0", "4 R 2"});
-          c->GetItems()->Add("Berlin\tDE");
-          c->GetItems()->Add("Rome\tIT");
-        }
-        return what;
-      }
+      case 2:
+        return NewColumnsCombo();
       case 3:
         return NewControl<TQombo_>("Qombo");
       case 4:
         return NewControl<TNav_>("Nav");
-      case 5: {
-        auto* t = Named(new TTable_(PickOwner()), "Table");
-        t->SetDatabaseName(":memory:");
-        t->SetTableName("torture_parts");
-        if (Chance(60)) t->Open();
-        return "new table";
-      }
+      case 5:
+        return NewTable();
       case 6:
         Named(new TImages_(PickOwner()), "Images");
         return "new images";
@@ -214,66 +202,20 @@ class Torture {
         }
         return "no navigator";
       case 10:
-      case 11: {
-        auto all = All<TComponent>();
-        if (all.empty()) return "nothing to delete";
-        TComponent* victim = all[static_cast<size_t>(Roll(static_cast<int>(all.size())))];
-        std::string what = "delete " + victim->Name();
-        delete victim;
-        return what;
-      }
+      case 11:
+        return DeleteAny();
       case 12:
         if (auto* c = Pick<TNQolumnComboBox>(); c && c->ListBox()) {
           delete c->ListBox();
           return "delete the list of " + c->Name();
         }
         return "no list";
-      case 13: {
-        auto* c = Pick<TWinControl>();
-        if (!c || dynamic_cast<TForm*>(c)) return "nothing to move";
-        TForm* to = Chance(85) ? Pick<TForm>() : nullptr;
-        c->SetParent(to);
-        return "parent " + c->Name() + " to " + (to ? to->Name() : String("nil"));
-      }
-      case 14: {
-        auto all = All<TComponent>();
-        if (all.empty()) return "nothing to hand over";
-        TComponent* c = all[static_cast<size_t>(Roll(static_cast<int>(all.size())))];
-        if (dynamic_cast<TForm*>(c) || dynamic_cast<TDataModule*>(c)) return "a root stays";
-        TComponent* to = PickOwner();
-        if (!to) return "no owner";
-        if (to->FindComponent(c->Name())) return "name taken";
-        to->InsertComponent(c);
-        return "owner of " + c->Name() + " := " + to->Name();
-      }
+      case 13:
+        return Reparent();
+      case 14:
+        return HandOver();
       case 15:
-        if (auto* t = Pick<TDataSet>()) {
-          try {
-            switch (Roll(6)) {
-              case 0:
-                t->SetActive(!t->Active());
-                break;
-              case 1:
-                if (t->Active()) t->Next();
-                break;
-              case 2:
-                if (t->Active()) t->Edit();
-                break;
-              case 3:
-                if (t->Active()) t->Insert();
-                break;
-              case 4:
-                if (t->Active()) t->Post();
-                break;
-              case 5:
-                if (t->Active()) t->Cancel();
-                break;
-            }
-          } catch (const Exception&) {
-          }
-          return "data set " + t->Name();
-        }
-        return "no data set";
+        return WorkDataSet();
       case 16:
         if (auto* nav = Pick<TQNavigator>()) {
           try {
@@ -294,35 +236,9 @@ class Torture {
         }
         return "no form";
       case 18:
-        if (auto* c = Pick<TNQolumnComboBox>()) {
-          TCustomForm* form = GetParentForm(c);
-          if (form) form->Show();
-          if (form && c->CanFocus()) {
-            try {
-              c->SetFocus();
-              drv_.TypeText("Be");
-              drv_.KeyPress(VK_DOWN);
-              if (Chance(50)) drv_.KeyPress(VK_RETURN);
-            } catch (const EInvalidOperation&) {
-              // A combo box owned by another form than its own keeps its list on the owner;
-              // on a hidden owner the list cannot take the focus. Not a matter of lifetimes.
-            }
-          }
-          return "type into " + c->Name();
-        }
-        return "no combo";
+        return TypeIntoColumns();
       case 19:
-        if (auto* q = Pick<TQomboBox>()) {
-          // A control of a hidden form cannot take the focus.
-          if (TCustomForm* form = GetParentForm(q)) form->Show();
-          if (q->CanFocus()) {
-            q->SetFocus();
-            drv_.TypeText("Ro");
-          }
-          q->Items()->Add("Rome");
-          return "type into " + q->Name();
-        }
-        return "no qombo";
+        return TypeIntoQombo();
       case 20:
         return ReadFormReferringToModules();
       default:
@@ -333,6 +249,125 @@ class Torture {
         drv_.AdvanceClock(static_cast<uint64_t>(Roll(600)));
         return "time";
     }
+  }
+
+  // A column combo box with two columns and two rows.
+  std::string NewColumnsCombo() {
+    std::string what = NewControl<TCombo_>("Cols");
+    if (auto* c = dynamic_cast<TCombo_*>(Pick<TNQolumnComboBox>()); c && c->GetItems()) {
+      c->Columns()->ColDefs()->AddStrings({"6 L 0", "4 R 2"});
+      c->GetItems()->Add("Berlin\tDE");
+      c->GetItems()->Add("Rome\tIT");
+    }
+    return what;
+  }
+
+  // A table on a memory database, mostly open.
+  std::string NewTable() {
+    auto* t = Named(new TTable_(PickOwner()), "Table");
+    t->SetDatabaseName(":memory:");
+    t->SetTableName("torture_parts");
+    if (Chance(60)) t->Open();
+    return "new table";
+  }
+
+  // Any component goes.
+  std::string DeleteAny() {
+    auto all = All<TComponent>();
+    if (all.empty()) return "nothing to delete";
+    TComponent* victim = all[static_cast<size_t>(Roll(static_cast<int>(all.size())))];
+    std::string what = "delete " + victim->Name();
+    delete victim;
+    return what;
+  }
+
+  // A windowed control moves to another form, or to none.
+  std::string Reparent() {
+    auto* c = Pick<TWinControl>();
+    if (!c || dynamic_cast<TForm*>(c)) return "nothing to move";
+    TForm* to = Chance(85) ? Pick<TForm>() : nullptr;
+    c->SetParent(to);
+    return "parent " + c->Name() + " to " + (to ? to->Name() : String("nil"));
+  }
+
+  // A component gets another owner.
+  std::string HandOver() {
+    auto all = All<TComponent>();
+    if (all.empty()) return "nothing to hand over";
+    TComponent* c = all[static_cast<size_t>(Roll(static_cast<int>(all.size())))];
+    if (dynamic_cast<TForm*>(c) || dynamic_cast<TDataModule*>(c)) return "a root stays";
+    TComponent* to = PickOwner();
+    if (!to) return "no owner";
+    if (to->FindComponent(c->Name())) return "name taken";
+    to->InsertComponent(c);
+    return "owner of " + c->Name() + " := " + to->Name();
+  }
+
+  // A data set moves, edits, posts or cancels.
+  std::string WorkDataSet() {
+    if (auto* t = Pick<TDataSet>()) {
+      try {
+        switch (Roll(6)) {
+          case 0:
+            t->SetActive(!t->Active());
+            break;
+          case 1:
+            if (t->Active()) t->Next();
+            break;
+          case 2:
+            if (t->Active()) t->Edit();
+            break;
+          case 3:
+            if (t->Active()) t->Insert();
+            break;
+          case 4:
+            if (t->Active()) t->Post();
+            break;
+          case 5:
+            if (t->Active()) t->Cancel();
+            break;
+        }
+      } catch (const Exception&) {
+      }
+      return "data set " + t->Name();
+    }
+    return "no data set";
+  }
+
+  // Typing into a column combo box, picking from its list.
+  std::string TypeIntoColumns() {
+    if (auto* c = Pick<TNQolumnComboBox>()) {
+      TCustomForm* form = GetParentForm(c);
+      if (form) form->Show();
+      if (form && c->CanFocus()) {
+        try {
+          c->SetFocus();
+          drv_.TypeText("Be");
+          drv_.KeyPress(VK_DOWN);
+          if (Chance(50)) drv_.KeyPress(VK_RETURN);
+        } catch (const EInvalidOperation&) {
+          // A combo box owned by another form than its own keeps its list on the owner;
+          // on a hidden owner the list cannot take the focus. Not a matter of lifetimes.
+        }
+      }
+      return "type into " + c->Name();
+    }
+    return "no combo";
+  }
+
+  // Typing into an auto-completing combo box.
+  std::string TypeIntoQombo() {
+    if (auto* q = Pick<TQomboBox>()) {
+      // A control of a hidden form cannot take the focus.
+      if (TCustomForm* form = GetParentForm(q)) form->Show();
+      if (q->CanFocus()) {
+        q->SetFocus();
+        drv_.TypeText("Ro");
+      }
+      q->Items()->Add("Rome");
+      return "type into " + q->Name();
+    }
+    return "no qombo";
   }
 
   // A form file whose navigator names a table of a module that may or may not exist (yet).

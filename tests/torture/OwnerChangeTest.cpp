@@ -6,7 +6,7 @@
 #include "runtime/QNavigat.h"
 #include "vcl/window/Forms.h"
 #include "vcl/graphics/ImgList.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/db/SQLiteTable.h"
 
 namespace {

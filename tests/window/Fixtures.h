@@ -11,7 +11,7 @@
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/backend/Headless.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 namespace fixtures {
 

@@ -3,13 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "vcl/window/Publish.h"
 
 namespace fixtures {
 VCL_PUBLISHED(TProbe, TCustomControl) {
-  for (const char* n : {"Align", "Color", "Enabled", "Font", "ParentFont", "PopupMenu", "ShowHint",
-                        "TabOrder", "Visible", "OnEnter", "OnExit", "OnClick"})
-    PublishControlProperty(p, n);
-  PublishControlProperty(p, "TabStop").Default(true);
+  publish::Align(p);
+  publish::Color(p, clWindow);
+  publish::Enabled(p);
+  publish::Font(p);
+  publish::ParentFont(p);
+  publish::PopupMenu(p);
+  publish::ShowHint(p);
+  publish::TabOrder(p);
+  publish::Visible(p);
+  publish::OnEnter(p);
+  publish::OnExit(p);
+  publish::OnClick(p);
+  publish::TabStop(p).Default(true);
 }
 
 VCL_PUBLISHED(TTestButton, TCustomControl) {}

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 
 namespace {
 

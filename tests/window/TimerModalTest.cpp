@@ -145,6 +145,33 @@ TEST(Hint, NoHintWithoutShowHint) {
   EXPECT_NE(Application->HintWindow(), nullptr);
 }
 
+// A control that answers CanShowHint itself.
+class TQuietProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  bool Quiet = true;
+
+ protected:
+  bool CanShowHint() const override { return !Quiet && TProbe::CanShowHint(); }
+};
+
+TEST(Hint, CanShowHintDecidesOverShowHint) {
+  TestDriver drv;
+  TForm* form = NewForm();
+  auto* p = Place<TQuietProbe>(form, "P", 10, 10, 50, 20);
+  p->SetHint("Save the record");
+  p->SetShowHint(true);
+  form->Show();
+  drv.MouseMove(p, 5, 5);
+  drv.AdvanceClock(1000);
+  EXPECT_EQ(Application->HintWindow(), nullptr);
+  p->Quiet = false;
+  drv.MouseMove(20, 100);
+  drv.MouseMove(p, 6, 6);
+  drv.AdvanceClock(500);
+  EXPECT_NE(Application->HintWindow(), nullptr);
+}
+
 struct Dialog {
   TForm* form;
   TTestButton* ok;

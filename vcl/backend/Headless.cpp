@@ -1,8 +1,6 @@
-// The headless backend and form rendering.
+// The headless backend.
 #include "vcl/backend/Headless.h"
 
-#include "vcl/graphics/Graphics.h"
-#include "vcl/window/WindowManager.h"
 
 namespace vcl::backend {
 
@@ -83,26 +81,6 @@ const HeadlessBackend::SurfaceRecord* HeadlessBackend::Surface(SurfaceId id) con
 
 HeadlessBackend* CurrentHeadless() {
   return dynamic_cast<HeadlessBackend*>(&Current());
-}
-
-std::unique_ptr<TBitmap> RenderForm(TWinControl* form, bool full) {
-  if (!form) throw Exception("RenderForm: no window");
-  auto& wm = WM();
-  form->HandleNeeded();
-  WindowManager::TopLevel* t = wm.TopLevelOf(form);
-  if (!t) throw Exception("RenderForm: '" + form->Name() + "' is not a top-level window");
-  if (!t->Shown) throw Exception("RenderForm: '" + form->Name() + "' is not shown");
-  wm.ResizeBuffer(*t);
-  if (full) wm.InvalidateRootRect(form, Rect(0, 0, t->Buffer->Width(), t->Buffer->Height()));
-  wm.PaintTopLevel(*t);
-  auto copy = std::make_unique<TBitmap>();
-  copy->Assign(t->Buffer.get());
-  return copy;
-}
-
-void SaveFormToPng(TWinControl* form, const String& path, bool full) {
-  auto bmp = RenderForm(form, full);
-  bmp->SaveToFile(path);
 }
 
 }  // namespace vcl::backend

@@ -1,9 +1,6 @@
 // The headless backend: surfaces that live in memory, a virtual clock that only the
 // program advances, and an input queue the program fills. Deterministic: nothing depends
 // on real time or on a display.
-//
-// RenderForm / SaveFormToPng give the picture of a form's client area as the window layer
-// composed it.
 #pragma once
 
 #include <deque>
@@ -14,8 +11,7 @@
 
 namespace vcl {
 class TBitmap;
-class TWinControl;
-}  // namespace vcl
+}
 
 namespace vcl::backend {
 
@@ -83,12 +79,5 @@ class HeadlessBackend : public Backend {
 
 // The headless backend in use, or null when another backend runs.
 HeadlessBackend* CurrentHeadless();
-
-// The picture of a top-level window's client area (a form), after painting everything
-// that is invalid. With Full, the whole window is painted again first. The caller owns the
-// bitmap.
-std::unique_ptr<TBitmap> RenderForm(TWinControl* form, bool full = false);
-// RenderForm saved as a PNG file; raises on a write failure.
-void SaveFormToPng(TWinControl* form, const String& path, bool full = false);
 
 }  // namespace vcl::backend

@@ -14,13 +14,11 @@
 #include <deque>
 #include <map>
 
-#include "vcl/window/Controls.h"
-#include "vcl/graphics/Graphics.h"
-#include "vcl/core/SysUtils.h"
-#include "vcl/window/WindowManager.h"
-#include "vcl/window/Windows.h"
+#include "vcl/backend/InputCodes.h"
 #include "vcl/backend/SDLBackend.h"
 #include "vcl/backend/SDLWait.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/graphics/Graphics.h"
 
 namespace vcl::backend {
 
@@ -28,133 +26,83 @@ namespace {
 
 // --- Keys -----------------------------------------------------------------------------------
 
+// Keys by position (scancode) and their virtual-key codes.
+struct ScancodeKey {
+  SDL_Scancode Scancode;
+  Word Key;
+};
+constexpr ScancodeKey kScancodeKeys[] = {
+    {SDL_SCANCODE_BACKSPACE, VK_BACK},
+    {SDL_SCANCODE_TAB, VK_TAB},
+    {SDL_SCANCODE_CLEAR, VK_CLEAR},
+    {SDL_SCANCODE_RETURN, VK_RETURN},
+    {SDL_SCANCODE_RETURN2, VK_RETURN},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL},
+    {SDL_SCANCODE_LALT, VK_MENU},
+    {SDL_SCANCODE_RALT, VK_MENU},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+    {SDL_SCANCODE_SPACE, VK_SPACE},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+    {SDL_SCANCODE_END, VK_END},
+    {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_LEFT, VK_LEFT},
+    {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_DOWN, VK_DOWN},
+    {SDL_SCANCODE_SELECT, VK_SELECT},
+    {SDL_SCANCODE_EXECUTE, VK_EXECUTE},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT},
+    {SDL_SCANCODE_INSERT, VK_INSERT},
+    {SDL_SCANCODE_DELETE, VK_DELETE},
+    {SDL_SCANCODE_HELP, VK_HELP},
+    {SDL_SCANCODE_LGUI, VK_LWIN},
+    {SDL_SCANCODE_RGUI, VK_RWIN},
+    {SDL_SCANCODE_APPLICATION, VK_APPS},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0},
+    {SDL_SCANCODE_KP_1, VK_NUMPAD1},
+    {SDL_SCANCODE_KP_2, VK_NUMPAD2},
+    {SDL_SCANCODE_KP_3, VK_NUMPAD3},
+    {SDL_SCANCODE_KP_4, VK_NUMPAD4},
+    {SDL_SCANCODE_KP_5, VK_NUMPAD5},
+    {SDL_SCANCODE_KP_6, VK_NUMPAD6},
+    {SDL_SCANCODE_KP_7, VK_NUMPAD7},
+    {SDL_SCANCODE_KP_8, VK_NUMPAD8},
+    {SDL_SCANCODE_KP_9, VK_NUMPAD9},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, VK_OEM_2},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
+};
+
 // The virtual-key code of a key, or 0 for one the layer has no code for. Letters and digits
 // follow the keyboard layout (the key's symbol); the rest follow the key's position.
 Word VirtualKey(const SDL_Keysym& ks) {
   const SDL_Keycode sym = ks.sym;
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<Word>('A' + (sym - SDLK_a));
   if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<Word>('0' + (sym - SDLK_0));
-  switch (ks.scancode) {
-    case SDL_SCANCODE_BACKSPACE:
-      return VK_BACK;
-    case SDL_SCANCODE_TAB:
-      return VK_TAB;
-    case SDL_SCANCODE_CLEAR:
-      return VK_CLEAR;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER:
-      return VK_RETURN;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-      return VK_SHIFT;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL:
-      return VK_CONTROL;
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT:
-      return VK_MENU;
-    case SDL_SCANCODE_PAUSE:
-      return VK_PAUSE;
-    case SDL_SCANCODE_CAPSLOCK:
-      return VK_CAPITAL;
-    case SDL_SCANCODE_ESCAPE:
-      return VK_ESCAPE;
-    case SDL_SCANCODE_SPACE:
-      return VK_SPACE;
-    case SDL_SCANCODE_PAGEUP:
-      return VK_PRIOR;
-    case SDL_SCANCODE_PAGEDOWN:
-      return VK_NEXT;
-    case SDL_SCANCODE_END:
-      return VK_END;
-    case SDL_SCANCODE_HOME:
-      return VK_HOME;
-    case SDL_SCANCODE_LEFT:
-      return VK_LEFT;
-    case SDL_SCANCODE_UP:
-      return VK_UP;
-    case SDL_SCANCODE_RIGHT:
-      return VK_RIGHT;
-    case SDL_SCANCODE_DOWN:
-      return VK_DOWN;
-    case SDL_SCANCODE_SELECT:
-      return VK_SELECT;
-    case SDL_SCANCODE_EXECUTE:
-      return VK_EXECUTE;
-    case SDL_SCANCODE_PRINTSCREEN:
-      return VK_SNAPSHOT;
-    case SDL_SCANCODE_INSERT:
-      return VK_INSERT;
-    case SDL_SCANCODE_DELETE:
-      return VK_DELETE;
-    case SDL_SCANCODE_HELP:
-      return VK_HELP;
-    case SDL_SCANCODE_LGUI:
-      return VK_LWIN;
-    case SDL_SCANCODE_RGUI:
-      return VK_RWIN;
-    case SDL_SCANCODE_APPLICATION:
-      return VK_APPS;
-    case SDL_SCANCODE_KP_0:
-      return VK_NUMPAD0;
-    case SDL_SCANCODE_KP_1:
-      return VK_NUMPAD1;
-    case SDL_SCANCODE_KP_2:
-      return VK_NUMPAD2;
-    case SDL_SCANCODE_KP_3:
-      return VK_NUMPAD3;
-    case SDL_SCANCODE_KP_4:
-      return VK_NUMPAD4;
-    case SDL_SCANCODE_KP_5:
-      return VK_NUMPAD5;
-    case SDL_SCANCODE_KP_6:
-      return VK_NUMPAD6;
-    case SDL_SCANCODE_KP_7:
-      return VK_NUMPAD7;
-    case SDL_SCANCODE_KP_8:
-      return VK_NUMPAD8;
-    case SDL_SCANCODE_KP_9:
-      return VK_NUMPAD9;
-    case SDL_SCANCODE_KP_MULTIPLY:
-      return VK_MULTIPLY;
-    case SDL_SCANCODE_KP_PLUS:
-      return VK_ADD;
-    case SDL_SCANCODE_KP_MINUS:
-      return VK_SUBTRACT;
-    case SDL_SCANCODE_KP_PERIOD:
-      return VK_DECIMAL;
-    case SDL_SCANCODE_KP_DIVIDE:
-      return VK_DIVIDE;
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-      return VK_NUMLOCK;
-    case SDL_SCANCODE_SCROLLLOCK:
-      return VK_SCROLL;
-    case SDL_SCANCODE_SEMICOLON:
-      return VK_OEM_1;
-    case SDL_SCANCODE_EQUALS:
-      return VK_OEM_PLUS;
-    case SDL_SCANCODE_COMMA:
-      return VK_OEM_COMMA;
-    case SDL_SCANCODE_MINUS:
-      return VK_OEM_MINUS;
-    case SDL_SCANCODE_PERIOD:
-      return VK_OEM_PERIOD;
-    case SDL_SCANCODE_SLASH:
-      return VK_OEM_2;
-    case SDL_SCANCODE_GRAVE:
-      return VK_OEM_3;
-    case SDL_SCANCODE_LEFTBRACKET:
-      return VK_OEM_4;
-    case SDL_SCANCODE_BACKSLASH:
-      return VK_OEM_5;
-    case SDL_SCANCODE_RIGHTBRACKET:
-      return VK_OEM_6;
-    case SDL_SCANCODE_APOSTROPHE:
-      return VK_OEM_7;
-    default:
-      break;
-  }
+  for (const ScancodeKey& k : kScancodeKeys)
+    if (k.Scancode == ks.scancode) return k.Key;
   if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F12)
     return static_cast<Word>(VK_F1 + (ks.scancode - SDL_SCANCODE_F1));
   if (ks.scancode >= SDL_SCANCODE_A && ks.scancode <= SDL_SCANCODE_Z)
@@ -657,6 +605,69 @@ class SDLBackend : public Backend {
     return FLastClick.Clicks;
   }
 
+  // A key press or release, and the character Windows sends with a key that types no text.
+  void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
+    const Word vk = VirtualKey(key.keysym);
+    if (!vk) return;
+    Event e;
+    e.Kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+    e.Surface = IdOfWindow(key.windowID);
+    if (!e.Surface) e.Surface = FocusSurface();
+    e.Key = vk;
+    e.Repeat = key.repeat != 0;
+    e.Shift = static_cast<uint8_t>(ModifierBits(key.keysym.mod) | FButtons);
+    Push(e);
+    if (down) {
+      if (const char c = ControlChar(vk, e.Shift)) {
+        Event ce = e;
+        ce.Kind = EventKind::Char;
+        ce.Char = c;
+        Push(ce);
+      }
+    }
+  }
+
+  // Typed text, one Char event a character.
+  void TranslateText(const SDL_TextInputEvent& input) {
+    Event e;
+    e.Kind = EventKind::Char;
+    e.Surface = IdOfWindow(input.windowID);
+    if (!e.Surface) e.Surface = FocusSurface();
+    e.Shift = ShiftBits();
+    // A character typed with AltGr is typed text, not an Alt accelerator: the platform
+    // reports AltGr as Ctrl+Alt, which the layer types.
+    if (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) e.Shift |= kCtrl | kAlt;
+    // One event per character, in Unicode: the layer converts it to its code page (and
+    // beeps for one the code page cannot hold).
+    for (char32_t c : Utf8ToUtf32(input.text)) {
+      if (c < 32) continue;
+      e.Char = c;
+      Push(e);
+    }
+  }
+
+  // A mouse button pressed or released, with the count of a double click.
+  void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
+    if (button.which == SDL_TOUCH_MOUSEID) return;
+    const uint8_t bit = ButtonBit(button.button);
+    if (!bit) return;
+    Event e;
+    e.Kind = down ? EventKind::MouseDown : EventKind::MouseUp;
+    e.X = button.x;
+    e.Y = button.y;
+    e.Surface = MouseTarget(button.windowID, e.X, e.Y);
+    if (down)
+      FButtons |= bit;
+    else
+      FButtons &= static_cast<uint8_t>(~bit);
+    if (!e.Surface) return;
+    e.Button = bit == kLeft ? 0 : bit == kRight ? 1 : 2;
+    if (down) e.Clicks = CountClick(e, button.timestamp);
+    e.Shift = ShiftBits();
+    if (down && e.Clicks == 2) e.Shift |= kDouble;
+    Push(e);
+  }
+
   void Translate(const SDL_Event& ev) {
     switch (ev.type) {
       case SDL_QUIT: {
@@ -666,45 +677,12 @@ class SDLBackend : public Backend {
         break;
       }
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const Word vk = VirtualKey(ev.key.keysym);
-        if (!vk) break;
-        Event e;
-        e.Kind = ev.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
-        e.Surface = IdOfWindow(ev.key.windowID);
-        if (!e.Surface) e.Surface = FocusSurface();
-        e.Key = vk;
-        e.Repeat = ev.key.repeat != 0;
-        e.Shift = static_cast<uint8_t>(ModifierBits(ev.key.keysym.mod) | FButtons);
-        Push(e);
-        if (ev.type == SDL_KEYDOWN) {
-          if (const char c = ControlChar(vk, e.Shift)) {
-            Event ce = e;
-            ce.Kind = EventKind::Char;
-            ce.Char = c;
-            Push(ce);
-          }
-        }
+      case SDL_KEYUP:
+        TranslateKey(ev.key, ev.type == SDL_KEYDOWN);
         break;
-      }
-      case SDL_TEXTINPUT: {
-        Event e;
-        e.Kind = EventKind::Char;
-        e.Surface = IdOfWindow(ev.text.windowID);
-        if (!e.Surface) e.Surface = FocusSurface();
-        e.Shift = ShiftBits();
-        // A character typed with AltGr is typed text, not an Alt accelerator: the platform
-        // reports AltGr as Ctrl+Alt, which the layer types.
-        if (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) e.Shift |= kCtrl | kAlt;
-        // One event per character, in Unicode: the layer converts it to its code page (and
-        // beeps for one the code page cannot hold).
-        for (char32_t c : Utf8ToUtf32(ev.text.text)) {
-          if (c < 32) continue;
-          e.Char = c;
-          Push(e);
-        }
+      case SDL_TEXTINPUT:
+        TranslateText(ev.text);
         break;
-      }
       case SDL_MOUSEMOTION: {
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         Event e;
@@ -718,28 +696,9 @@ class SDLBackend : public Backend {
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
-        const uint8_t bit = ButtonBit(ev.button.button);
-        if (!bit) break;
-        Event e;
-        const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-        e.Kind = down ? EventKind::MouseDown : EventKind::MouseUp;
-        e.X = ev.button.x;
-        e.Y = ev.button.y;
-        e.Surface = MouseTarget(ev.button.windowID, e.X, e.Y);
-        if (down)
-          FButtons |= bit;
-        else
-          FButtons &= static_cast<uint8_t>(~bit);
-        if (!e.Surface) break;
-        e.Button = bit == kLeft ? 0 : bit == kRight ? 1 : 2;
-        if (down) e.Clicks = CountClick(e, ev.button.timestamp);
-        e.Shift = ShiftBits();
-        if (down && e.Clicks == 2) e.Shift |= kDouble;
-        Push(e);
+      case SDL_MOUSEBUTTONUP:
+        TranslateButton(ev.button, ev.type == SDL_MOUSEBUTTONDOWN);
         break;
-      }
       case SDL_MOUSEWHEEL: {
         if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
         Event e;
@@ -869,11 +828,6 @@ std::unique_ptr<Backend> CreateSDLBackend() {
 
 bool ReadSurfacePixels(SurfaceId surface, TBitmap& image) {
   return gActive && gActive->ReadPixels(surface, image);
-}
-
-bool ReadWindowPixels(TWinControl* window, TBitmap& image) {
-  WindowManager::TopLevel* t = window ? WM().TopLevelOf(window) : nullptr;
-  return t && ReadSurfacePixels(t->Surface, image);
 }
 
 }  // namespace vcl::backend

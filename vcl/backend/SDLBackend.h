@@ -12,7 +12,7 @@
 #include "vcl/backend/Backend.h"
 
 namespace vcl {
-class TWinControl;
+class TBitmap;
 }
 
 namespace vcl::backend {
@@ -23,7 +23,5 @@ std::unique_ptr<Backend> CreateSDLBackend();
 // What the window of a surface of the SDL backend in use shows now, read back from the
 // window's renderer; false when the SDL backend is not in use or the surface is unknown.
 bool ReadSurfacePixels(SurfaceId surface, TBitmap& image);
-// The same for the window of a top-level control (a form).
-bool ReadWindowPixels(TWinControl* window, TBitmap& image);
 
 }  // namespace vcl::backend

@@ -1,4 +1,5 @@
 #include "vcl/controls/Buttons.h"
+#include "vcl/core/ScopeExit.h"
 
 #include <algorithm>
 
@@ -39,14 +40,11 @@ void TButtonGlyph::BitmapChanged(TObject*) {
 }
 
 void TButtonGlyph::SetGlyph(TBitmap* Value) {
-  FAssigning = true;
-  try {
+  {
+    FAssigning = true;
+    ScopeExit assigned([&] { FAssigning = false; });
     FGlyph->Assign(Value);
-  } catch (...) {
-    FAssigning = false;
-    throw;
   }
-  FAssigning = false;
   if (Value && !Value->Empty() && Value->Height() > 0) {
     // A strip of square pictures tells its own number of pictures.
     int n = Value->Width() / Value->Height();

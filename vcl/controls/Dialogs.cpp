@@ -1,4 +1,5 @@
 #include "vcl/controls/Dialogs.h"
+#include "vcl/core/ScopeExit.h"
 
 #include <algorithm>
 
@@ -173,15 +174,8 @@ int RunDialog(const DialogInfo& info, int X, int Y) {
     dlg->SetPosition(poDesigned);
     dlg->SetBounds(X, Y, dlg->Width(), dlg->Height());
   }
-  int result;
-  try {
-    result = dlg->ShowModal();
-  } catch (...) {
-    delete dlg;
-    throw;
-  }
-  delete dlg;
-  return result;
+  ScopeExit release([&] { delete dlg; });
+  return dlg->ShowModal();
 }
 
 int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
@@ -229,14 +223,8 @@ int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
       b->SetDefault(b->ModalResult() == info.DefaultResult);
       b->SetCancel(b->ModalResult() == info.CancelResult);
     }
-  int result;
-  try {
-    result = dlg->ShowModal();
-  } catch (...) {
-    delete dlg;
-    throw;
-  }
-  delete dlg;
+  ScopeExit release([&] { delete dlg; });
+  const int result = dlg->ShowModal();
   return result == mrNone ? IDCANCEL : result;
 }
 
@@ -268,64 +256,61 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
   InstallMessageDialogs();
   if (Buttons.Empty()) Buttons = TMsgDlgButtons{mbOK};
   auto* dlg = new TForm(Application);
-  try {
-    dlg->SetBorderStyle(bsDialog);
-    dlg->SetPosition(poScreenCenter);
-    dlg->SetBorderIcons(TBorderIcons{biSystemMenu});
-    dlg->SetCaption(CaptionOf(DlgType));
-    const int margin = 8, gap = 10, btnW = 75, btnH = 25;
-    int textLeft = margin;
-    int iconH = 0;
-    if (DlgType != mtCustom) {
-      auto* icon = new TDialogIcon(dlg, DlgType);
-      icon->SetParent(dlg);
-      icon->SetBounds(margin + 4, margin + 4, 32, 32);
-      textLeft = margin + 4 + 32 + 12;
-      iconH = 32 + 4;
-    }
-    auto* label = new TLabel(dlg);
-    static_cast<TComponent*>(label)->SetName("Message");
-    label->SetParent(dlg);
-    label->SetShowAccelChar(false);
-    label->SetCaption(Msg);
-    // Long messages wrap at half the screen's width.
-    int maxText = std::max(200, Screen->Width() / 2);
-    if (label->Width() > maxText) {
-      label->SetAutoSize(false);
-      label->SetWordWrap(true);
-      label->SetWidth(maxText);
-      label->SetAutoSize(true);
-    }
-    label->SetBounds(textLeft,
-                     margin + 4 + (iconH > label->Height() ? (iconH - 4 - label->Height()) / 2 : 0),
-                     label->Width(), label->Height());
-    std::vector<TMsgDlgBtn> order = ButtonOrder(Buttons);
-    int n = static_cast<int>(order.size());
-    int buttonsW = n * btnW + (n - 1) * gap;
-    int clientW = std::max(textLeft + label->Width() + margin * 2, buttonsW + margin * 2);
-    int top = std::max(margin + 4 + iconH, label->Top() + label->Height()) + 12;
-    int x = (clientW - buttonsW) / 2;
-    TMsgDlgBtn def = DefaultButtonOf(Buttons), cancel = CancelButtonOf(Buttons);
-    for (TMsgDlgBtn b : order) {
-      auto* btn = new TButton(dlg);
-      static const char* const names[] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
-                                          "Ignore", "All", "NoToAll", "YesToAll", "Help"};
-      static_cast<TComponent*>(btn)->SetName(names[b]);
-      btn->SetParent(dlg);
-      btn->SetCaption(kButtonCaptions[b]);
-      btn->SetModalResult(kButtonResults[b]);
-      btn->SetDefault(b == def);
-      btn->SetCancel(b == cancel);
-      btn->SetBounds(x, top, btnW, btnH);
-      if (b == def) dlg->SetActiveControl(btn);
-      x += btnW + gap;
-    }
-    dlg->SetClientWidth(clientW);
-    dlg->SetClientHeight(top + btnH + margin + 4);
-  } catch (...) {
-    delete dlg;
-    throw;
+  ScopeExit discard([&] { delete dlg; });
+  dlg->SetBorderStyle(bsDialog);
+  dlg->SetPosition(poScreenCenter);
+  dlg->SetBorderIcons(TBorderIcons{biSystemMenu});
+  dlg->SetCaption(CaptionOf(DlgType));
+  const int margin = 8, gap = 10, btnW = 75, btnH = 25;
+  int textLeft = margin;
+  int iconH = 0;
+  if (DlgType != mtCustom) {
+    auto* icon = new TDialogIcon(dlg, DlgType);
+    icon->SetParent(dlg);
+    icon->SetBounds(margin + 4, margin + 4, 32, 32);
+    textLeft = margin + 4 + 32 + 12;
+    iconH = 32 + 4;
   }
+  auto* label = new TLabel(dlg);
+  static_cast<TComponent*>(label)->SetName("Message");
+  label->SetParent(dlg);
+  label->SetShowAccelChar(false);
+  label->SetCaption(Msg);
+  // Long messages wrap at half the screen's width.
+  int maxText = std::max(200, Screen->Width() / 2);
+  if (label->Width() > maxText) {
+    label->SetAutoSize(false);
+    label->SetWordWrap(true);
+    label->SetWidth(maxText);
+    label->SetAutoSize(true);
+  }
+  label->SetBounds(textLeft,
+                   margin + 4 + (iconH > label->Height() ? (iconH - 4 - label->Height()) / 2 : 0),
+                   label->Width(), label->Height());
+  std::vector<TMsgDlgBtn> order = ButtonOrder(Buttons);
+  int n = static_cast<int>(order.size());
+  int buttonsW = n * btnW + (n - 1) * gap;
+  int clientW = std::max(textLeft + label->Width() + margin * 2, buttonsW + margin * 2);
+  int top = std::max(margin + 4 + iconH, label->Top() + label->Height()) + 12;
+  int x = (clientW - buttonsW) / 2;
+  TMsgDlgBtn def = DefaultButtonOf(Buttons), cancel = CancelButtonOf(Buttons);
+  for (TMsgDlgBtn b : order) {
+    auto* btn = new TButton(dlg);
+    static const char* const names[] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
+                                        "Ignore", "All", "NoToAll", "YesToAll", "Help"};
+    static_cast<TComponent*>(btn)->SetName(names[b]);
+    btn->SetParent(dlg);
+    btn->SetCaption(kButtonCaptions[b]);
+    btn->SetModalResult(kButtonResults[b]);
+    btn->SetDefault(b == def);
+    btn->SetCancel(b == cancel);
+    btn->SetBounds(x, top, btnW, btnH);
+    if (b == def) dlg->SetActiveControl(btn);
+    x += btnW + gap;
+  }
+  dlg->SetClientWidth(clientW);
+  dlg->SetClientHeight(top + btnH + margin + 4);
+  discard.Dismiss();
   return dlg;
 }
 

@@ -1,7 +1,7 @@
 // Extra controls: TTimer.
 #include "vcl/controls/ExtCtrls.h"
 
-#include "vcl/window/WindowManager.h"
+#include "vcl/window/Windows.h"
 
 namespace vcl {
 
@@ -10,19 +10,18 @@ namespace vcl {
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer() {
-  if (FTimerId) WM().KillCallbackTimer(FTimerId);
+  if (FTimerId) KillCallbackTimer(FTimerId);
   FTimerId = 0;
 }
 
 void TTimer::UpdateTimer() {
-  auto& wm = WM();
   if (FTimerId) {
-    wm.KillCallbackTimer(FTimerId);
+    KillCallbackTimer(FTimerId);
     FTimerId = 0;
   }
   FRunning = false;
   if (FEnabled && FInterval > 0 && FOnTimer.Assigned() && !ComponentState().Contains(csDesigning)) {
-    FTimerId = wm.SetCallbackTimer(FInterval, [this] { Timer(); });
+    FTimerId = SetCallbackTimer(FInterval, [this] { Timer(); });
     FRunning = true;
   }
 }

@@ -153,7 +153,7 @@ VCL_PUBLISHED(TPanel, TCustomPanel) {
   publish::Visible(p);
   publish::MouseEvents(p);
   publish::FocusEvents(p);
-  PublishControlProperty(p, "OnResize");
+  publish::OnResize(p);
 }
 
 void RegisterExtCtrlsPanels() {

@@ -21,7 +21,8 @@
 //   KeyDown is virtual and runs before the combo box acts on the key; Change() is virtual and
 //   runs for user edits of the edit part and for a pick from the list, never for a
 //   programmatic Text or ItemIndex write. CB_SETEDITSEL takes LParam = MakeLong(start, end).
-// Publishing inherited properties in a descendant: vcl/controls/StdCtrlsPublish.h.
+// Publishing inherited properties in a descendant: vcl/window/Publish.h (and
+// vcl/controls/StdCtrlsPublish.h for the border style).
 // Form files find these classes by name once RegisterStdCtrlsUnit() has run (the same for
 // RegisterButtonsUnit, RegisterImgListUnit, RegisterExtCtrlsUnit); a program that only
 // reads forms must call them, since nothing else links the registrations in.
@@ -31,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "vcl/graphics/Edges.h"
 #include "vcl/core/Classes.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
@@ -98,14 +100,10 @@ using TMeasureItemEvent = Closure<void(TWinControl* Control, int Index, int& Hei
 
 // --- Classic drawing helpers --------------------------------------------------------------------
 
-// Draws Width nested one-pixel frames inside Rect, top and left edges in TopColor, bottom
-// and right in BottomColor, and shrinks Rect to the area inside them.
-void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
+// Frame3D and DrawEdge3D: vcl/graphics/Edges.h.
 // The raised face of a push button (or its pressed face, Down) filling Rect with clBtnFace;
 // Rect shrinks to the face inside the edges.
 void DrawButtonFace(TCanvas* Canvas, TRect& Rect, bool Down);
-// The classic sunken (or raised) two-pixel edge of edit fields and check boxes.
-void DrawEdge3D(TCanvas* Canvas, TRect& Rect, bool Sunken);
 
 // Captions with an accelerator: "&File" shows "File" with F underlined; "&&" shows "&".
 String StripAccelChars(const String& Caption);
@@ -712,6 +710,9 @@ class TCustomListBox : public TCustomControl {
   void DrawTabbedText(TCanvas* Canvas, int X, int Y, const String& S);
   // LB_* messages.
   bool HandleListMessage(TMessage& Message);
+  bool HandleListViewMessage(TMessage& Message);
+  bool HandleListSelectionMessage(TMessage& Message);
+  bool HandleListItemMessage(TMessage& Message);
 
   TListBoxStrings* FItems;
   TListItemVector FOwnData;
@@ -883,6 +884,22 @@ class TCustomComboBox : public TCustomControl {
   void DefaultHandler(TMessage& Message) override;
   void DoEnter() override;
   void CMTextChanged(TMessage& Message) override;
+  // The combo box messages (CB_*), the clipboard messages and CM_CANCELMODE (Dispatch).
+  void CBSetEditSel(TMessage& Message);
+  void CBGetEditSel(TMessage& Message);
+  void CBShowDropDown(TMessage& Message);
+  void CBGetDroppedState(TMessage& Message);
+  void CBGetCount(TMessage& Message);
+  void CBGetCurSel(TMessage& Message);
+  void CBSetCurSel(TMessage& Message);
+  void CBLimitText(TMessage& Message);
+  void CBGetItemHeight(TMessage& Message);
+  void CBSetItemHeight(TMessage& Message);
+  void CBGetDroppedControlRect(TMessage& Message);
+  void CBListMessage(TMessage& Message);
+  void CBSelectString(TMessage& Message);
+  void WMClipboard(TMessage& Message);
+  void CMCancelMode(TMessage& Message);
   void CMFontChanged(TMessage& Message) override;
   void CMEnabledChanged(TMessage& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
@@ -899,6 +916,7 @@ class TCustomComboBox : public TCustomControl {
 
   // The combo box's own handling of a key / character that KeyDown / KeyPress left alone.
   virtual bool ComboKey(Word Key, TShiftState Shift);
+  bool EditKey(Word Key, TShiftState Shift);
   virtual bool ComboChar(char Key);
   bool HasEdit() const { return FStyle == csDropDown || FStyle == csSimple; }
   // The user picked item Index (arrow keys, a click in the list): the edit text becomes the

@@ -1,11 +1,10 @@
 // The combo box and its list.
 #include <algorithm>
 
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/controls/StdCtrlsInput.h"
 #include "vcl/controls/StdCtrlsMetrics.h"
-#include "vcl/window/WindowManager.h"
-#include "vcl/backend/Backend.h"
 
 namespace vcl {
 
@@ -29,13 +28,8 @@ void TComboListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
   }
   TCanvas* saved = FCombo->FItemCanvas;
   FCombo->FItemCanvas = Canvas();
-  try {
-    FCombo->DrawItem(Index, Rect, State);
-  } catch (...) {
-    FCombo->FItemCanvas = saved;
-    throw;
-  }
-  FCombo->FItemCanvas = saved;
+  ScopeExit restore([&] { FCombo->FItemCanvas = saved; });
+  FCombo->DrawItem(Index, Rect, State);
 }
 
 void TComboListBox::MeasureItem(int Index, int& Height) {
@@ -551,119 +545,144 @@ void TCustomComboBox::WMKillFocus(TWMKillFocus& Message) {
 }
 
 void TCustomComboBox::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case CB_SETEDITSEL: {
-      if (!HasEdit()) {
-        Message.Result = CB_ERR;
-        return;
-      }
-      auto start = static_cast<int16_t>(Message.LParamLo());
-      auto end = static_cast<int16_t>(Message.LParamHi());
-      FEdit.SetSel(start, end);
-      ScrollCaret();
-      Invalidate();
-      Message.Result = 1;
-      return;
-    }
-    case CB_GETEDITSEL:
-      AnswerGetSel(FEdit, Message);
-      return;
-    case CB_SHOWDROPDOWN:
-      SetDroppedDown(Message.WParam != 0);
-      Message.Result = 1;
-      return;
-    case CB_GETDROPPEDSTATE:
-      Message.Result = FDroppedDown ? 1 : 0;
-      return;
-    case CB_GETCOUNT:
-      Message.Result = FItems->Count();
-      return;
-    case CB_GETCURSEL:
-      Message.Result = ItemIndex();
-      return;
-    case CB_SETCURSEL: {
-      auto i = static_cast<int>(static_cast<intptr_t>(Message.WParam));
-      SetItemIndex(i);
-      Message.Result = ItemIndex() == i && i >= 0 ? i : CB_ERR;
-      return;
-    }
-    case CB_LIMITTEXT:
-      SetMaxLength(static_cast<int32_t>(Message.WParam));
-      return;
-    case CB_GETITEMHEIGHT:
-      Message.Result = ItemHeight();
-      return;
-    case CB_SETITEMHEIGHT:
-      SetItemHeight(static_cast<int>(Message.LParam));
-      return;
-    case CB_GETDROPPEDCONTROLRECT:
-      if (Message.LParam) {
-        TRect r = FList ? FList->BoundsRect() : TRect{};
-        if (FList && FList->Parent()) {
-          TPoint p = FList->Parent()->ClientToScreen(r.TopLeft());
-          r = Bounds(p.X, p.Y, r.Width(), r.Height());
-        }
-        *reinterpret_cast<TRect*>(Message.LParam) = r;
-      }
-      Message.Result = 1;
-      return;
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING:
-    case CB_DELETESTRING:
-    case CB_RESETCONTENT:
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-    case CB_GETLBTEXT:
-    case CB_GETLBTEXTLEN:
-    case CB_GETITEMDATA:
-    case CB_SETITEMDATA: {
-      // The list box messages of the same meaning, sent to the item store.
-      static const struct {
-        Cardinal cb, lb;
-      } map[] = {{CB_ADDSTRING, LB_ADDSTRING},       {CB_INSERTSTRING, LB_INSERTSTRING},
-                 {CB_DELETESTRING, LB_DELETESTRING}, {CB_RESETCONTENT, LB_RESETCONTENT},
-                 {CB_FINDSTRING, LB_FINDSTRING},     {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT},
-                 {CB_GETLBTEXT, LB_GETTEXT},         {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
-                 {CB_GETITEMDATA, LB_GETITEMDATA},   {CB_SETITEMDATA, LB_SETITEMDATA}};
-      TMessage m = Message;
-      for (const auto& e : map)
-        if (e.cb == Message.Msg) m.Msg = e.lb;
-      FStore->HandleListMessage(m);
-      Message.Result = m.Result;
-      return;
-    }
-    case CB_SELECTSTRING: {
-      const char* p = reinterpret_cast<const char*>(Message.LParam);
-      TMessage m{LB_FINDSTRING, Message.WParam, Message.LParam, 0};
-      FStore->HandleListMessage(m);
-      if (m.Result >= 0) SetItemIndex(static_cast<int>(m.Result));
-      Message.Result = m.Result;
-      (void)p;
-      return;
-    }
-    case WM_CUT:
-    case WM_COPY:
-    case WM_PASTE:
-    case WM_CLEAR: {
-      if (!HasEdit()) return;
-      if (Message.Msg != WM_PASTE && FEdit.SelLength() > 0)
-        if (Message.Msg != WM_CLEAR)
-          backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
-      if (Message.Msg == WM_COPY) return;
-      String ins =
-          Message.Msg == WM_PASTE ? Utf8ToAnsi(backend::Current().GetClipboardText()) : String();
-      if (FEdit.ReplaceSel(ins, FMaxLength)) EditChanged();
-      return;
-    }
-    case CM_CANCELMODE: {
-      // Another control was clicked: the list closes.
-      auto* sender = reinterpret_cast<TControl*>(Message.LParam);
-      if (sender != this && sender != FList) SetDroppedDown(false);
-      break;
-    }
-    default:
-      break;
+  using Self = TCustomComboBox;
+  static const TMessageEntry<Self> kMessages[] = {
+      VCL_MESSAGE(CB_SETEDITSEL, TMessage, CBSetEditSel),
+      VCL_MESSAGE(CB_GETEDITSEL, TMessage, CBGetEditSel),
+      VCL_MESSAGE(CB_SHOWDROPDOWN, TMessage, CBShowDropDown),
+      VCL_MESSAGE(CB_GETDROPPEDSTATE, TMessage, CBGetDroppedState),
+      VCL_MESSAGE(CB_GETCOUNT, TMessage, CBGetCount),
+      VCL_MESSAGE(CB_GETCURSEL, TMessage, CBGetCurSel),
+      VCL_MESSAGE(CB_SETCURSEL, TMessage, CBSetCurSel),
+      VCL_MESSAGE(CB_LIMITTEXT, TMessage, CBLimitText),
+      VCL_MESSAGE(CB_GETITEMHEIGHT, TMessage, CBGetItemHeight),
+      VCL_MESSAGE(CB_SETITEMHEIGHT, TMessage, CBSetItemHeight),
+      VCL_MESSAGE(CB_GETDROPPEDCONTROLRECT, TMessage, CBGetDroppedControlRect),
+      VCL_MESSAGE(CB_ADDSTRING, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_INSERTSTRING, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_DELETESTRING, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_RESETCONTENT, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_FINDSTRING, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_FINDSTRINGEXACT, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_GETLBTEXT, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_GETLBTEXTLEN, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_GETITEMDATA, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_SETITEMDATA, TMessage, CBListMessage),
+      VCL_MESSAGE(CB_SELECTSTRING, TMessage, CBSelectString),
+      VCL_MESSAGE(WM_CUT, TMessage, WMClipboard),
+      VCL_MESSAGE(WM_COPY, TMessage, WMClipboard),
+      VCL_MESSAGE(WM_PASTE, TMessage, WMClipboard),
+      VCL_MESSAGE(WM_CLEAR, TMessage, WMClipboard),
+      VCL_MESSAGE(CM_CANCELMODE, TMessage, CMCancelMode),
+  };
+  if (!DispatchMessage(kMessages, *this, Message)) inherited::Dispatch(Message);
+}
+
+// --- Combo box messages -------------------------------------------------------------------------
+
+void TCustomComboBox::CBSetEditSel(TMessage& Message) {
+  if (!HasEdit()) {
+    Message.Result = CB_ERR;
+    return;
   }
+  auto start = static_cast<int16_t>(Message.LParamLo());
+  auto end = static_cast<int16_t>(Message.LParamHi());
+  FEdit.SetSel(start, end);
+  ScrollCaret();
+  Invalidate();
+  Message.Result = 1;
+}
+
+void TCustomComboBox::CBGetEditSel(TMessage& Message) {
+  AnswerGetSel(FEdit, Message);
+}
+
+void TCustomComboBox::CBShowDropDown(TMessage& Message) {
+  SetDroppedDown(Message.WParam != 0);
+  Message.Result = 1;
+}
+
+void TCustomComboBox::CBGetDroppedState(TMessage& Message) {
+  Message.Result = FDroppedDown ? 1 : 0;
+}
+
+void TCustomComboBox::CBGetCount(TMessage& Message) {
+  Message.Result = FItems->Count();
+}
+
+void TCustomComboBox::CBGetCurSel(TMessage& Message) {
+  Message.Result = ItemIndex();
+}
+
+void TCustomComboBox::CBSetCurSel(TMessage& Message) {
+  auto i = static_cast<int>(static_cast<intptr_t>(Message.WParam));
+  SetItemIndex(i);
+  Message.Result = ItemIndex() == i && i >= 0 ? i : CB_ERR;
+}
+
+void TCustomComboBox::CBLimitText(TMessage& Message) {
+  SetMaxLength(static_cast<int32_t>(Message.WParam));
+}
+
+void TCustomComboBox::CBGetItemHeight(TMessage& Message) {
+  Message.Result = ItemHeight();
+}
+
+void TCustomComboBox::CBSetItemHeight(TMessage& Message) {
+  SetItemHeight(static_cast<int>(Message.LParam));
+}
+
+void TCustomComboBox::CBGetDroppedControlRect(TMessage& Message) {
+  if (Message.LParam) {
+    TRect r = FList ? FList->BoundsRect() : TRect{};
+    if (FList && FList->Parent()) {
+      TPoint p = FList->Parent()->ClientToScreen(r.TopLeft());
+      r = Bounds(p.X, p.Y, r.Width(), r.Height());
+    }
+    *reinterpret_cast<TRect*>(Message.LParam) = r;
+  }
+  Message.Result = 1;
+}
+
+// The list box messages of the same meaning, sent to the item store.
+void TCustomComboBox::CBListMessage(TMessage& Message) {
+  static const struct {
+    Cardinal cb, lb;
+  } map[] = {{CB_ADDSTRING, LB_ADDSTRING},       {CB_INSERTSTRING, LB_INSERTSTRING},
+             {CB_DELETESTRING, LB_DELETESTRING}, {CB_RESETCONTENT, LB_RESETCONTENT},
+             {CB_FINDSTRING, LB_FINDSTRING},     {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT},
+             {CB_GETLBTEXT, LB_GETTEXT},         {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+             {CB_GETITEMDATA, LB_GETITEMDATA},   {CB_SETITEMDATA, LB_SETITEMDATA}};
+  TMessage m = Message;
+  for (const auto& e : map)
+    if (e.cb == Message.Msg) m.Msg = e.lb;
+  FStore->HandleListMessage(m);
+  Message.Result = m.Result;
+}
+
+void TCustomComboBox::CBSelectString(TMessage& Message) {
+  TMessage m{LB_FINDSTRING, Message.WParam, Message.LParam, 0};
+  FStore->HandleListMessage(m);
+  if (m.Result >= 0) SetItemIndex(static_cast<int>(m.Result));
+  Message.Result = m.Result;
+}
+
+// WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR on the edit part.
+void TCustomComboBox::WMClipboard(TMessage& Message) {
+  if (!HasEdit()) return;
+  if (Message.Msg != WM_PASTE && FEdit.SelLength() > 0)
+    if (Message.Msg != WM_CLEAR)
+      backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
+  if (Message.Msg == WM_COPY) return;
+  String ins =
+      Message.Msg == WM_PASTE ? Utf8ToAnsi(backend::Current().GetClipboardText()) : String();
+  if (FEdit.ReplaceSel(ins, FMaxLength)) EditChanged();
+}
+
+// Another control was clicked: the list closes.
+void TCustomComboBox::CMCancelMode(TMessage& Message) {
+  auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+  if (sender != this && sender != FList) SetDroppedDown(false);
   inherited::Dispatch(Message);
 }
 
@@ -702,9 +721,7 @@ void TCustomComboBox::MoveSelection(int Target) {
 }
 
 bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
-  bool alt = Shift.Contains(ssAlt);
-  bool shift = Shift.Contains(ssShift);
-  bool ctrl = Shift.Contains(ssCtrl);
+  const bool alt = Shift.Contains(ssAlt);
   int n = FItems->Count();
   int cur = FDroppedDown && FList ? FList->ItemIndex() : ItemIndex();
   int page = std::max(1, (FDroppedDown && FList ? FList->VisibleRowCount() : FDropDownCount) - 1);
@@ -757,7 +774,14 @@ bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
     }
     return false;
   }
-  // The edit part's keys.
+  return EditKey(Key, Shift);
+}
+
+// The edit part's keys: caret movement, deleting, the clipboard and undo.
+bool TCustomComboBox::EditKey(Word Key, TShiftState Shift) {
+  const bool alt = Shift.Contains(ssAlt);
+  const bool shift = Shift.Contains(ssShift);
+  const bool ctrl = Shift.Contains(ssCtrl);
   if (auto pos = CaretKeyTarget(FEdit, Key, shift, ctrl)) {
     FEdit.MoveCaret(*pos, shift);
     ScrollCaret();

@@ -117,16 +117,11 @@ void TListBoxStrings::Move(int CurIndex, int NewIndex) {
   CheckIndex(CurIndex, GetCount());
   CheckIndex(NewIndex, GetCount());
   BeginUpdate();
-  try {
-    String s = Get(CurIndex);
-    TObject* o = GetObject(CurIndex);
-    FListBox->DeleteItem(CurIndex);
-    FListBox->InsertItem(NewIndex, s, o);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  ScopeExit update([&] { EndUpdate(); });
+  String s = Get(CurIndex);
+  TObject* o = GetObject(CurIndex);
+  FListBox->DeleteItem(CurIndex);
+  FListBox->InsertItem(NewIndex, s, o);
 }
 
 int TListBoxStrings::IndexOf(const String& S) const {
@@ -158,16 +153,11 @@ void TListBoxStrings::Assign(TPersistent* Source) {
   }
   if (src == this) return;
   BeginUpdate();
-  try {
-    FListBox->Clear();
-    int n = src->Count();
-    FListBox->FData->reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) AddObject(src->Strings(i), src->Objects(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  ScopeExit update([&] { EndUpdate(); });
+  FListBox->Clear();
+  int n = src->Count();
+  FListBox->FData->reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) AddObject(src->Strings(i), src->Objects(i));
 }
 
 void TListBoxStrings::SetUpdateState(bool Updating) {
@@ -724,6 +714,12 @@ void TCustomListBox::DefaultHandler(TMessage& Message) {
 }
 
 bool TCustomListBox::HandleListMessage(TMessage& Message) {
+  return HandleListViewMessage(Message) || HandleListSelectionMessage(Message) ||
+         HandleListItemMessage(Message);
+}
+
+// The list's count, current item, top row, row heights and extents.
+bool TCustomListBox::HandleListViewMessage(TMessage& Message) {
   auto index = static_cast<int>(static_cast<intptr_t>(Message.WParam));
   auto valid = [&](int i) { return i >= 0 && i < Count(); };
   switch (Message.Msg) {
@@ -792,6 +788,16 @@ bool TCustomListBox::HandleListMessage(TMessage& Message) {
     case LB_GETHORIZONTALEXTENT:
       Message.Result = FHorzExtent;
       return true;
+    default:
+      return false;
+  }
+}
+
+// The selection of a multi-select list, the caret and the anchor.
+bool TCustomListBox::HandleListSelectionMessage(TMessage& Message) {
+  auto index = static_cast<int>(static_cast<intptr_t>(Message.WParam));
+  auto valid = [&](int i) { return i >= 0 && i < Count(); };
+  switch (Message.Msg) {
     case LB_GETSEL:
       Message.Result = valid(index) ? (Selected(index) ? 1 : 0) : LB_ERR;
       return true;
@@ -840,6 +846,16 @@ bool TCustomListBox::HandleListMessage(TMessage& Message) {
     case LB_SETANCHORINDEX:
       FAnchorIndex = valid(index) ? index : -1;
       return true;
+    default:
+      return false;
+  }
+}
+
+// The items: their texts and data, adding, inserting, deleting and finding.
+bool TCustomListBox::HandleListItemMessage(TMessage& Message) {
+  auto index = static_cast<int>(static_cast<intptr_t>(Message.WParam));
+  auto valid = [&](int i) { return i >= 0 && i < Count(); };
+  switch (Message.Msg) {
     case LB_GETTEXTLEN:
       Message.Result = valid(index)
                            ? static_cast<LRESULT>((*FData)[static_cast<size_t>(index)].Text.size())

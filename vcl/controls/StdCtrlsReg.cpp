@@ -1,6 +1,6 @@
 // Published properties of the standard controls, in the platform's declaration order (the
 // order form files list them in).
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/controls/StdCtrlsPublish.h"
 

@@ -1,4 +1,5 @@
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopeExit.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,8 +16,7 @@ namespace detail {
 void ForgetComponent(TComponent* component);
 }  // namespace detail
 
-// ---------------------------------------------------------------------------------------------
-// TPersistent
+// --- TPersistent --------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TPersistent, TObject) {}
 
@@ -53,8 +53,7 @@ TPersistent* TPersistent::GetOwner() const {
 
 void TPersistent::DefineProperties(TFiler*) {}
 
-// ---------------------------------------------------------------------------------------------
-// TComponent
+// --- TComponent ---------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TComponent, TPersistent) {
   p.Property("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
@@ -339,8 +338,7 @@ void TComponent::Updated() {
   FComponentState.Exclude(csUpdating);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Streams
+// --- Streams ------------------------------------------------------------------------------------
 
 TStream::~TStream() = default;
 
@@ -414,8 +412,7 @@ void TMemoryStream::Clear() {
   FPosition = 0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TStrings
+// --- TStrings -----------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TStrings, TPersistent) {}
 
@@ -646,16 +643,12 @@ void TStrings::SetDelimitedText(const String& Value) {
 }
 
 String TStrings::CommaText() const {
-  struct Restore {
-    TStrings* s;
-    char d, q;
-    ~Restore() {
-      s->FDelimiter = d;
-      s->FQuoteChar = q;
-    }
-  };
   auto* self = const_cast<TStrings*>(this);
-  Restore restore{self, FDelimiter, FQuoteChar};
+  const char d = FDelimiter, q = FQuoteChar;
+  ScopeExit restore([&] {
+    self->FDelimiter = d;
+    self->FQuoteChar = q;
+  });
   self->FDelimiter = ',';
   self->FQuoteChar = '"';
   return DelimitedText();
@@ -665,15 +658,11 @@ void TStrings::SetCommaText(const String& Value) {
   char d = FDelimiter, q = FQuoteChar;
   FDelimiter = ',';
   FQuoteChar = '"';
-  try {
-    SetDelimitedText(Value);
-  } catch (...) {
+  ScopeExit restore([&] {
     FDelimiter = d;
     FQuoteChar = q;
-    throw;
-  }
-  FDelimiter = d;
-  FQuoteChar = q;
+  });
+  SetDelimitedText(Value);
 }
 
 String TStrings::Names(int Index) const {
@@ -757,8 +746,7 @@ void TStrings::WriteData(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
-// ---------------------------------------------------------------------------------------------
-// TStringList
+// --- TStringList --------------------------------------------------------------------------------
 
 VCL_PUBLISHED(TStringList, TStrings) {}
 
@@ -965,8 +953,7 @@ void TStringList::SetCaseSensitive(bool Value) {
   if (FSorted) Sort();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Class registration
+// --- Class registration -------------------------------------------------------------------------
 
 void RegisterClass(TPersistentClass) {}
 

@@ -68,8 +68,7 @@ VCL_ENUM_INFO(TDuplicates, "dupIgnore", "dupAccept", "dupError");
 
 enum TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
 
-// ---------------------------------------------------------------------------------------------
-// TPersistent
+// --- TPersistent --------------------------------------------------------------------------------
 
 // An object with assignment and form-file streaming.
 class TPersistent : public TObject {
@@ -97,8 +96,7 @@ class TPersistent : public TObject {
   [[noreturn]] void AssignError(TPersistent* Source);
 };
 
-// ---------------------------------------------------------------------------------------------
-// TComponent
+// --- TComponent ---------------------------------------------------------------------------------
 
 // A named, owned object: the unit of form files and of the designer.
 //
@@ -229,8 +227,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FFreeNotifies;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Streams (binary properties)
+// --- Streams (binary properties) ----------------------------------------------------------------
 
 class TStream : public TObject {
  public:
@@ -266,8 +263,7 @@ class TMemoryStream : public TStream {
   Int64 FPosition = 0;
 };
 
-// ---------------------------------------------------------------------------------------------
-// TStrings / TStringList
+// --- TStrings / TStringList ---------------------------------------------------------------------
 
 // An abstract list of strings with associated objects. Descendants provide Get, GetCount,
 // Insert, Delete and Clear (and Put, GetObject, PutObject when they keep objects); a list
@@ -440,8 +436,7 @@ class TStringList : public TStrings {
   bool FChangedInUpdate = false;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Class registration
+// --- Class registration -------------------------------------------------------------------------
 
 // Makes classes findable for form files. Every class registered with VCL_PUBLISHED is
 // findable already; these exist for code written the platform's way.
@@ -453,8 +448,7 @@ TPersistentClass FindClass(const String& AClassName);
 // Registers this unit's classes (TPersistent, TComponent, TStrings, TStringList).
 void RegisterClassesUnit();
 
-// ---------------------------------------------------------------------------------------------
-// The filer
+// --- The filer ----------------------------------------------------------------------------------
 
 enum TValueType : uint8_t {
   vaNull,  // end of a list
@@ -563,8 +557,7 @@ class TWriter : public TFiler {
   TWriterState* FState;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Reading and writing form files
+// --- Reading and writing form files -------------------------------------------------------------
 
 struct TFormReadOptions {
   String FileName;  // for messages

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/core/Classes.h"
 #include "vcl/engine/FormSyntax.h"
 
@@ -74,8 +75,7 @@ String ContextName(TComponent* c) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Reader state
+// --- Reader state -------------------------------------------------------------------------------
 
 struct TReaderState {
   struct Frame {
@@ -167,11 +167,7 @@ struct TReaderState {
   void ReadDefined(const Value& value, F call) {
     std::vector<Frame> saved = std::move(Stack);
     Stack = {Frame{&value, 1, 0, value.Line()}};
-    struct Restore {
-      std::vector<Frame>& stack;
-      std::vector<Frame>& saved;
-      ~Restore() { stack = std::move(saved); }
-    } restore{Stack, saved};
+    ScopeExit restore([&] { Stack = std::move(saved); });
     call();
     if (Stack.size() != 1) Fail("List not ended", value.Line());
   }
@@ -241,13 +237,10 @@ void TReaderState::ApplyProperty(TComponent* instance, const form::Property& pro
     WantedName = &last;
     WantedValue = &prop.Val;
     Handled = false;
-    struct Clear {
-      TReaderState* s;
-      ~Clear() {
-        s->WantedName = nullptr;
-        s->WantedValue = nullptr;
-      }
-    } clear{this};
+    ScopeExit clear([&] {
+      WantedName = nullptr;
+      WantedValue = nullptr;
+    });
     persistent->DefineProperties(&Reader);
     if (Handled) return;
   }
@@ -382,8 +375,7 @@ TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* pare
   return c;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TFiler / TReader
+// --- TFiler / TReader ---------------------------------------------------------------------------
 
 TFiler::~TFiler() = default;
 
@@ -517,8 +509,7 @@ int TReader::CurrentLine() const {
   return FState->Line();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Writer state
+// --- Writer state -------------------------------------------------------------------------------
 
 struct TWriterState {
   TWriter Writer{this};
@@ -557,121 +548,119 @@ struct TWriterState {
   }
 
   void WriteProperties(TObject* obj, const String& prefix, ObjectNode& node);
+  // The value of one property as the form file writes it; false when nothing is written
+  // for it (a default, an empty value, or an object whose properties were written as
+  // prefix.Name.Sub lines).
+  bool PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix, ObjectNode& node,
+                     Value& value);
   ObjectNode WriteComponent(TComponent* c);
 };
 
 void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNode& node) {
   if (++Depth > 64) throw EWriteError("Properties nested too deeply at " + prefix);
-  struct Leave {
-    int& d;
-    ~Leave() { --d; }
-  } leave{Depth};
+  ScopeExit leave([&] { --Depth; });
   for (const TPropInfo* pi : GetPropList(obj)) {
     if (!pi->IsStored(obj)) continue;
-    const TTypeInfo* type = pi->PropType;
     Value value;
-    switch (type->Kind) {
-      case tkInteger:
-      case tkInt64: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        Int64 n = pi->GetOrd(obj);
-        String ident;
-        if (type->IntToIdent && type->IntToIdent(n, ident) && form::IsIdent(ident, true))
-          value = Value::MakeIdent(ident);
-        else
-          value = Value::MakeInteger(n);
-        break;
-      }
-      case tkChar: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        value = Value::MakeString(String(1, static_cast<char>(pi->GetOrd(obj))));
-        break;
-      }
-      case tkEnumeration: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        String n = type->EnumName(pi->GetOrd(obj));
-        if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
-        value = Make([&] { return Value::MakeIdent(n); });
-        break;
-      }
-      case tkSet: {
-        if (IsDefaultPropValue(obj, pi)) continue;
-        uint64_t bits = static_cast<uint64_t>(pi->GetOrd(obj));
-        std::vector<std::string> names;
-        for (int k = 0; k < type->Size * 8 && k < 64; ++k) {
-          if ((bits >> k & 1) == 0) continue;
-          String n = type->CompType ? type->CompType->EnumName(k) : String();
-          if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
-          names.push_back(n);
-        }
-        value = Make([&] { return Value::MakeSet(std::move(names)); });
-        break;
-      }
-      case tkString: {
-        String s = pi->GetStr(obj);
-        if (s.empty()) continue;
-        value = Value::MakeString(FormString::FromAnsi(s));
-        break;
-      }
-      case tkFloat: {
-        double d = pi->GetFloat(obj);
-        if (d == 0 || !std::isfinite(d)) continue;
-        value = Value::MakeFloat(d);
-        break;
-      }
-      case tkMethod: {
-        std::any closure = pi->GetMethod(obj);
-        if (!closure.has_value()) continue;
-        String name = GetMethodPropName(obj, pi, Root);
-        if (name.empty() && Options.FindMethodName)
-          name = Options.FindMethodName(Root, closure, pi);
-        if (name.empty()) continue;
-        value = Make([&] { return Value::MakeIdent(name); });
-        break;
-      }
-      case tkClass: {
-        TObject* sub = pi->GetObj ? pi->GetObj(obj) : nullptr;
-        if (sub == nullptr) continue;
-        if (type->IsComponent) {
-          auto* target = dynamic_cast<TComponent*>(sub);
-          String path = target ? ReferencePath(target) : String();
-          if (path.empty() || !form::IsIdent(path, true)) continue;
-          value = Value::MakeIdent(path);
-          break;
-        }
-        WriteProperties(sub, prefix + pi->Name + ".", node);
-        continue;
-      }
-      default:
-        continue;
-    }
-    node.AddProperty(prefix + pi->Name, std::move(value));
+    if (PropertyValue(obj, pi, prefix, node, value))
+      node.AddProperty(prefix + pi->Name, std::move(value));
   }
   if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
     ObjectNode* savedNode = Node;
     String savedPrefix = Prefix;
     Node = &node;
     Prefix = prefix;
-    struct Restore {
-      TWriterState* s;
-      ObjectNode* n;
-      String& p;
-      String saved;
-      ~Restore() {
-        s->Node = n;
-        p = std::move(saved);
-      }
-    } restore{this, savedNode, Prefix, savedPrefix};
+    ScopeExit restore([&] {
+      Node = savedNode;
+      Prefix = std::move(savedPrefix);
+    });
     persistent->DefineProperties(&Writer);
+  }
+}
+
+bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix,
+                                 ObjectNode& node, Value& value) {
+  const TTypeInfo* type = pi->PropType;
+  switch (type->Kind) {
+    case tkInteger:
+    case tkInt64: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      Int64 n = pi->GetOrd(obj);
+      String ident;
+      if (type->IntToIdent && type->IntToIdent(n, ident) && form::IsIdent(ident, true))
+        value = Value::MakeIdent(ident);
+      else
+        value = Value::MakeInteger(n);
+      return true;
+    }
+    case tkChar: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      value = Value::MakeString(String(1, static_cast<char>(pi->GetOrd(obj))));
+      return true;
+    }
+    case tkEnumeration: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      String n = type->EnumName(pi->GetOrd(obj));
+      if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+      value = Make([&] { return Value::MakeIdent(n); });
+      return true;
+    }
+    case tkSet: {
+      if (IsDefaultPropValue(obj, pi)) return false;
+      uint64_t bits = static_cast<uint64_t>(pi->GetOrd(obj));
+      std::vector<std::string> names;
+      for (int k = 0; k < type->Size * 8 && k < 64; ++k) {
+        if ((bits >> k & 1) == 0) continue;
+        String n = type->CompType ? type->CompType->EnumName(k) : String();
+        if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+        names.push_back(n);
+      }
+      value = Make([&] { return Value::MakeSet(std::move(names)); });
+      return true;
+    }
+    case tkString: {
+      String s = pi->GetStr(obj);
+      if (s.empty()) return false;
+      value = Value::MakeString(FormString::FromAnsi(s));
+      return true;
+    }
+    case tkFloat: {
+      double d = pi->GetFloat(obj);
+      if (d == 0 || !std::isfinite(d)) return false;
+      value = Value::MakeFloat(d);
+      return true;
+    }
+    case tkMethod: {
+      std::any closure = pi->GetMethod(obj);
+      if (!closure.has_value()) return false;
+      String name = GetMethodPropName(obj, pi, Root);
+      if (name.empty() && Options.FindMethodName)
+        name = Options.FindMethodName(Root, closure, pi);
+      if (name.empty()) return false;
+      value = Make([&] { return Value::MakeIdent(name); });
+      return true;
+    }
+    case tkClass: {
+      TObject* sub = pi->GetObj ? pi->GetObj(obj) : nullptr;
+      if (sub == nullptr) return false;
+      if (type->IsComponent) {
+        auto* target = dynamic_cast<TComponent*>(sub);
+        String path = target ? ReferencePath(target) : String();
+        if (path.empty() || !form::IsIdent(path, true)) return false;
+        value = Value::MakeIdent(path);
+        return true;
+      }
+      WriteProperties(sub, prefix + pi->Name + ".", node);
+      return false;
+    }
+    default:
+      return false;
   }
 }
 
 ObjectNode TWriterState::WriteComponent(TComponent* c) {
   if (++Depth > form::kMaxNesting / 2) throw EWriteError("Components nested too deeply");
-  struct Leave {
-    int& d;
-    ~Leave() { --d; }
-  } leave{Depth};
+  ScopeExit leave([&] { --Depth; });
   ObjectNode node;
   try {
     node = ObjectNode(form::ObjectKind::Object, c->Name(), c->ClassName());
@@ -680,13 +669,9 @@ ObjectNode TWriterState::WriteComponent(TComponent* c) {
   }
   bool wasWriting = c->ComponentState().Contains(csWriting);
   TStreamingAccess::Include(c, csWriting);
-  struct Done {
-    TComponent* c;
-    bool was;
-    ~Done() {
-      if (!was) TStreamingAccess::Exclude(c, csWriting);
-    }
-  } done{c, wasWriting};
+  ScopeExit done([&] {
+    if (!wasWriting) TStreamingAccess::Exclude(c, csWriting);
+  });
   WriteProperties(c, String(), node);
   std::vector<TComponent*> children;
   c->GetChildren(TGetChildProc::FromFunction([&](TComponent* child) { children.push_back(child); }),
@@ -703,10 +688,7 @@ void TWriter::DefineProperty(const String& Name, TReaderProc, TWriterProc WriteD
   if (!HasData || !WriteData.Assigned() || s.Node == nullptr) return;
   if (!s.Stack.empty()) throw EWriteError("Defined property " + Name + " inside another");
   s.Stack.emplace_back();
-  struct Clear {
-    TWriterState& s;
-    ~Clear() { s.Stack.clear(); }
-  } clear{s};
+  ScopeExit clear([&] { s.Stack.clear(); });
   WriteData(this);
   if (s.Stack.size() != 1) throw EWriteError("List not ended in property " + Name);
   std::vector<Value>& values = s.Stack.front();
@@ -764,8 +746,7 @@ void TWriter::WriteSet(const std::vector<String>& Members) {
   FState->Emit(TWriterState::Make([&] { return form::Value::MakeSet(Members); }));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Top level
+// --- Top level ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -819,76 +800,73 @@ TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner
   TReaderState st;
   st.Options = options;
   bool createdRoot = false;
-  try {
-    if (node.Kind != form::ObjectKind::Object)
-      st.Fail("Inherited and inline objects are not supported", node.Line);
-    if (root == nullptr) {
-      TComponentClass cls = GetClass(node.ClassName);
-      if (cls == nullptr || !cls->IsComponent)
-        st.Fail("Class " + node.ClassName + " not found", node.Line);
-      if (cls->Factory == nullptr)
-        st.Fail("Cannot create an instance of class " + node.ClassName, node.Line);
-      try {
-        root = cls->Create(owner);
-      } catch (const Exception& e) {
-        st.Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
-      }
-      createdRoot = true;
-    } else if (!SameText(root->ClassName(), node.ClassName)) {
-      st.Fail("Cannot read a " + node.ClassName + " into a " + root->ClassName(), node.Line);
+  // A failed read leaves nothing behind: what it made goes again.
+  ScopeExit discard([&] { DiscardRead(st, root, createdRoot); });
+  if (node.Kind != form::ObjectKind::Object)
+    st.Fail("Inherited and inline objects are not supported", node.Line);
+  if (root == nullptr) {
+    TComponentClass cls = GetClass(node.ClassName);
+    if (cls == nullptr || !cls->IsComponent)
+      st.Fail("Class " + node.ClassName + " not found", node.Line);
+    if (cls->Factory == nullptr)
+      st.Fail("Cannot create an instance of class " + node.ClassName, node.Line);
+    try {
+      root = cls->Create(owner);
+    } catch (const Exception& e) {
+      st.Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
     }
-    st.SetRoot(root);
-    st.Parent = root;
-    TStreamingAccess::Include(root, csLoading);
-    TStreamingAccess::Include(root, csReading);
-    if (!node.Name.empty() && root->Name() != node.Name) {
-      String name = node.Name;
-      if (createdRoot && root->Owner() != nullptr) {
-        for (int k = 1;; ++k) {
-          TComponent* other = root->Owner()->FindComponent(name);
-          if (other == nullptr || other == root) break;
-          name = node.Name + "_" + std::to_string(k);
-        }
-      }
-      try {
-        root->SetName(name);
-      } catch (const Exception& e) {
-        st.Fail(e.Message(), node.Line);
-      }
-    }
-    st.Loaded.push_back(root);
-    st.ReadBody(root, node);
-    TStreamingAccess::Exclude(root, csReading);
-
-    std::vector<TPendingFixup> pending;
-    for (const auto& fx : std::vector<TReaderState::Fixup>(st.Fixups)) {
-      TComponent* target = ResolveReference(fx.Path, root);
-      if (target == nullptr) {
-        pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
-        continue;
-      }
-      try {
-        fx.Prop->SetObj(fx.Target, target);
-      } catch (const Exception& e) {
-        st.Fail("Error reading " + fx.Context + ": " + e.Message(), fx.Line);
-      }
-    }
-    for (const TPendingFixup& p : pending) {
-      TStreamingAccess::Include(p.Instance, csFixups);
-      Globals().Pending.push_back(p);
-    }
-  } catch (...) {
-    DiscardRead(st, root, createdRoot);
-    throw;
+    createdRoot = true;
+  } else if (!SameText(root->ClassName(), node.ClassName)) {
+    st.Fail("Cannot read a " + node.ClassName + " into a " + root->ClassName(), node.Line);
   }
+  st.SetRoot(root);
+  st.Parent = root;
+  TStreamingAccess::Include(root, csLoading);
+  TStreamingAccess::Include(root, csReading);
+  if (!node.Name.empty() && root->Name() != node.Name) {
+    String name = node.Name;
+    if (createdRoot && root->Owner() != nullptr) {
+      for (int k = 1;; ++k) {
+        TComponent* other = root->Owner()->FindComponent(name);
+        if (other == nullptr || other == root) break;
+        name = node.Name + "_" + std::to_string(k);
+      }
+    }
+    try {
+      root->SetName(name);
+    } catch (const Exception& e) {
+      st.Fail(e.Message(), node.Line);
+    }
+  }
+  st.Loaded.push_back(root);
+  st.ReadBody(root, node);
+  TStreamingAccess::Exclude(root, csReading);
+
+  std::vector<TPendingFixup> pending;
+  for (const auto& fx : std::vector<TReaderState::Fixup>(st.Fixups)) {
+    TComponent* target = ResolveReference(fx.Path, root);
+    if (target == nullptr) {
+      pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
+      continue;
+    }
+    try {
+      fx.Prop->SetObj(fx.Target, target);
+    } catch (const Exception& e) {
+      st.Fail("Error reading " + fx.Context + ": " + e.Message(), fx.Line);
+    }
+  }
+  for (const TPendingFixup& p : pending) {
+    TStreamingAccess::Include(p.Instance, csFixups);
+    Globals().Pending.push_back(p);
+  }
+  discard.Dismiss();
   GlobalFixupReferences();
-  try {
-    RunLoaded(st);
-  } catch (...) {
+  {
     // A component that fails in Loaded (a data set whose table is missing) fails the read
-    // like malformed input: what this read made goes again.
-    DiscardRead(st, root, createdRoot);
-    throw;
+    // like malformed input.
+    ScopeExit discardLoaded([&] { DiscardRead(st, root, createdRoot); });
+    RunLoaded(st);
+    discardLoaded.Dismiss();
   }
   return root;
 }
@@ -956,8 +934,7 @@ void WriteComponentToFile(TComponent* Root, const String& Path) {
   if (!out) throw EWriteError("Cannot write file \"" + Path + "\"");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Global references
+// --- Global references --------------------------------------------------------------------------
 
 int RegisterFindGlobalComponent(std::function<TComponent*(const String& Name)> Find) {
   TStreamingGlobals& g = Globals();

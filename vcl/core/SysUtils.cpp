@@ -22,8 +22,7 @@
 
 namespace vcl {
 
-// ---------------------------------------------------------------------------------------------
-// Exceptions
+// --- Exceptions ---------------------------------------------------------------------------------
 
 Exception::~Exception() = default;
 
@@ -46,8 +45,7 @@ void Abort() {
   throw EAbort("Operation aborted");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Trimming and case
+// --- Trimming and case --------------------------------------------------------------------------
 
 namespace {
 bool IsBlank(char c) {
@@ -163,8 +161,7 @@ bool AnsiStartsText(std::string_view prefix, std::string_view text) {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Comparison
+// --- Comparison ---------------------------------------------------------------------------------
 
 int CompareStr(const String& a, const String& b) {
   size_t n = std::min(a.size(), b.size());
@@ -247,8 +244,7 @@ void SetCodePage(int number) {
   codepage::SetActive(number);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Numbers
+// --- Numbers ------------------------------------------------------------------------------------
 
 bool TryStrToInt64(const String& s, Int64& value) {
   size_t i = 0;
@@ -408,8 +404,7 @@ double StrToFloatDef(const String& s, double Default) {
   return TryStrToFloat(s, v) ? v : Default;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Identifiers and quoting
+// --- Identifiers and quoting --------------------------------------------------------------------
 
 bool IsValidIdent(const String& s) {
   if (s.empty()) return false;
@@ -453,8 +448,7 @@ String StringReplace(const String& s, const String& from, const String& to, bool
   return r;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Format
+// --- Format -------------------------------------------------------------------------------------
 
 namespace {
 
@@ -507,6 +501,91 @@ String ScientificFloat(double v, int precision) {
   String digits = ex.substr(1);
   while (digits.size() < 3) digits.insert(0, "0");
   return mant + "E" + sign + digits;
+}
+
+// One conversion (the type letter of a %-specifier) of an argument, before the padding to
+// the width.
+String FormatOne(const String& format, char type, int precision, const TFormatArg& a) {
+  String text;
+  auto isInt = a.ArgKind() == TFormatArg::kInt || a.ArgKind() == TFormatArg::kUInt;
+  auto asDouble = [&]() -> double {
+    if (a.ArgKind() == TFormatArg::kFloat) return a.AsFloat();
+    FormatError(format);
+  };
+  switch (type) {
+    case 'd':
+    case 'u': {
+      if (!isInt) FormatError(format);
+      bool negative;
+      uint64_t mag;
+      if (a.ArgKind() == TFormatArg::kUInt) {
+        negative = false;
+        mag = a.AsUInt();
+      } else if (type == 'u') {
+        // Unsigned view of a 32-bit value, as the platform's Cardinal.
+        Int64 v = a.AsInt();
+        negative = false;
+        mag = (v < 0 && v >= std::numeric_limits<int32_t>::min())
+                  ? static_cast<uint32_t>(static_cast<int32_t>(v))
+                  : static_cast<uint64_t>(v);
+      } else {
+        Int64 v = a.AsInt();
+        negative = v < 0;
+        mag = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+      }
+      String digits = std::to_string(mag);
+      if (precision > 0 && static_cast<int>(digits.size()) < precision)
+        digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
+      text = (negative ? "-" : "") + digits;
+      break;
+    }
+    case 'x': {
+      if (!isInt) FormatError(format);
+      Int64 v = a.AsInt();
+      uint64_t u =
+          (a.ArgKind() == TFormatArg::kInt && v < 0 && v >= std::numeric_limits<int32_t>::min())
+              ? static_cast<uint32_t>(static_cast<int32_t>(v))
+              : static_cast<uint64_t>(v);
+      text = IntToHex(static_cast<Int64>(u), precision > 0 ? precision : 0);
+      break;
+    }
+    case 'f':
+      text = FixedFloat(asDouble(), precision < 0 ? 2 : precision);
+      break;
+    case 'n':
+      text = Thousands(FixedFloat(asDouble(), precision < 0 ? 2 : precision));
+      break;
+    case 'm':
+      text = Thousands(FixedFloat(asDouble(), precision < 0 ? 2 : precision));
+      break;
+    case 'e':
+      text = ScientificFloat(asDouble(), precision < 0 ? 15 : precision);
+      break;
+    case 'g':
+      text = GeneralFloat(asDouble(), precision < 0 ? 15 : precision);
+      break;
+    case 's':
+      if (a.ArgKind() == TFormatArg::kString)
+        text = a.AsString();
+      else if (a.ArgKind() == TFormatArg::kChar)
+        text = String(1, static_cast<char>(a.AsInt()));
+      else
+        FormatError(format);
+      if (precision >= 0 && text.size() > static_cast<size_t>(precision))
+        text.resize(static_cast<size_t>(precision));
+      break;
+    case 'c':
+      if (a.ArgKind() != TFormatArg::kChar && !isInt) FormatError(format);
+      text = String(1, static_cast<char>(a.AsInt()));
+      break;
+    case 'p':
+      if (a.ArgKind() != TFormatArg::kPointer) FormatError(format);
+      text = IntToHex(static_cast<Int64>(a.AsUInt()), 2 * static_cast<int>(sizeof(void*)));
+      break;
+    default:
+      FormatError(format);
+  }
+  return text;
 }
 
 }  // namespace
@@ -581,85 +660,7 @@ String FormatV(const String& format, const std::vector<TFormatArg>& args) {
     if (i >= n) FormatError(format);
     char type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i++])));
     const TFormatArg& a = nextArg();
-    String text;
-    auto isInt = a.ArgKind() == TFormatArg::kInt || a.ArgKind() == TFormatArg::kUInt;
-    auto asDouble = [&]() -> double {
-      if (a.ArgKind() == TFormatArg::kFloat) return a.AsFloat();
-      FormatError(format);
-    };
-    switch (type) {
-      case 'd':
-      case 'u': {
-        if (!isInt) FormatError(format);
-        bool negative;
-        uint64_t mag;
-        if (a.ArgKind() == TFormatArg::kUInt) {
-          negative = false;
-          mag = a.AsUInt();
-        } else if (type == 'u') {
-          // Unsigned view of a 32-bit value, as the platform's Cardinal.
-          Int64 v = a.AsInt();
-          negative = false;
-          mag = (v < 0 && v >= std::numeric_limits<int32_t>::min())
-                    ? static_cast<uint32_t>(static_cast<int32_t>(v))
-                    : static_cast<uint64_t>(v);
-        } else {
-          Int64 v = a.AsInt();
-          negative = v < 0;
-          mag = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        }
-        String digits = std::to_string(mag);
-        if (precision > 0 && static_cast<int>(digits.size()) < precision)
-          digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
-        text = (negative ? "-" : "") + digits;
-        break;
-      }
-      case 'x': {
-        if (!isInt) FormatError(format);
-        Int64 v = a.AsInt();
-        uint64_t u =
-            (a.ArgKind() == TFormatArg::kInt && v < 0 && v >= std::numeric_limits<int32_t>::min())
-                ? static_cast<uint32_t>(static_cast<int32_t>(v))
-                : static_cast<uint64_t>(v);
-        text = IntToHex(static_cast<Int64>(u), precision > 0 ? precision : 0);
-        break;
-      }
-      case 'f':
-        text = FixedFloat(asDouble(), precision < 0 ? 2 : precision);
-        break;
-      case 'n':
-        text = Thousands(FixedFloat(asDouble(), precision < 0 ? 2 : precision));
-        break;
-      case 'm':
-        text = Thousands(FixedFloat(asDouble(), precision < 0 ? 2 : precision));
-        break;
-      case 'e':
-        text = ScientificFloat(asDouble(), precision < 0 ? 15 : precision);
-        break;
-      case 'g':
-        text = GeneralFloat(asDouble(), precision < 0 ? 15 : precision);
-        break;
-      case 's':
-        if (a.ArgKind() == TFormatArg::kString)
-          text = a.AsString();
-        else if (a.ArgKind() == TFormatArg::kChar)
-          text = String(1, static_cast<char>(a.AsInt()));
-        else
-          FormatError(format);
-        if (precision >= 0 && text.size() > static_cast<size_t>(precision))
-          text.resize(static_cast<size_t>(precision));
-        break;
-      case 'c':
-        if (a.ArgKind() != TFormatArg::kChar && !isInt) FormatError(format);
-        text = String(1, static_cast<char>(a.AsInt()));
-        break;
-      case 'p':
-        if (a.ArgKind() != TFormatArg::kPointer) FormatError(format);
-        text = IntToHex(static_cast<Int64>(a.AsUInt()), 2 * static_cast<int>(sizeof(void*)));
-        break;
-      default:
-        FormatError(format);
-    }
+    String text = FormatOne(format, type, precision, a);
     if (static_cast<int>(text.size()) < width) {
       String pad(static_cast<size_t>(width) - text.size(), ' ');
       text = leftAlign ? text + pad : pad + text;

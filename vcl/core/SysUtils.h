@@ -18,8 +18,7 @@
 
 namespace vcl {
 
-// ---------------------------------------------------------------------------------------------
-// Exceptions
+// --- Exceptions ---------------------------------------------------------------------------------
 
 // The base of the layer's exceptions: a message, also returned by what().
 class Exception : public std::exception {
@@ -123,8 +122,7 @@ class EInvalidArgument : public Exception {
   using Exception::Exception;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Trimming and case
+// --- Trimming and case --------------------------------------------------------------------------
 
 // Remove every character with a code from 0 to 32 from both ends / the start / the end.
 String Trim(const String& s);
@@ -145,8 +143,7 @@ String AnsiLowerCase(const String& s);
 // caseless prefix search of list and combo boxes. No allocation; linear in the prefix.
 bool AnsiStartsText(std::string_view prefix, std::string_view text);
 
-// ---------------------------------------------------------------------------------------------
-// Comparison
+// --- Comparison ---------------------------------------------------------------------------------
 
 // Byte order (CompareStr) and ASCII case-insensitive order (CompareText): negative, 0 or
 // positive. SameText is the layer's one caseless comparison of names (vcl/engine/AsciiCase.h).
@@ -184,8 +181,7 @@ std::string SystemFileName(const String& fileName);
 int ActiveCodePage();
 void SetCodePage(int number);
 
-// ---------------------------------------------------------------------------------------------
-// Numbers
+// --- Numbers ------------------------------------------------------------------------------------
 
 // A signed decimal integer within 32 (64) bits: an optional '+' or '-' and at least one
 // digit, nothing else (no blanks, no hex). Anything else gives Default / raises
@@ -210,8 +206,7 @@ double StrToFloat(const String& s);
 double StrToFloatDef(const String& s, double Default);
 bool TryStrToFloat(const String& s, double& value);
 
-// ---------------------------------------------------------------------------------------------
-// Identifiers and quoting
+// --- Identifiers and quoting --------------------------------------------------------------------
 
 // Letters, digits and '_', not starting with a digit; not empty.
 bool IsValidIdent(const String& s);
@@ -222,8 +217,7 @@ String AnsiQuotedStr(const String& s, char quote);
 String StringReplace(const String& s, const String& from, const String& to, bool all = true,
                      bool ignoreCase = false);
 
-// ---------------------------------------------------------------------------------------------
-// Format
+// --- Format -------------------------------------------------------------------------------------
 
 // One argument of Format: an integer, a floating-point number, a string or a pointer.
 class TFormatArg {

@@ -44,26 +44,26 @@ class Set {
 
   static constexpr Set FromBits(Storage bits) {
     Set s;
-    s.bits_ = bits;
+    s.FBits = bits;
     return s;
   }
-  constexpr Storage Bits() const { return bits_; }
+  constexpr Storage Bits() const { return FBits; }
 
-  constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
+  constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
   constexpr Set& Include(E e) {
-    bits_ = static_cast<Storage>(bits_ | Bit(e));
+    FBits = static_cast<Storage>(FBits | Bit(e));
     return *this;
   }
   constexpr Set& Exclude(E e) {
-    bits_ = static_cast<Storage>(bits_ & ~Bit(e));
+    FBits = static_cast<Storage>(FBits & ~Bit(e));
     return *this;
   }
-  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr bool Empty() const { return FBits == 0; }
 
   // Set arithmetic as the platform writes it: + union, - difference, * intersection.
-  constexpr Set operator+(Set o) const { return FromBits(static_cast<Storage>(bits_ | o.bits_)); }
-  constexpr Set operator-(Set o) const { return FromBits(static_cast<Storage>(bits_ & ~o.bits_)); }
-  constexpr Set operator*(Set o) const { return FromBits(static_cast<Storage>(bits_ & o.bits_)); }
+  constexpr Set operator+(Set o) const { return FromBits(static_cast<Storage>(FBits | o.FBits)); }
+  constexpr Set operator-(Set o) const { return FromBits(static_cast<Storage>(FBits & ~o.FBits)); }
+  constexpr Set operator*(Set o) const { return FromBits(static_cast<Storage>(FBits & o.FBits)); }
   constexpr Set operator+(E e) const { return Set(*this).Include(e); }
   constexpr Set operator-(E e) const { return Set(*this).Exclude(e); }
   constexpr Set& operator+=(Set o) { return *this = *this + o; }
@@ -73,13 +73,13 @@ class Set {
   constexpr Set& operator>>(E e) { return Exclude(e); }
   constexpr bool operator==(const Set&) const = default;
   // Subset test.
-  constexpr bool operator<=(Set o) const { return (bits_ & ~o.bits_) == 0; }
+  constexpr bool operator<=(Set o) const { return (FBits & ~o.FBits) == 0; }
 
  private:
   static constexpr Storage Bit(E e) {
     return static_cast<Storage>(Storage{1} << static_cast<unsigned>(e));
   }
-  Storage bits_ = 0;
+  Storage FBits = 0;
 };
 
 template <class Sig>
@@ -98,37 +98,37 @@ class Closure<R(Args...)> {
   template <class T, class M>
   requires std::is_member_function_pointer_v<M> Closure(T* object, M method) {
     if (object == nullptr || method == nullptr) return;
-    static_assert(sizeof(M) <= sizeof(method_), "member function pointer too large");
-    object_ = const_cast<void*>(static_cast<const void*>(object));
-    std::memcpy(method_, &method, sizeof(M));
-    thunk_ = &InvokeMember<T, M>;
+    static_assert(sizeof(M) <= sizeof(FMethod), "member function pointer too large");
+    FObject = const_cast<void*>(static_cast<const void*>(object));
+    std::memcpy(FMethod, &method, sizeof(M));
+    FThunk = &InvokeMember<T, M>;
   }
 
   // Binds any callable; the closure's object is `data` (may be null).
   template <class F>
   static Closure FromFunction(F&& f, void* data = nullptr) {
     Closure c;
-    c.function_ = std::make_shared<std::function<R(Args...)>>(std::forward<F>(f));
-    c.object_ = data;
-    c.thunk_ = &InvokeFunction;
+    c.FFunction = std::make_shared<std::function<R(Args...)>>(std::forward<F>(f));
+    c.FObject = data;
+    c.FThunk = &InvokeFunction;
     return c;
   }
 
-  bool Assigned() const { return thunk_ != nullptr; }
+  bool Assigned() const { return FThunk != nullptr; }
   explicit operator bool() const { return Assigned(); }
 
   // The bound object (the platform's TMethod.Data).
-  void* Object() const { return object_; }
+  void* Object() const { return FObject; }
 
   R operator()(Args... args) const {
-    if (!thunk_) throw std::bad_function_call();
-    return thunk_(*this, std::forward<Args>(args)...);
+    if (!FThunk) throw std::bad_function_call();
+    return FThunk(*this, std::forward<Args>(args)...);
   }
 
   bool operator==(const Closure& o) const {
-    if (thunk_ != o.thunk_ || object_ != o.object_) return false;
-    if (function_ || o.function_) return function_ == o.function_;
-    return std::memcmp(method_, o.method_, sizeof(method_)) == 0;
+    if (FThunk != o.FThunk || FObject != o.FObject) return false;
+    if (FFunction || o.FFunction) return FFunction == o.FFunction;
+    return std::memcmp(FMethod, o.FMethod, sizeof(FMethod)) == 0;
   }
   bool operator==(std::nullptr_t) const { return !Assigned(); }
 
@@ -138,17 +138,17 @@ class Closure<R(Args...)> {
   template <class T, class M>
   static R InvokeMember(const Closure& c, Args&&... args) {
     M method;
-    std::memcpy(&method, c.method_, sizeof(M));
-    return (static_cast<T*>(c.object_)->*method)(std::forward<Args>(args)...);
+    std::memcpy(&method, c.FMethod, sizeof(M));
+    return (static_cast<T*>(c.FObject)->*method)(std::forward<Args>(args)...);
   }
   static R InvokeFunction(const Closure& c, Args&&... args) {
-    return (*c.function_)(std::forward<Args>(args)...);
+    return (*c.FFunction)(std::forward<Args>(args)...);
   }
 
-  void* object_ = nullptr;
-  alignas(void*) unsigned char method_[2 * sizeof(void*)] = {};
-  Thunk thunk_ = nullptr;
-  std::shared_ptr<std::function<R(Args...)>> function_;
+  void* FObject = nullptr;
+  alignas(void*) unsigned char FMethod[2 * sizeof(void*)] = {};
+  Thunk FThunk = nullptr;
+  std::shared_ptr<std::function<R(Args...)>> FFunction;
 };
 
 struct TClassInfo;  // the registered type information of a class (vcl/core/TypInfo.h)

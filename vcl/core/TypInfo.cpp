@@ -61,8 +61,7 @@ const TClassInfo* MostDerived(const std::vector<const TClassInfo*>& matches) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Type information
+// --- Type information ---------------------------------------------------------------------------
 
 const TTypeInfo* BooleanTypeInfo() {
   static const TTypeInfo* info = MakeEnumTypeInfo("Boolean", 1, {"False", "True"});
@@ -256,8 +255,7 @@ Int64 TTypeInfo::StringToSet(const String& text) const {
   return static_cast<Int64>(bits);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Properties and classes
+// --- Properties and classes ---------------------------------------------------------------------
 
 bool TPropInfo::IsWritable() const noexcept {
   switch (PropType ? PropType->Kind : tkUnknown) {
@@ -362,8 +360,7 @@ const TFieldInfo* TClassInfo::FindField(const String& name) const {
   return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Registry
+// --- Registry -----------------------------------------------------------------------------------
 
 const TClassInfo* RegisterClassInfoObject(std::unique_ptr<TClassInfo> info) {
   Registry& r = Reg();
@@ -422,8 +419,7 @@ std::vector<const TClassInfo*> RegisteredClasses() {
   return all;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Unloading modules
+// --- Unloading modules --------------------------------------------------------------------------
 
 namespace {
 
@@ -488,8 +484,7 @@ int UnregisterModuleClasses(const TModulePredicate& InModule) {
   return count;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Generic access
+// --- Generic access -----------------------------------------------------------------------------
 
 namespace {
 

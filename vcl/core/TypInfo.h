@@ -219,8 +219,7 @@ struct TClassInfo {
 
 using TClass = const TClassInfo*;
 
-// ---------------------------------------------------------------------------------------------
-// The class registry
+// --- The class registry -------------------------------------------------------------------------
 
 // Adds a class (done by VCL_PUBLISHED); the registry keeps it for the program's life.
 // A second registration of the same C++ class returns the first. Two classes of the same
@@ -247,8 +246,7 @@ bool TypeBelongsToModule(const TTypeInfo* Type, const TModulePredicate& InModule
 // removed. Objects of those classes must be gone before.
 int UnregisterModuleClasses(const TModulePredicate& InModule);
 
-// ---------------------------------------------------------------------------------------------
-// Generic property access (what streaming and the property inspector use)
+// --- Generic property access (what streaming and the property inspector use) --------------------
 
 // Property of the object's class by name (without case), or null.
 const TPropInfo* GetPropInfo(const TObject* instance, const String& name);
@@ -306,8 +304,7 @@ std::any MethodAddress(TObject* root, const String& name);
 bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop);
 bool IsStoredProp(TObject* instance, const TPropInfo* prop);
 
-// ---------------------------------------------------------------------------------------------
-// Compile-time mapping of C++ types to type information
+// --- Compile-time mapping of C++ types to type information --------------------------------------
 
 namespace detail {
 

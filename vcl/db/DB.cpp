@@ -1,4 +1,5 @@
 #include "vcl/db/DB.h"
+#include "vcl/core/ScopeExit.h"
 
 #include <cmath>
 #include <limits>
@@ -395,20 +396,22 @@ void TDataSet::Open() {
   DoEvent(BeforeOpen);
   SetState(dsOpening);
   bool hasRecord = false;
-  try {
+  {
+    // A failing open leaves the data set closed.
+    ScopeExit close([&] {
+      SetState(dsInactive);
+      try {
+        InternalClose();
+      } catch (...) {
+      }
+      FFields.FList.clear();
+      FBuffer.clear();
+    });
     InternalOpen();
     hasRecord = InternalFirst();
     SetState(dsBrowse);
     ReadCurrent();
-  } catch (...) {
-    SetState(dsInactive);
-    try {
-      InternalClose();
-    } catch (...) {
-    }
-    FFields.FList.clear();
-    FBuffer.clear();
-    throw;
+    close.Dismiss();
   }
   FBof = true;
   FEof = !hasRecord;
@@ -502,14 +505,16 @@ void TDataSet::BeginInsert() {
   FChanged.assign(FFields.Count(), false);
   SetState(dsInsert);
   FBof = FEof = false;
-  try {
+  {
+    // A failing OnNewRecord leaves the data set browsing the record it was on.
+    ScopeExit cancel([&] {
+      SetState(dsBrowse);
+      ReadCurrent();
+      FBof = FBofBeforeInsert;
+      FEof = FEofBeforeInsert;
+    });
     DoEvent(OnNewRecord);
-  } catch (...) {
-    SetState(dsBrowse);
-    ReadCurrent();
-    FBof = FBofBeforeInsert;
-    FEof = FEofBeforeInsert;
-    throw;
+    cancel.Dismiss();
   }
   // Values set by OnNewRecord are defaults: they are posted with the record, but a record
   // left without further changes is discarded.

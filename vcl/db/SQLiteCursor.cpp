@@ -1,4 +1,5 @@
 #include "vcl/db/SQLiteCursor.h"
+#include "vcl/core/ScopeExit.h"
 
 #include <sqlite3.h>
 
@@ -632,47 +633,48 @@ QueryResult::QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& 
   // Untyped columns: the values are kept exactly as the query returned them.
   db_->Exec(create + ")");
 
-  try {
-    for (const auto& [name, value] : params) {
-      int index = ParameterIndex(raw, name);
-      if (index == 0) throw SQLiteError("Parameter '" + name + "' not found", SQLITE_RANGE);
-      rc = BindValue(raw, index, value);
-      if (rc != SQLITE_OK) db_->Fail(rc);
-    }
-    // One read transaction, so that the copy is one consistent snapshot.
-    bool nested = sqlite3_get_autocommit(db_->Handle()) == 0;
-    db_->Exec(nested ? "SAVEPOINT ombrix_result" : "BEGIN");
-    try {
-      auto copy = db_->PrepareUncached(insert + ")");
-      sqlite3_stmt* c = copy->Handle();
-      while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        for (int i = 0; i < columns; ++i)
-          sqlite3_bind_value(c, i + 1, sqlite3_column_value(raw, i));
-        int step = sqlite3_step(c);
-        sqlite3_reset(c);
-        if (step != SQLITE_DONE) db_->Fail(step);
-      }
-      if (rc != SQLITE_DONE) {
-        SQLiteError error(sqlite3_errmsg(db_->Handle()), sqlite3_extended_errcode(db_->Handle()));
-        sqlite3_reset(raw);
-        throw error;
-      }
-    } catch (...) {
-      sqlite3_reset(raw);
-      sqlite3_exec(db_->Handle(),
-                   nested ? "ROLLBACK TO ombrix_result; RELEASE ombrix_result" : "ROLLBACK",
-                   nullptr, nullptr, nullptr);
-      throw;
-    }
-    sqlite3_reset(raw);
-    db_->Exec(nested ? "RELEASE ombrix_result" : "COMMIT");
-  } catch (...) {
+  // A failure drops the result table again.
+  ScopeExit dropTable([&] {
     sqlite3_exec(
         db_->Handle(),
         ("DROP TABLE IF EXISTS temp." + SQLiteDatabase::QuoteIdentifier(source_.name)).c_str(),
         nullptr, nullptr, nullptr);
-    throw;
+  });
+  for (const auto& [name, value] : params) {
+    int index = ParameterIndex(raw, name);
+    if (index == 0) throw SQLiteError("Parameter '" + name + "' not found", SQLITE_RANGE);
+    rc = BindValue(raw, index, value);
+    if (rc != SQLITE_OK) db_->Fail(rc);
   }
+  // One read transaction, so that the copy is one consistent snapshot.
+  bool nested = sqlite3_get_autocommit(db_->Handle()) == 0;
+  db_->Exec(nested ? "SAVEPOINT ombrix_result" : "BEGIN");
+  {
+    ScopeExit rollback([&] {
+      sqlite3_reset(raw);
+      sqlite3_exec(db_->Handle(),
+                   nested ? "ROLLBACK TO ombrix_result; RELEASE ombrix_result" : "ROLLBACK",
+                   nullptr, nullptr, nullptr);
+    });
+    auto copy = db_->PrepareUncached(insert + ")");
+    sqlite3_stmt* c = copy->Handle();
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      for (int i = 0; i < columns; ++i)
+        sqlite3_bind_value(c, i + 1, sqlite3_column_value(raw, i));
+      int step = sqlite3_step(c);
+      sqlite3_reset(c);
+      if (step != SQLITE_DONE) db_->Fail(step);
+    }
+    if (rc != SQLITE_DONE) {
+      SQLiteError error(sqlite3_errmsg(db_->Handle()), sqlite3_extended_errcode(db_->Handle()));
+      sqlite3_reset(raw);
+      throw error;
+    }
+    rollback.Dismiss();
+  }
+  sqlite3_reset(raw);
+  db_->Exec(nested ? "RELEASE ombrix_result" : "COMMIT");
+  dropTable.Dismiss();
 }
 
 QueryResult::~QueryResult() {

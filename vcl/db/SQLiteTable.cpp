@@ -1,4 +1,5 @@
 #include "vcl/db/SQLiteTable.h"
+#include "vcl/core/ScopeExit.h"
 
 #include <sqlite3.h>
 
@@ -177,12 +178,13 @@ void TSQLiteDataSet::InternalRefresh() {
     if (FCursor->HasRow()) key = FCursor->CurrentKey();
     auto oldCursor = std::move(FCursor);
     auto oldResult = std::move(FResult);
-    try {
+    {
+      ScopeExit keepOld([&] {
+        FCursor = std::move(oldCursor);
+        FResult = std::move(oldResult);
+      });
       OpenCursor();
-    } catch (...) {
-      FCursor = std::move(oldCursor);
-      FResult = std::move(oldResult);
-      throw;
+      keepOld.Dismiss();
     }
     oldCursor.reset();
     oldResult.reset();

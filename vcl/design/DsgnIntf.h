@@ -184,8 +184,7 @@ class TPropertyEditor : public TObject {
   std::vector<TInstProp> FPropList;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Designers
+// --- Designers ----------------------------------------------------------------------------------
 
 // A designer of one root (a form or data module) that finds components on it and, by
 // qualified name ("DataModule1.Table1"), on the other open roots; by default those are the
@@ -219,8 +218,7 @@ class TRootDesigner : public IFormDesigner {
   int FModifiedCount = 0;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Editor classes and their registration
+// --- Editor classes and their registration ------------------------------------------------------
 
 // A creatable property-editor class: its registered class and a factory.
 struct TPropertyEditorClass {
@@ -286,8 +284,7 @@ std::vector<std::unique_ptr<TPropertyEditor>> GetPropertyEditors(
 void GetComponentProperties(const std::vector<TPersistent*>& Selection, TTypeKinds Filter,
                             IFormDesigner* Designer, TGetPropEditProc Proc);
 
-// ---------------------------------------------------------------------------------------------
-// The palette
+// --- The palette --------------------------------------------------------------------------------
 
 // Adds the classes, in this order, to the end of the named palette page (created on first
 // use, pages in order of creation). Raises EInvalidArgument for an empty page name and
@@ -302,8 +299,7 @@ struct TPalettePage {
 };
 std::vector<TPalettePage> PalettePages();
 
-// ---------------------------------------------------------------------------------------------
-// Packages
+// --- Packages -----------------------------------------------------------------------------------
 
 // A package module is a shared library of components and editors that the designer loads.
 // It exports, with C linkage:
@@ -355,8 +351,7 @@ std::vector<String> RegisteredPackageNames();
 // to be unloaded (InModule tells whether an address lies in it). Returns how many went.
 int UnregisterModuleDesignItems(const TModulePredicate& InModule);
 
-// ---------------------------------------------------------------------------------------------
-// Standard editors
+// --- Standard editors ---------------------------------------------------------------------------
 
 // Ordinal properties: AllEqual compares the values.
 class TOrdinalProperty : public TPropertyEditor {

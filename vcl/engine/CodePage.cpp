@@ -116,17 +116,16 @@ int FromEnvironment() {
   return ForLocale(CharacterLocale());
 }
 
-// ---------------------------------------------------------------------------------------------
-// CodePage
+// --- CodePage -----------------------------------------------------------------------------------
 
-CodePage::CodePage(int number) : Number_(number) {
+CodePage::CodePage(int number) : FNumber(number) {
   if (!IsSupported(number))
     throw std::invalid_argument("code page " + std::to_string(number) + " is not supported");
   Converter c = OpenConverter(number);
   for (int b = 0; b < 256; ++b) {
     const int32_t u = DecodeByIcu(c.get(), static_cast<uint8_t>(b));
-    Decode_[b] = u >= 0 ? static_cast<char32_t>(u) : static_cast<char32_t>(b);
-    Encode_.emplace(Decode_[b], static_cast<uint8_t>(b));
+    FDecode[b] = u >= 0 ? static_cast<char32_t>(u) : static_cast<char32_t>(b);
+    FEncode.emplace(FDecode[b], static_cast<uint8_t>(b));
   }
   // ICU's one-way mappings: every character it can convert, less the exact ones.
   UErrorCode status = U_ZERO_ERROR;
@@ -137,9 +136,9 @@ CodePage::CodePage(int number) : Number_(number) {
     UChar32 start = 0, end = 0;
     if (uset_getItem(set, i, &start, &end, nullptr, 0, &status) != 0) continue;
     for (UChar32 ch = start; ch <= end; ++ch) {
-      if (Encode_.count(static_cast<char32_t>(ch)) != 0) continue;
+      if (FEncode.count(static_cast<char32_t>(ch)) != 0) continue;
       const int b = EncodeByIcu(c.get(), static_cast<char32_t>(ch));
-      if (b >= 0) Fallback_.emplace(static_cast<char32_t>(ch), static_cast<uint8_t>(b));
+      if (b >= 0) FFallback.emplace(static_cast<char32_t>(ch), static_cast<uint8_t>(b));
     }
   }
   uset_close(set);
@@ -147,15 +146,15 @@ CodePage::CodePage(int number) : Number_(number) {
 
 int CodePage::ToByte(char32_t c) const noexcept {
   if (c < 0x80) return static_cast<int>(c);
-  auto it = Encode_.find(c);
-  return it == Encode_.end() ? -1 : it->second;
+  auto it = FEncode.find(c);
+  return it == FEncode.end() ? -1 : it->second;
 }
 
 int CodePage::BestFitByte(char32_t c) const noexcept {
   const int b = ToByte(c);
   if (b >= 0) return b;
-  auto it = Fallback_.find(c);
-  return it == Fallback_.end() ? -1 : it->second;
+  auto it = FFallback.find(c);
+  return it == FFallback.end() ? -1 : it->second;
 }
 
 std::u16string CodePage::ToUtf16(std::string_view bytes) const {
@@ -219,8 +218,7 @@ std::string CodePage::FromUtf8(std::string_view utf8, std::size_t* replaced) con
   return Encode(*this, utf8.size(), next, replaced);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The active code page
+// --- The active code page -----------------------------------------------------------------------
 
 namespace {
 
@@ -262,8 +260,7 @@ uint32_t Generation() noexcept {
   return gGeneration.load(std::memory_order_acquire);
 }
 
-// ---------------------------------------------------------------------------------------------
-// UTF-8
+// --- UTF-8 --------------------------------------------------------------------------------------
 
 bool IsValidUtf8(std::string_view text) noexcept {
   for (std::size_t pos = 0; pos < text.size();)

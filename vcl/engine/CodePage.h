@@ -47,10 +47,10 @@ class CodePage {
   // Raises std::invalid_argument for an unsupported number.
   explicit CodePage(int number);
 
-  int Number() const noexcept { return Number_; }
+  int Number() const noexcept { return FNumber; }
 
   // The character of byte b.
-  char32_t ToUnicode(uint8_t b) const noexcept { return Decode_[b]; }
+  char32_t ToUnicode(uint8_t b) const noexcept { return FDecode[b]; }
   // The byte of character c, or -1 when the code page has none (exact mappings only).
   int ToByte(char32_t c) const noexcept;
   // The byte the platform's best-fit rule gives c: its exact byte, else ICU's fallback
@@ -65,10 +65,10 @@ class CodePage {
   std::string FromUtf8(std::string_view utf8, std::size_t* replaced = nullptr) const;
 
  private:
-  int Number_;
-  std::array<char32_t, 256> Decode_{};
-  std::unordered_map<char32_t, uint8_t> Encode_;    // exact round-trip mappings
-  std::unordered_map<char32_t, uint8_t> Fallback_;  // ICU's one-way best-fit mappings
+  int FNumber;
+  std::array<char32_t, 256> FDecode{};
+  std::unordered_map<char32_t, uint8_t> FEncode;    // exact round-trip mappings
+  std::unordered_map<char32_t, uint8_t> FFallback;  // ICU's one-way best-fit mappings
 };
 
 // The active code page: FromEnvironment() at first use.

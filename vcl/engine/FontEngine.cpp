@@ -172,26 +172,26 @@ int32_t ClampEm(int64_t em) {
 // per-character map.
 class CachedFont : public SizedFont {
  public:
-  const FontMetrics& Metrics() const override { return metrics_; }
+  const FontMetrics& Metrics() const override { return FMetrics; }
 
   const Glyph& GlyphOfByte(uint8_t b) const override {
     const uint32_t generation = codepage::Generation();
-    if (byteGeneration_.load(std::memory_order_acquire) != generation) {
+    if (FByteGeneration.load(std::memory_order_acquire) != generation) {
       // Another code page: its bytes stand for other characters.
       std::lock_guard<std::recursive_mutex> lock(EngineMutex());
-      for (auto& g : byteGlyphs_) g.store(nullptr, std::memory_order_relaxed);
-      byteGeneration_.store(generation, std::memory_order_release);
+      for (auto& g : FByteGlyphs) g.store(nullptr, std::memory_order_relaxed);
+      FByteGeneration.store(generation, std::memory_order_release);
     }
-    if (const Glyph* g = byteGlyphs_[b].load(std::memory_order_acquire)) return *g;
+    if (const Glyph* g = FByteGlyphs[b].load(std::memory_order_acquire)) return *g;
     const Glyph& g = GlyphOfChar(codepage::Active().ToUnicode(b));
-    byteGlyphs_[b].store(&g, std::memory_order_release);
+    FByteGlyphs[b].store(&g, std::memory_order_release);
     return g;
   }
 
   const Glyph& GlyphOfChar(char32_t c) const override {
     std::lock_guard<std::recursive_mutex> lock(EngineMutex());
-    auto it = glyphs_.find(c);
-    if (it == glyphs_.end()) it = glyphs_.emplace(c, Render(c)).first;
+    auto it = FGlyphs.find(c);
+    if (it == FGlyphs.end()) it = FGlyphs.emplace(c, Render(c)).first;
     return it->second;
   }
 
@@ -207,36 +207,36 @@ class CachedFont : public SizedFont {
     return (sum + 26) / 52;
   }
 
-  FontMetrics metrics_;
+  FontMetrics FMetrics;
 
  private:
-  mutable std::array<std::atomic<const Glyph*>, 256> byteGlyphs_{};
-  mutable std::atomic<uint32_t> byteGeneration_{0};
+  mutable std::array<std::atomic<const Glyph*>, 256> FByteGlyphs{};
+  mutable std::atomic<uint32_t> FByteGeneration{0};
   // Node-based: references to values survive rehashing.
-  mutable std::unordered_map<char32_t, Glyph> glyphs_;
+  mutable std::unordered_map<char32_t, Glyph> FGlyphs;
 };
 
 // Stand-in when no face can be loaded: text takes room but shows nothing.
 class EmptyFont final : public CachedFont {
  public:
   EmptyFont(int32_t em, bool bold, bool italic) {
-    metrics_.EmSize = em;
-    metrics_.Ascent = (em * 4 + 2) / 5;
-    metrics_.Descent = std::max(1, em - metrics_.Ascent + 2);
-    metrics_.Height = metrics_.Ascent + metrics_.Descent;
-    metrics_.InternalLeading = metrics_.Height - em;
-    metrics_.Weight = bold ? 700 : 400;
-    metrics_.Italic = italic;
-    metrics_.StrikeoutPosition = -std::max(1, metrics_.Ascent / 3);
-    metrics_.AveCharWidth = AverageLetterWidth();
-    metrics_.MaxCharWidth = std::max(1, em);
+    FMetrics.EmSize = em;
+    FMetrics.Ascent = (em * 4 + 2) / 5;
+    FMetrics.Descent = std::max(1, em - FMetrics.Ascent + 2);
+    FMetrics.Height = FMetrics.Ascent + FMetrics.Descent;
+    FMetrics.InternalLeading = FMetrics.Height - em;
+    FMetrics.Weight = bold ? 700 : 400;
+    FMetrics.Italic = italic;
+    FMetrics.StrikeoutPosition = -std::max(1, FMetrics.Ascent / 3);
+    FMetrics.AveCharWidth = AverageLetterWidth();
+    FMetrics.MaxCharWidth = std::max(1, em);
   }
 
  protected:
   Glyph Render(char32_t c) const override {
     Glyph g;
     g.Missing = true;
-    g.Advance = c == U' ' ? std::max(1, metrics_.EmSize / 4) : std::max(1, metrics_.EmSize / 2);
+    g.Advance = c == U' ' ? std::max(1, FMetrics.EmSize / 4) : std::max(1, FMetrics.EmSize / 2);
     return g;
   }
 };
@@ -245,10 +245,10 @@ class FreeTypeFont final : public CachedFont {
  public:
   // Takes ownership of face, already sized to em pixels.
   FreeTypeFont(FT_Face face, int32_t em, const ResolvedFace& resolved, bool bold, bool italic)
-      : face_(face),
-        synthBold_(bold && !resolved.IsBold),
-        synthItalic_(italic && !resolved.IsItalic) {
-    FontMetrics& m = metrics_;
+      : FFace(face),
+        FSynthBold(bold && !resolved.IsBold),
+        FSynthItalic(italic && !resolved.IsItalic) {
+    FontMetrics& m = FMetrics;
     const int32_t upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     int64_t winAscent = face->ascender, winDescent = -face->descender;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -275,8 +275,8 @@ class FreeTypeFont final : public CachedFont {
     m.Weight = bold ? 700 : 400;
     m.Italic = italic;
     m.FixedPitch = FT_IS_FIXED_WIDTH(face);
-    m.SyntheticBold = synthBold_;
-    m.SyntheticItalic = synthItalic_;
+    m.SyntheticBold = FSynthBold;
+    m.SyntheticItalic = FSynthItalic;
     m.Family = resolved.Family;
     m.File = resolved.File;
 
@@ -301,28 +301,28 @@ class FreeTypeFont final : public CachedFont {
 
   ~FreeTypeFont() override {
     std::lock_guard<std::recursive_mutex> lock(EngineMutex());
-    FT_Done_Face(face_);
+    FT_Done_Face(FFace);
   }
 
  protected:
   Glyph Render(char32_t c) const override {
     gRasterized.fetch_add(1, std::memory_order_relaxed);
     Glyph g;
-    FT_UInt index = FT_Get_Char_Index(face_, c);
+    FT_UInt index = FT_Get_Char_Index(FFace, c);
     g.Missing = index == 0;
-    if (synthItalic_) {
+    if (FSynthItalic) {
       // About 12 degrees, the slant the platform gives a simulated italic.
       FT_Matrix shear{0x10000, 0x3600, 0, 0x10000};
-      FT_Set_Transform(face_, &shear, nullptr);
+      FT_Set_Transform(FFace, &shear, nullptr);
     } else {
-      FT_Set_Transform(face_, nullptr, nullptr);
+      FT_Set_Transform(FFace, nullptr, nullptr);
     }
-    FT_Error err = FT_Load_Glyph(face_, index, FT_LOAD_TARGET_MONO);
-    if (err == 0 && face_->glyph->format != FT_GLYPH_FORMAT_BITMAP)
-      err = FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO);
+    FT_Error err = FT_Load_Glyph(FFace, index, FT_LOAD_TARGET_MONO);
+    if (err == 0 && FFace->glyph->format != FT_GLYPH_FORMAT_BITMAP)
+      err = FT_Render_Glyph(FFace->glyph, FT_RENDER_MODE_MONO);
     if (err != 0) return g;
 
-    const FT_GlyphSlot slot = face_->glyph;
+    const FT_GlyphSlot slot = FFace->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     g.Advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
     g.Left = slot->bitmap_left;
@@ -341,7 +341,7 @@ class FreeTypeFont final : public CachedFont {
         if (ink) g.Coverage[static_cast<size_t>(y) * g.Width + x] = 255;
       }
     }
-    if (synthBold_) Embolden(g);
+    if (FSynthBold) Embolden(g);
     return g;
   }
 
@@ -362,9 +362,9 @@ class FreeTypeFont final : public CachedFont {
     g.Width += 1;
   }
 
-  FT_Face face_;
-  bool synthBold_;
-  bool synthItalic_;
+  FT_Face FFace;
+  bool FSynthBold;
+  bool FSynthItalic;
 };
 
 // Caches of sized fonts, by request and by what a request resolves to.

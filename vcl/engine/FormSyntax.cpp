@@ -81,8 +81,7 @@ void RequireName(std::string_view name, bool allowDots, const char* what) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// SyntaxError
+// --- SyntaxError --------------------------------------------------------------------------------
 
 namespace {
 std::string Located(const std::string& message, int line, const std::string& fileName) {
@@ -93,12 +92,11 @@ std::string Located(const std::string& message, int line, const std::string& fil
 
 SyntaxError::SyntaxError(std::string message, int line, std::string fileName)
     : std::runtime_error(Located(message, line, fileName)),
-      Message_(std::move(message)),
-      FileName_(std::move(fileName)),
-      Line_(line) {}
+      FMessage(std::move(message)),
+      FFileName(std::move(fileName)),
+      FLine(line) {}
 
-// ---------------------------------------------------------------------------
-// FormString
+// --- FormString ---------------------------------------------------------------------------------
 
 FormString FormString::FromAnsi(std::string_view bytes) {
   std::u16string codes;
@@ -116,21 +114,21 @@ FormString FormString::FromUtf8(std::string_view utf8) {
 }
 
 bool FormString::IsAnsi() const noexcept {
-  for (char16_t c : Codes_)
+  for (char16_t c : FCodes)
     if (c > 0xFF) return false;
   return true;
 }
 
 std::optional<std::string> FormString::ConvertAnsi(bool exact) const {
   std::string out;
-  out.reserve(Codes_.size());
+  out.reserve(FCodes.size());
   const codepage::CodePage& cp = codepage::Active();
-  for (std::size_t i = 0; i < Codes_.size();) {
-    if (Codes_[i] <= 0xFF) {
-      out += static_cast<char>(Codes_[i++]);
+  for (std::size_t i = 0; i < FCodes.size();) {
+    if (FCodes[i] <= 0xFF) {
+      out += static_cast<char>(FCodes[i++]);
       continue;
     }
-    const char32_t c = NextWide(Codes_, i);
+    const char32_t c = NextWide(FCodes, i);
     const int b = exact ? cp.ToByte(c) : cp.BestFitByte(c);
     if (b < 0 && exact) return std::nullopt;
     out += b < 0 ? '?' : static_cast<char>(b);
@@ -148,19 +146,18 @@ std::optional<std::string> FormString::ExactAnsi() const {
 
 std::string FormString::Utf8() const {
   std::string out;
-  out.reserve(Codes_.size());
+  out.reserve(FCodes.size());
   const codepage::CodePage& cp = codepage::Active();
-  for (std::size_t i = 0; i < Codes_.size();) {
-    if (Codes_[i] <= 0xFF)
-      codepage::AppendUtf8(out, cp.ToUnicode(static_cast<uint8_t>(Codes_[i++])));
+  for (std::size_t i = 0; i < FCodes.size();) {
+    if (FCodes[i] <= 0xFF)
+      codepage::AppendUtf8(out, cp.ToUnicode(static_cast<uint8_t>(FCodes[i++])));
     else
-      codepage::AppendUtf8(out, NextWide(Codes_, i));
+      codepage::AppendUtf8(out, NextWide(FCodes, i));
   }
   return out;
 }
 
-// ---------------------------------------------------------------------------
-// Value
+// --- Value --------------------------------------------------------------------------------------
 
 const char* KindName(ValueKind kind) noexcept {
   switch (kind) {
@@ -188,9 +185,9 @@ Value::Value() = default;
 
 Value Value::MakeInteger(int64_t v, int line) {
   Value r;
-  r.Kind_ = ValueKind::Integer;
-  r.Int_ = v;
-  r.Line_ = line;
+  r.FKind = ValueKind::Integer;
+  r.FInt = v;
+  r.FLine = line;
   return r;
 }
 
@@ -199,18 +196,18 @@ Value Value::MakeFloat(double v, char suffix, int line) {
   if (suffix != 0 && suffix != 's' && suffix != 'c' && suffix != 'd' && suffix != 'f')
     throw std::invalid_argument(std::string("Invalid float suffix '") + suffix + "'");
   Value r;
-  r.Kind_ = ValueKind::Float;
-  r.Float_ = v;
-  r.Suffix_ = suffix;
-  r.Line_ = line;
+  r.FKind = ValueKind::Float;
+  r.FFloat = v;
+  r.FSuffix = suffix;
+  r.FLine = line;
   return r;
 }
 
 Value Value::MakeString(FormString s, int line) {
   Value r;
-  r.Kind_ = ValueKind::String;
-  r.Str_ = std::move(s);
-  r.Line_ = line;
+  r.FKind = ValueKind::String;
+  r.FStr = std::move(s);
+  r.FLine = line;
   return r;
 }
 
@@ -221,9 +218,9 @@ Value Value::MakeString(std::string_view ansi, int line) {
 Value Value::MakeIdent(std::string name, int line) {
   RequireName(name, true, "Identifier value");
   Value r;
-  r.Kind_ = ValueKind::Ident;
-  r.Text_ = std::move(name);
-  r.Line_ = line;
+  r.FKind = ValueKind::Ident;
+  r.FText = std::move(name);
+  r.FLine = line;
   return r;
 }
 
@@ -234,25 +231,25 @@ Value Value::MakeBoolean(bool v, int line) {
 Value Value::MakeSet(std::vector<std::string> elements, int line) {
   for (const auto& e : elements) RequireName(e, false, "Set element");
   Value r;
-  r.Kind_ = ValueKind::Set;
-  r.Set_ = std::move(elements);
-  r.Line_ = line;
+  r.FKind = ValueKind::Set;
+  r.FSet = std::move(elements);
+  r.FLine = line;
   return r;
 }
 
 Value Value::MakeList(std::vector<Value> items, int line) {
   Value r;
-  r.Kind_ = ValueKind::List;
-  r.List_ = std::move(items);
-  r.Line_ = line;
+  r.FKind = ValueKind::List;
+  r.FList = std::move(items);
+  r.FLine = line;
   return r;
 }
 
 Value Value::MakeBinary(std::string bytes, int line) {
   Value r;
-  r.Kind_ = ValueKind::Binary;
-  r.Text_ = std::move(bytes);
-  r.Line_ = line;
+  r.FKind = ValueKind::Binary;
+  r.FText = std::move(bytes);
+  r.FLine = line;
   return r;
 }
 
@@ -260,92 +257,92 @@ Value Value::MakeCollection(std::vector<CollectionItem> items, int line) {
   for (const auto& item : items)
     for (const auto& p : item.Properties) RequireName(p.Name, true, "Property name");
   Value r;
-  r.Kind_ = ValueKind::Collection;
-  r.Items_ = std::move(items);
-  r.Line_ = line;
+  r.FKind = ValueKind::Collection;
+  r.FItems = std::move(items);
+  r.FLine = line;
   return r;
 }
 
 void Value::Mismatch(const char* what) const {
-  throw SyntaxError(std::string("Expected ") + what + " but found " + KindName(Kind_), Line_);
+  throw SyntaxError(std::string("Expected ") + what + " but found " + KindName(FKind), FLine);
 }
 
 void Value::Require(ValueKind k) const {
-  if (Kind_ != k) Mismatch(KindName(k));
+  if (FKind != k) Mismatch(KindName(k));
 }
 
 int64_t Value::AsInteger() const {
   Require(ValueKind::Integer);
-  return Int_;
+  return FInt;
 }
 
 double Value::AsFloat() const {
-  if (Kind_ == ValueKind::Integer) return static_cast<double>(Int_);
+  if (FKind == ValueKind::Integer) return static_cast<double>(FInt);
   Require(ValueKind::Float);
-  return Float_;
+  return FFloat;
 }
 
 char Value::FloatSuffix() const {
   Require(ValueKind::Float);
-  return Suffix_;
+  return FSuffix;
 }
 
 const FormString& Value::AsString() const {
   Require(ValueKind::String);
-  return Str_;
+  return FStr;
 }
 
 const std::string& Value::AsIdent() const {
   Require(ValueKind::Ident);
-  return Text_;
+  return FText;
 }
 
 bool Value::AsBoolean() const {
-  if (Kind_ == ValueKind::Ident) {
-    if (SameText(Text_, "True")) return true;
-    if (SameText(Text_, "False")) return false;
+  if (FKind == ValueKind::Ident) {
+    if (SameText(FText, "True")) return true;
+    if (SameText(FText, "False")) return false;
   }
   Mismatch("True or False");
 }
 
 const std::vector<std::string>& Value::SetElements() const {
   Require(ValueKind::Set);
-  return Set_;
+  return FSet;
 }
 
 const std::vector<Value>& Value::ListItems() const {
   Require(ValueKind::List);
-  return List_;
+  return FList;
 }
 
 const std::string& Value::BinaryBytes() const {
   Require(ValueKind::Binary);
-  return Text_;
+  return FText;
 }
 
 const std::vector<CollectionItem>& Value::CollectionItems() const {
   Require(ValueKind::Collection);
-  return Items_;
+  return FItems;
 }
 
 bool operator==(const Value& a, const Value& b) {
-  if (a.Kind_ != b.Kind_) return false;
-  switch (a.Kind_) {
+  if (a.FKind != b.FKind) return false;
+  switch (a.FKind) {
     case ValueKind::Integer:
-      return a.Int_ == b.Int_;
+      return a.FInt == b.FInt;
     case ValueKind::Float:
-      return a.Float_ == b.Float_ && a.Suffix_ == b.Suffix_;
+      return a.FFloat == b.FFloat && a.FSuffix == b.FSuffix;
     case ValueKind::String:
-      return a.Str_ == b.Str_;
+      return a.FStr == b.FStr;
     case ValueKind::Ident:
     case ValueKind::Binary:
-      return a.Text_ == b.Text_;
+      return a.FText == b.FText;
     case ValueKind::Set:
-      return a.Set_ == b.Set_;
+      return a.FSet == b.FSet;
     case ValueKind::List:
-      return a.List_ == b.List_;
+      return a.FList == b.FList;
     case ValueKind::Collection:
-      return a.Items_ == b.Items_;
+      return a.FItems == b.FItems;
   }
   return false;
 }
@@ -354,8 +351,7 @@ bool operator==(const Property& a, const Property& b) {
   return a.Name == b.Name && a.Val == b.Val;
 }
 
-// ---------------------------------------------------------------------------
-// Tree nodes
+// --- Tree nodes ---------------------------------------------------------------------------------
 
 CollectionItem& CollectionItem::Add(std::string name, Value value) {
   RequireName(name, true, "Property name");
@@ -422,22 +418,21 @@ bool IsIdent(std::string_view s, bool allowDots) noexcept {
   return !atStart;
 }
 
-// ---------------------------------------------------------------------------
-// Parser
+// --- Parser -------------------------------------------------------------------------------------
 
 namespace detail {
 // Fills a value in place, so that nested lists and collections cost the
 // parser's recursion no temporary Value per level.
 struct ValueAccess {
   static std::vector<Value>& StartList(Value& v, int line) {
-    v.Kind_ = ValueKind::List;
-    v.Line_ = line;
-    return v.List_;
+    v.FKind = ValueKind::List;
+    v.FLine = line;
+    return v.FList;
   }
   static std::vector<CollectionItem>& StartCollection(Value& v, int line) {
-    v.Kind_ = ValueKind::Collection;
-    v.Line_ = line;
-    return v.Items_;
+    v.FKind = ValueKind::Collection;
+    v.FLine = line;
+    return v.FItems;
   }
 };
 }  // namespace detail
@@ -452,7 +447,7 @@ using detail::ValueAccess;
 // so that kMaxNesting levels fit in a small thread stack.
 class Parser {
  public:
-  Parser(std::string_view text, std::string_view fileName) : Src_(text), File_(fileName) {}
+  Parser(std::string_view text, std::string_view fileName) : FSrc(text), FFile(fileName) {}
 
   ObjectNode ParseRoot() {
     CheckEncoding();
@@ -466,43 +461,43 @@ class Parser {
   }
 
  private:
-  std::string_view Src_;
-  std::string File_;
-  std::size_t Pos_ = 0;
-  int Line_ = 1;
-  bool Utf8_ = false;
-  int Depth_ = 0;
+  std::string_view FSrc;
+  std::string FFile;
+  std::size_t FPos = 0;
+  int FLine = 1;
+  bool FUtf8 = false;
+  int FDepth = 0;
 
   // --- characters ---------------------------------------------------------
 
-  bool AtEnd() const { return Pos_ >= Src_.size(); }
+  bool AtEnd() const { return FPos >= FSrc.size(); }
   unsigned char Peek(std::size_t ahead = 0) const {
-    return Pos_ + ahead < Src_.size() ? static_cast<unsigned char>(Src_[Pos_ + ahead]) : 0;
+    return FPos + ahead < FSrc.size() ? static_cast<unsigned char>(FSrc[FPos + ahead]) : 0;
   }
-  bool At(char c) const { return Pos_ < Src_.size() && Src_[Pos_] == c; }
+  bool At(char c) const { return FPos < FSrc.size() && FSrc[FPos] == c; }
 
   void CheckEncoding() {
-    if (Src_.substr(0, 3) == "\xEF\xBB\xBF") {
-      Pos_ = 3;
-      Utf8_ = true;
-    } else if (Src_.substr(0, 2) == "\xFF\xFE" || Src_.substr(0, 2) == "\xFE\xFF") {
+    if (FSrc.substr(0, 3) == "\xEF\xBB\xBF") {
+      FPos = 3;
+      FUtf8 = true;
+    } else if (FSrc.substr(0, 2) == "\xFF\xFE" || FSrc.substr(0, 2) == "\xFE\xFF") {
       Fail("UTF-16 form files are not supported; save the file as UTF-8 or Windows-1252");
-    } else if (Src_.substr(0, 4) == "TPF0") {
+    } else if (FSrc.substr(0, 4) == "TPF0") {
       Fail("This is a binary form file, not a text form file");
     }
   }
 
   // Blanks are spaces, tabs, form feeds and line ends (CRLF, LF or CR).
   void SkipBlanks() {
-    while (Pos_ < Src_.size()) {
-      const char c = Src_[Pos_];
+    while (FPos < FSrc.size()) {
+      const char c = FSrc[FPos];
       if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
-        ++Pos_;
+        ++FPos;
       } else if (c == '\n') {
-        ++Pos_, ++Line_;
+        ++FPos, ++FLine;
       } else if (c == '\r') {
-        ++Pos_, ++Line_;
-        if (Pos_ < Src_.size() && Src_[Pos_] == '\n') ++Pos_;
+        ++FPos, ++FLine;
+        if (FPos < FSrc.size() && FSrc[FPos] == '\n') ++FPos;
       } else {
         break;
       }
@@ -511,14 +506,14 @@ class Parser {
 
   // The object header stays on its line.
   void SkipSpaces() {
-    while (Pos_ < Src_.size() && (Src_[Pos_] == ' ' || Src_[Pos_] == '\t')) ++Pos_;
+    while (FPos < FSrc.size() && (FSrc[FPos] == ' ' || FSrc[FPos] == '\t')) ++FPos;
   }
 
   // --- errors -------------------------------------------------------------
 
   [[noreturn, gnu::noinline]] void Fail(const std::string& message) { Fail(message, ErrorLine()); }
   [[noreturn, gnu::noinline]] void Fail(const std::string& message, int line) {
-    throw SyntaxError(message, line, File_);
+    throw SyntaxError(message, line, FFile);
   }
   [[noreturn, gnu::noinline]] void FailExpected(const char* what) {
     Fail(std::string("Expected ") + what + " but found " + Here());
@@ -545,16 +540,16 @@ class Parser {
   // At the end of the input, the line of the last non-blank character: that
   // is where the text was cut off.
   int ErrorLine() const {
-    if (!AtEnd()) return Line_;
-    std::size_t last = Src_.size();
-    while (last > 0 && std::strchr(" \t\f\v\r\n", Src_[last - 1]) != nullptr) --last;
+    if (!AtEnd()) return FLine;
+    std::size_t last = FSrc.size();
+    while (last > 0 && std::strchr(" \t\f\v\r\n", FSrc[last - 1]) != nullptr) --last;
     int line = 1;
     for (std::size_t i = 0; i < last; ++i) {
-      if (Src_[i] == '\n') {
+      if (FSrc[i] == '\n') {
         ++line;
-      } else if (Src_[i] == '\r') {
+      } else if (FSrc[i] == '\r') {
         ++line;
-        if (i + 1 < last && Src_[i + 1] == '\n') ++i;
+        if (i + 1 < last && FSrc[i + 1] == '\n') ++i;
       }
     }
     return line;
@@ -565,9 +560,9 @@ class Parser {
     if (AtEnd()) return "end of file";
     const unsigned char c = Peek();
     if (IsIdentStart(c)) {
-      std::size_t end = Pos_;
-      while (end < Src_.size() && end - Pos_ < 40 && IsIdentChar(Src_[end])) ++end;
-      return "'" + std::string(Src_.substr(Pos_, end - Pos_)) + "'";
+      std::size_t end = FPos;
+      while (end < FSrc.size() && end - FPos < 40 && IsIdentChar(FSrc[end])) ++end;
+      return "'" + std::string(FSrc.substr(FPos, end - FPos)) + "'";
     }
     if (IsDigit(c) || c == '-' || c == '$') return "number";
     if (c == '\'' || c == '#') return "string";
@@ -577,20 +572,20 @@ class Parser {
   }
 
   void Enter() {
-    if (++Depth_ > kMaxNesting) FailTooDeep();
+    if (++FDepth > kMaxNesting) FailTooDeep();
   }
-  void Leave() { --Depth_; }
+  void Leave() { --FDepth; }
 
   // --- identifiers --------------------------------------------------------
 
   std::string_view ReadIdent(bool allowDots) {
-    const std::size_t start = Pos_;
-    while (!AtEnd() && IsIdentChar(Peek())) ++Pos_;
+    const std::size_t start = FPos;
+    while (!AtEnd() && IsIdentChar(Peek())) ++FPos;
     while (allowDots && Peek() == '.' && IsIdentStart(Peek(1))) {
-      ++Pos_;
-      while (!AtEnd() && IsIdentChar(Peek())) ++Pos_;
+      ++FPos;
+      while (!AtEnd() && IsIdentChar(Peek())) ++FPos;
     }
-    return Src_.substr(start, Pos_ - start);
+    return FSrc.substr(start, FPos - start);
   }
 
   // --- objects ------------------------------------------------------------
@@ -609,13 +604,13 @@ class Parser {
       SkipBlanks();
       if (AtEnd()) FailUnclosedObject(node);
       if (!IsIdentStart(Peek())) FailExpected("property, object or 'end'");
-      const int line = Line_;
-      const std::size_t start = Pos_;
+      const int line = FLine;
+      const std::size_t start = FPos;
       const std::string_view word = ReadIdent(true);
       SkipBlanks();
       if (At('=')) {
         if (!node.Children.empty()) FailPropertyAfterChild(word, line);
-        ++Pos_;
+        ++FPos;
         Property& p = node.Properties.emplace_back();
         p.Name.assign(word);
         p.Line = line;
@@ -625,7 +620,7 @@ class Parser {
       if (SameText(word, "end")) break;
       ObjectKind kind;
       if (!ObjectKeyword(word, kind)) FailExpectedEquals(word);
-      Pos_ = start, Line_ = line;
+      FPos = start, FLine = line;
       ParseObject(node.Children.emplace_back());
     }
     Leave();
@@ -634,16 +629,16 @@ class Parser {
   // `object|inherited|inline [Name:] Class [ [n] ]`, all on one line.
   [[gnu::noinline]] void ParseHeader(ObjectNode& node) {
     SkipBlanks();
-    node.Line = Line_;
-    const std::size_t start = Pos_;
+    node.Line = FLine;
+    const std::size_t start = FPos;
     if (AtEnd() || !IsIdentStart(Peek()) || !ObjectKeyword(ReadIdent(false), node.Kind)) {
-      Pos_ = start;
+      FPos = start;
       FailExpected("'object', 'inherited' or 'inline'");
     }
     std::string first = ExpectHeaderIdent("object name or class name");
     SkipSpaces();
     if (At(':')) {
-      ++Pos_;
+      ++FPos;
       if (!IsIdent(first, false)) Fail("Invalid object name '" + first + "'");
       node.Name = std::move(first);
       node.ClassName = ExpectHeaderIdent("class name");
@@ -652,14 +647,14 @@ class Parser {
     }
     SkipSpaces();
     if (At('[')) {
-      ++Pos_;
+      ++FPos;
       SkipSpaces();
       const int64_t pos = ReadIntegerToken("child position");
       if (pos < 0 || pos > INT32_MAX) Fail("Child position out of range");
       node.ChildPos = static_cast<int>(pos);
       SkipSpaces();
       if (!At(']')) FailExpected("']'");
-      ++Pos_;
+      ++FPos;
     }
   }
 
@@ -680,8 +675,8 @@ class Parser {
   }
 
   void ParseList(Value& out) {
-    const int line = Line_;
-    ++Pos_;  // (
+    const int line = FLine;
+    ++FPos;  // (
     Enter();
     std::vector<Value>& items = ValueAccess::StartList(out, line);
     for (;;) {
@@ -690,13 +685,13 @@ class Parser {
       if (At(')')) break;
       ParseValue(items.emplace_back());
     }
-    ++Pos_;  // )
+    ++FPos;  // )
     Leave();
   }
 
   void ParseCollection(Value& out) {
-    const int line = Line_;
-    ++Pos_;  // <
+    const int line = FLine;
+    ++FPos;  // <
     Enter();
     std::vector<CollectionItem>& items = ValueAccess::StartCollection(out, line);
     for (;;) {
@@ -707,26 +702,26 @@ class Parser {
       ParseItemHeader(item);
       ParseItemProperties(item);
     }
-    ++Pos_;  // >
+    ++FPos;  // >
     Leave();
   }
 
   // `item` or `item [n]`.
   [[gnu::noinline]] void ParseItemHeader(CollectionItem& item) {
-    item.Line = Line_;
-    const std::size_t start = Pos_;
+    item.Line = FLine;
+    const std::size_t start = FPos;
     if (!IsIdentStart(Peek()) || !SameText(ReadIdent(false), "item")) {
-      Pos_ = start;
+      FPos = start;
       FailExpected("'item' or '>'");
     }
     SkipBlanks();
     if (At('[')) {
-      ++Pos_;
+      ++FPos;
       SkipBlanks();
       item.Index = ReadIntegerToken("item index");
       SkipBlanks();
       if (!At(']')) FailExpected("']'");
-      ++Pos_;
+      ++FPos;
     }
   }
 
@@ -735,11 +730,11 @@ class Parser {
       SkipBlanks();
       if (AtEnd()) FailUnclosed("end", "item", item.Line);
       if (!IsIdentStart(Peek())) FailExpected("property or 'end'");
-      const int line = Line_;
+      const int line = FLine;
       const std::string_view word = ReadIdent(true);
       SkipBlanks();
       if (At('=')) {
-        ++Pos_;
+        ++FPos;
         Property& p = item.Properties.emplace_back();
         p.Name.assign(word);
         p.Line = line;
@@ -753,7 +748,7 @@ class Parser {
 
   // Strings, numbers, identifiers, sets and binary data: nothing nests.
   [[gnu::noinline]] void ParseScalar(Value& out) {
-    const int line = Line_;
+    const int line = FLine;
     const unsigned char c = Peek();
     if (c == '\'' || c == '#') {
       out = Value::MakeString(ParseString(), line);
@@ -777,7 +772,7 @@ class Parser {
       ParseStringPieces(codes);
       SkipBlanks();
       if (!At('+')) break;
-      ++Pos_;
+      ++FPos;
       SkipBlanks();
       if (!At('\'') && !At('#')) FailExpected("string after '+'");
     }
@@ -789,7 +784,7 @@ class Parser {
       if (At('\'')) {
         ParseQuoted(codes);
       } else if (At('#')) {
-        ++Pos_;
+        ++FPos;
         codes += ParseCharCode();
       } else {
         break;
@@ -798,43 +793,43 @@ class Parser {
   }
 
   void ParseQuoted(std::u16string& codes) {
-    ++Pos_;  // opening quote
+    ++FPos;  // opening quote
     for (;;) {
-      if (AtEnd() || At('\r') || At('\n')) Fail("Unterminated string", Line_);
+      if (AtEnd() || At('\r') || At('\n')) Fail("Unterminated string", FLine);
       const unsigned char c = Peek();
       if (c == '\'') {
         if (Peek(1) != '\'') {
-          ++Pos_;
+          ++FPos;
           return;
         }
         codes += u'\'';
-        Pos_ += 2;
-      } else if (c >= 0x80 && Utf8_) {
-        const int32_t cp = codepage::NextUtf8(Src_, Pos_);
+        FPos += 2;
+      } else if (c >= 0x80 && FUtf8) {
+        const int32_t cp = codepage::NextUtf8(FSrc, FPos);
         if (AppendDecoded(codes, cp) < 0)
           Fail("Character U+" + Hex4(cp) + " has no byte in code page " +
                    std::to_string(codepage::Active().Number()),
-               Line_);
+               FLine);
       } else {
         codes += static_cast<char16_t>(c);
-        ++Pos_;
+        ++FPos;
       }
     }
   }
 
   char16_t ParseCharCode() {
     const bool hex = At('$');
-    if (hex) ++Pos_;
-    const std::size_t start = Pos_;
+    if (hex) ++FPos;
+    const std::size_t start = FPos;
     uint32_t code = 0;
     while (!AtEnd()) {
       const int d = hex ? HexDigit(Peek()) : (IsDigit(Peek()) ? Peek() - '0' : -1);
       if (d < 0) break;
       code = code * (hex ? 16 : 10) + static_cast<uint32_t>(d);
       if (code > 0xFFFF) Fail("Character code out of range (0..65535)");
-      ++Pos_;
+      ++FPos;
     }
-    if (Pos_ == start) FailExpected("character code after '#'");
+    if (FPos == start) FailExpected("character code after '#'");
     return static_cast<char16_t>(code);
   }
 
@@ -847,46 +842,46 @@ class Parser {
 
   // 12, -12, $7F, -$7F, 1.5, 1.5E-3, with an optional float suffix.
   Value ParseNumber() {
-    const int line = Line_;
-    const std::size_t start = Pos_;
+    const int line = FLine;
+    const std::size_t start = FPos;
     const bool negative = At('-');
-    if (negative) ++Pos_;
+    if (negative) ++FPos;
     if (At('$')) {
-      ++Pos_;
-      const std::size_t digits = Pos_;
+      ++FPos;
+      const std::size_t digits = FPos;
       uint64_t v = 0;
       while (!AtEnd() && HexDigit(Peek()) >= 0) {
         if (v >> 60) Fail("Integer out of range");
         v = v * 16 + static_cast<uint64_t>(HexDigit(Peek()));
-        ++Pos_;
+        ++FPos;
       }
-      if (Pos_ == digits) FailExpected("hex digits after '$'");
+      if (FPos == digits) FailExpected("hex digits after '$'");
       CheckNumberEnd(start);
       // Hex spells the bit pattern: $FFFFFFFFFFFFFFFF is -1.
       const auto bits = static_cast<int64_t>(negative ? 0 - v : v);
       return Value::MakeInteger(bits, line);
     }
     if (AtEnd() || !IsDigit(Peek())) FailExpected("digits after '-'");
-    while (!AtEnd() && IsDigit(Peek())) ++Pos_;
+    while (!AtEnd() && IsDigit(Peek())) ++FPos;
     bool isFloat = false;
     if (At('.') && IsDigit(Peek(1))) {
       isFloat = true;
-      ++Pos_;
-      while (!AtEnd() && IsDigit(Peek())) ++Pos_;
+      ++FPos;
+      while (!AtEnd() && IsDigit(Peek())) ++FPos;
     }
     if ((At('e') || At('E')) &&
         (IsDigit(Peek(1)) || ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(Peek(2))))) {
       isFloat = true;
-      Pos_ += 2;
-      while (!AtEnd() && IsDigit(Peek())) ++Pos_;
+      FPos += 2;
+      while (!AtEnd() && IsDigit(Peek())) ++FPos;
     }
-    const std::string_view text = Src_.substr(start, Pos_ - start);
+    const std::string_view text = FSrc.substr(start, FPos - start);
     char suffix = 0;
     const unsigned char s = Peek() | 0x20;
     if (!AtEnd() && (s == 's' || s == 'c' || s == 'd' || s == 'f') && !IsIdentChar(Peek(1))) {
       suffix = static_cast<char>(s);
       isFloat = true;
-      ++Pos_;
+      ++FPos;
     }
     CheckNumberEnd(start);
     if (isFloat) {
@@ -906,15 +901,15 @@ class Parser {
   // `12px` or `1.5.3` is one bad token, not a number and a neighbour.
   void CheckNumberEnd(std::size_t start) {
     if (AtEnd() || !(IsIdentChar(Peek()) || At('.'))) return;
-    std::size_t end = Pos_;
-    while (end < Src_.size() && end - start < 40 && (IsIdentChar(Src_[end]) || Src_[end] == '.'))
+    std::size_t end = FPos;
+    while (end < FSrc.size() && end - start < 40 && (IsIdentChar(FSrc[end]) || FSrc[end] == '.'))
       ++end;
-    Fail("Invalid number '" + std::string(Src_.substr(start, end - start)) + "'");
+    Fail("Invalid number '" + std::string(FSrc.substr(start, end - start)) + "'");
   }
 
   Value ParseSet() {
-    const int line = Line_;
-    ++Pos_;  // [
+    const int line = FLine;
+    ++FPos;  // [
     std::vector<std::string> elements;
     SkipBlanks();
     if (!At(']')) {
@@ -924,17 +919,17 @@ class Parser {
         SkipBlanks();
         if (At(']')) break;
         if (!At(',')) FailExpected("',' or ']'");
-        ++Pos_;
+        ++FPos;
         SkipBlanks();
       }
     }
-    ++Pos_;  // ]
+    ++FPos;  // ]
     return Value::MakeSet(std::move(elements), line);
   }
 
   Value ParseBinary() {
-    const int line = Line_;
-    ++Pos_;  // {
+    const int line = FLine;
+    ++FPos;  // {
     std::string bytes;
     int high = -1;
     for (;;) {
@@ -949,10 +944,10 @@ class Parser {
         bytes += static_cast<char>(high * 16 + d);
         high = -1;
       }
-      ++Pos_;
+      ++FPos;
     }
     if (high >= 0) Fail("Odd number of hex digits in binary data");
-    ++Pos_;  // }
+    ++FPos;  // }
     return Value::MakeBinary(std::move(bytes), line);
   }
 };
@@ -972,8 +967,7 @@ ObjectNode ParseFile(const std::filesystem::path& path) {
   return Parse(buffer.str(), path.string());
 }
 
-// ---------------------------------------------------------------------------
-// Printer
+// --- Printer ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -1004,27 +998,27 @@ void AppendQuoted(std::string& out, std::u16string_view codes) {
 
 class Printer {
  public:
-  explicit Printer(std::string& out) : Out_(out) {}
+  explicit Printer(std::string& out) : FOut(out) {}
 
   void Object(const ObjectNode& node, int indent) {
     Header(node, indent);
     for (const auto& p : node.Properties) PropertyLine(p, indent + 2);
     for (const auto& c : node.Children) Object(c, indent + 2);
     Indent(indent);
-    Out_ += "end\n";
+    FOut += "end\n";
   }
 
   // indent: of the line the value starts on; nested lines go deeper.
   void Value(const vcl::form::Value& v, int indent) {
     switch (v.Kind()) {
       case ValueKind::Integer:
-        Out_ += std::to_string(v.AsInteger());
+        FOut += std::to_string(v.AsInteger());
         break;
       case ValueKind::Float:
         Float(v.AsFloat(), v.FloatSuffix());
         break;
       case ValueKind::Ident:
-        Out_ += v.AsIdent();
+        FOut += v.AsIdent();
         break;
       case ValueKind::Set:
         Set(v.SetElements());
@@ -1045,9 +1039,9 @@ class Printer {
   }
 
  private:
-  std::string& Out_;
+  std::string& FOut;
 
-  void Indent(int n) { Out_.append(static_cast<std::size_t>(n), ' '); }
+  void Indent(int n) { FOut.append(static_cast<std::size_t>(n), ' '); }
 
   // Out of line: keeps the recursive Object frame small.
   [[gnu::noinline]] void Header(const ObjectNode& node, int indent) {
@@ -1057,33 +1051,33 @@ class Printer {
     if (!node.Name.empty()) RequireName(node.Name, false, "Object name");
     RequireName(node.ClassName, true, "Class name");
     Indent(indent);
-    Out_ += kKeyword[kind];
-    Out_ += ' ';
+    FOut += kKeyword[kind];
+    FOut += ' ';
     if (!node.Name.empty()) {
-      Out_ += node.Name;
-      Out_ += ": ";
+      FOut += node.Name;
+      FOut += ": ";
     }
-    Out_ += node.ClassName;
+    FOut += node.ClassName;
     if (node.ChildPos) {
       if (*node.ChildPos < 0) throw std::invalid_argument("Negative child position");
       Index(*node.ChildPos);
     }
-    Out_ += '\n';
+    FOut += '\n';
   }
 
   [[gnu::noinline]] void Index(int64_t n) {
-    Out_ += " [";
-    Out_ += std::to_string(n);
-    Out_ += ']';
+    FOut += " [";
+    FOut += std::to_string(n);
+    FOut += ']';
   }
 
   void PropertyLine(const Property& p, int indent) {
     RequireName(p.Name, true, "Property name");
     Indent(indent);
-    Out_ += p.Name;
-    Out_ += " = ";
+    FOut += p.Name;
+    FOut += " = ";
     Value(p.Val, indent);
-    Out_ += '\n';
+    FOut += '\n';
   }
 
   void Float(double d, char suffix) {
@@ -1092,17 +1086,17 @@ class Printer {
     std::string text(buf, ec == std::errc() ? end : buf);
     // Keep it a float when read back: 2 would be an integer.
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    Out_ += text;
-    if (suffix) Out_ += suffix;
+    FOut += text;
+    if (suffix) FOut += suffix;
   }
 
   void Set(const std::vector<std::string>& elements) {
-    Out_ += '[';
+    FOut += '[';
     for (std::size_t i = 0; i < elements.size(); ++i) {
-      if (i) Out_ += ", ";
-      Out_ += elements[i];
+      if (i) FOut += ", ";
+      FOut += elements[i];
     }
-    Out_ += ']';
+    FOut += ']';
   }
 
   // A long string starts on a line of its own, even as a list item, and goes
@@ -1110,54 +1104,54 @@ class Printer {
   void String(const FormString& s, int indent) {
     const std::u16string_view codes = s.Codes();
     if (codes.size() <= kStringPiece) {
-      AppendQuoted(Out_, codes);
+      AppendQuoted(FOut, codes);
       return;
     }
     for (std::size_t at = 0; at < codes.size(); at += kStringPiece) {
-      Out_ += at ? " +\n" : "\n";
+      FOut += at ? " +\n" : "\n";
       Indent(indent + 2);
-      AppendQuoted(Out_, codes.substr(at, kStringPiece));
+      AppendQuoted(FOut, codes.substr(at, kStringPiece));
     }
   }
 
   void List(const std::vector<vcl::form::Value>& items, int indent) {
-    Out_ += '(';
+    FOut += '(';
     for (const auto& item : items) {
-      Out_ += '\n';
+      FOut += '\n';
       Indent(indent + 2);
       Value(item, indent + 2);
     }
-    Out_ += ')';
+    FOut += ')';
   }
 
   void Binary(const std::string& bytes, int indent) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    Out_ += '{';
+    FOut += '{';
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (i % kBinaryBytesPerLine == 0) {
-        Out_ += '\n';
+        FOut += '\n';
         Indent(indent + 2);
       }
       const auto b = static_cast<unsigned char>(bytes[i]);
-      Out_ += kHex[b >> 4];
-      Out_ += kHex[b & 15];
+      FOut += kHex[b >> 4];
+      FOut += kHex[b & 15];
     }
-    Out_ += '}';
+    FOut += '}';
   }
 
   void Collection(const std::vector<CollectionItem>& items, int indent) {
-    Out_ += '<';
+    FOut += '<';
     for (const auto& item : items) {
-      Out_ += '\n';
+      FOut += '\n';
       Indent(indent + 2);
-      Out_ += "item";
+      FOut += "item";
       if (item.Index) Index(*item.Index);
-      Out_ += '\n';
+      FOut += '\n';
       for (const auto& p : item.Properties) PropertyLine(p, indent + 4);
       Indent(indent + 2);
-      Out_ += "end";
+      FOut += "end";
     }
-    Out_ += '>';
+    FOut += '>';
   }
 };
 
@@ -1185,23 +1179,22 @@ std::string QuoteString(const FormString& s) {
   return out;
 }
 
-// ---------------------------------------------------------------------------
-// ListCursor
+// --- ListCursor ---------------------------------------------------------------------------------
 
-ListCursor::ListCursor(const Value& list) : Items_(&list.ListItems()), ListLine_(list.Line()) {}
+ListCursor::ListCursor(const Value& list) : FItems(&list.ListItems()), FListLine(list.Line()) {}
 
 int ListCursor::Line() const noexcept {
-  return AtEnd() ? ListLine_ : (*Items_)[Pos_].Line();
+  return AtEnd() ? FListLine : (*FItems)[FPos].Line();
 }
 
 const Value& ListCursor::Peek() const {
-  if (AtEnd()) throw SyntaxError("Unexpected end of list", ListLine_);
-  return (*Items_)[Pos_];
+  if (AtEnd()) throw SyntaxError("Unexpected end of list", FListLine);
+  return (*FItems)[FPos];
 }
 
 const Value& ListCursor::Next() {
   const Value& v = Peek();
-  ++Pos_;
+  ++FPos;
   return v;
 }
 

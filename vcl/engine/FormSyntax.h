@@ -34,14 +34,14 @@ class SyntaxError : public std::runtime_error {
  public:
   SyntaxError(std::string message, int line, std::string fileName = {});
 
-  int Line() const noexcept { return Line_; }
-  const std::string& FileName() const noexcept { return FileName_; }
-  const std::string& Message() const noexcept { return Message_; }
+  int Line() const noexcept { return FLine; }
+  const std::string& FileName() const noexcept { return FFileName; }
+  const std::string& Message() const noexcept { return FMessage; }
 
  private:
-  std::string Message_;
-  std::string FileName_;
-  int Line_;
+  std::string FMessage;
+  std::string FFileName;
+  int FLine;
 };
 
 // Deepest nesting of objects, lists and collections the parser accepts.
@@ -63,7 +63,7 @@ inline constexpr int kMaxNesting = 1000;
 class FormString {
  public:
   FormString() = default;
-  explicit FormString(std::u16string codes) : Codes_(std::move(codes)) {}
+  explicit FormString(std::u16string codes) : FCodes(std::move(codes)) {}
 
   // Each byte becomes one code (a byte of the code page).
   static FormString FromAnsi(std::string_view bytes);
@@ -71,9 +71,9 @@ class FormString {
   // code, become '?'.
   static FormString FromUtf8(std::string_view utf8);
 
-  const std::u16string& Codes() const noexcept { return Codes_; }
-  std::size_t Length() const noexcept { return Codes_.size(); }
-  bool Empty() const noexcept { return Codes_.empty(); }
+  const std::u16string& Codes() const noexcept { return FCodes; }
+  std::size_t Length() const noexcept { return FCodes.size(); }
+  bool Empty() const noexcept { return FCodes.empty(); }
   // True when every code is a byte, i.e. Ansi() loses nothing.
   bool IsAnsi() const noexcept;
   // Bytes of the active code page: byte codes as they are, a wide character
@@ -84,13 +84,13 @@ class FormString {
   // UTF-8 text, byte codes read in the active code page.
   std::string Utf8() const;
 
-  void Append(char16_t code) { Codes_.push_back(code); }
+  void Append(char16_t code) { FCodes.push_back(code); }
   friend bool operator==(const FormString&, const FormString&) = default;
 
  private:
   std::optional<std::string> ConvertAnsi(bool exact) const;
 
-  std::u16string Codes_;
+  std::u16string FCodes;
 };
 
 enum class ValueKind : uint8_t {
@@ -133,9 +133,9 @@ class Value {
   static Value MakeBinary(std::string bytes, int line = 0);
   static Value MakeCollection(std::vector<CollectionItem> items, int line = 0);
 
-  ValueKind Kind() const noexcept { return Kind_; }
-  bool Is(ValueKind k) const noexcept { return Kind_ == k; }
-  int Line() const noexcept { return Line_; }
+  ValueKind Kind() const noexcept { return FKind; }
+  bool Is(ValueKind k) const noexcept { return FKind == k; }
+  int Line() const noexcept { return FLine; }
 
   int64_t AsInteger() const;
   // Float, or an Integer converted (a float property may be written as 5).
@@ -159,16 +159,16 @@ class Value {
   friend struct detail::ValueAccess;
   void Require(ValueKind k) const;
 
-  ValueKind Kind_ = ValueKind::Integer;
-  char Suffix_ = 0;
-  int Line_ = 0;
-  int64_t Int_ = 0;
-  double Float_ = 0;
-  FormString Str_;
-  std::string Text_;  // Ident name or Binary bytes
-  std::vector<std::string> Set_;
-  std::vector<Value> List_;
-  std::vector<CollectionItem> Items_;
+  ValueKind FKind = ValueKind::Integer;
+  char FSuffix = 0;
+  int FLine = 0;
+  int64_t FInt = 0;
+  double FFloat = 0;
+  FormString FStr;
+  std::string FText;  // Ident name or Binary bytes
+  std::vector<std::string> FSet;
+  std::vector<Value> FList;
+  std::vector<CollectionItem> FItems;
 };
 
 // A property assignment `Name = value`. Name may be dotted (`Font.Style`).
@@ -259,8 +259,8 @@ class ListCursor {
   explicit ListCursor(const Value& list);
   explicit ListCursor(const Value&&) = delete;
 
-  bool AtEnd() const noexcept { return Pos_ >= Items_->size(); }
-  std::size_t Remaining() const noexcept { return Items_->size() - Pos_; }
+  bool AtEnd() const noexcept { return FPos >= FItems->size(); }
+  std::size_t Remaining() const noexcept { return FItems->size() - FPos; }
   // Line of the next item, or of the list at the end.
   int Line() const noexcept;
   // Next item without moving; throws SyntaxError at the end.
@@ -274,9 +274,9 @@ class ListCursor {
   const std::vector<std::string>& ReadSet() { return Next().SetElements(); }
 
  private:
-  const std::vector<Value>* Items_;
-  int ListLine_;
-  std::size_t Pos_ = 0;
+  const std::vector<Value>* FItems;
+  int FListLine;
+  std::size_t FPos = 0;
 };
 
 }  // namespace vcl::form

@@ -74,12 +74,12 @@ struct Channel {
 
 class BmpReader {
  public:
-  BmpReader(const uint8_t* data, size_t size) : d_(data), n_(size) {}
+  BmpReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
 
   Image Read() {
-    if (n_ < kFileHeaderSize + 12 || d_[0] != 'B' || d_[1] != 'M')
+    if (FSize < kFileHeaderSize + 12 || FData[0] != 'B' || FData[1] != 'M')
       throw CodecError("not a BMP image");
-    return ReadDib(kFileHeaderSize, U32(d_ + 10), false);
+    return ReadDib(kFileHeaderSize, U32(FData + 10), false);
   }
 
   // An icon's image: a DIB without file header whose height counts the colour
@@ -91,52 +91,52 @@ class BmpReader {
   // start (0: right after the palette).
   Image ReadDib(size_t at, uint32_t offBits, bool icon) {
     if (!Has(at, 4)) throw CodecError("BMP header is truncated");
-    const uint32_t hdr = U32(d_ + at);
+    const uint32_t hdr = U32(FData + at);
     if (hdr < 12 || !Has(at, hdr)) throw CodecError("BMP header is truncated");
-    const uint8_t* h = d_ + at;
+    const uint8_t* h = FData + at;
 
     int64_t width, height;
     size_t paletteEntry = 4;
     if (hdr == 12) {  // core header
       width = U16(h + 4);
       height = U16(h + 6);
-      bpp_ = U16(h + 10);
+      FBpp = U16(h + 10);
       paletteEntry = 3;
     } else {
       if (hdr < 16) throw CodecError("BMP header is truncated");
       width = S32(h + 4);
       height = S32(h + 8);
-      bpp_ = U16(h + 14);
-      if (hdr >= 20) compression_ = U32(h + 16);
-      if (hdr >= 36) clrUsed_ = U32(h + 32);
+      FBpp = U16(h + 14);
+      if (hdr >= 20) FCompression = U32(h + 16);
+      if (hdr >= 36) FClrUsed = U32(h + 32);
       // The OS/2 2.x header gives 3 and 4 other meanings (Huffman, RLE24).
-      if (hdr == 64 && compression_ >= 3) throw CodecError("unsupported BMP compression");
+      if (hdr == 64 && FCompression >= 3) throw CodecError("unsupported BMP compression");
     }
-    topDown_ = height < 0;
-    if (topDown_) height = -height;
+    FTopDown = height < 0;
+    if (FTopDown) height = -height;
     if (icon) {
-      if (topDown_ || compression_ != kBiRgb) throw CodecError("malformed icon image");
+      if (FTopDown || FCompression != kBiRgb) throw CodecError("malformed icon image");
       height /= 2;
     }
     CheckDimensions(width, height);
-    width_ = static_cast<int32_t>(width);
-    height_ = static_cast<int32_t>(height);
+    FWidth = static_cast<int32_t>(width);
+    FHeight = static_cast<int32_t>(height);
 
     size_t afterHeader = at + hdr;
     ReadMasks(h, hdr, afterHeader);
-    if (bpp_ <= 8) ReadPalette(afterHeader, paletteEntry, offBits);
+    if (FBpp <= 8) ReadPalette(afterHeader, paletteEntry, offBits);
 
     size_t pixels = offBits;
     if (offBits == 0 || offBits < afterHeader)
-      pixels = afterHeader + palette_.size() * paletteEntry;
-    if (pixels >= n_) throw CodecError("BMP pixel data is missing");
+      pixels = afterHeader + FPalette.size() * paletteEntry;
+    if (pixels >= FSize) throw CodecError("BMP pixel data is missing");
 
     Image img;
-    img.Width = width_;
-    img.Height = height_;
-    img.SourceBitsPerPixel = bpp_;
-    img.Pixels.assign(static_cast<size_t>(width_) * height_, Argb(255, 0, 0, 0));
-    switch (compression_) {
+    img.Width = FWidth;
+    img.Height = FHeight;
+    img.SourceBitsPerPixel = FBpp;
+    img.Pixels.assign(static_cast<size_t>(FWidth) * FHeight, Argb(255, 0, 0, 0));
+    switch (FCompression) {
       case kBiRgb:
       case kBiBitFields:
       case kBiAlphaBitFields:
@@ -144,97 +144,97 @@ class BmpReader {
         break;
       case kBiRle8:
       case kBiRle4:
-        if (topDown_ || bpp_ != (compression_ == kBiRle8 ? 8 : 4))
+        if (FTopDown || FBpp != (FCompression == kBiRle8 ? 8 : 4))
           throw CodecError("malformed RLE BMP");
         ReadRle(pixels, img);
         break;
       default:
         throw CodecError("unsupported BMP compression");
     }
-    if (icon) ApplyIconMask(pixels + Stride(bpp_) * height_, img);
+    if (icon) ApplyIconMask(pixels + Stride(FBpp) * FHeight, img);
     return img;
   }
 
-  size_t Stride(uint32_t bpp) const { return (static_cast<size_t>(width_) * bpp + 31) / 32 * 4; }
+  size_t Stride(uint32_t bpp) const { return (static_cast<size_t>(FWidth) * bpp + 31) / 32 * 4; }
 
   // The 1-bit mask after an icon's colour rows: set bits are transparent. A
   // 32-bit image that carries alpha of its own keeps it; a missing mask
   // leaves the image opaque.
   void ApplyIconMask(size_t at, Image& img) {
-    if (bpp_ == 32 && std::any_of(img.Pixels.begin(), img.Pixels.end(),
+    if (FBpp == 32 && std::any_of(img.Pixels.begin(), img.Pixels.end(),
                                   [](uint32_t p) { return (p >> 24) != 0xFF; }))
       return;
     const size_t stride = Stride(1);
-    if (!Has(at, stride * height_)) return;
-    for (int32_t r = 0; r < height_; ++r) {
-      const uint8_t* src = d_ + at + stride * r;
+    if (!Has(at, stride * FHeight)) return;
+    for (int32_t r = 0; r < FHeight; ++r) {
+      const uint8_t* src = FData + at + stride * r;
       uint32_t* dst = Row(img, r);
-      for (int32_t x = 0; x < width_; ++x)
+      for (int32_t x = 0; x < FWidth; ++x)
         if ((src[x >> 3] >> (7 - (x & 7))) & 1) dst[x] &= 0x00FFFFFFu;
     }
   }
 
-  bool Has(size_t off, size_t len) const { return off <= n_ && len <= n_ - off; }
+  bool Has(size_t off, size_t len) const { return off <= FSize && len <= FSize - off; }
 
   void ReadMasks(const uint8_t* h, uint32_t hdr, size_t& afterHeader) {
-    const bool fields = compression_ == kBiBitFields || compression_ == kBiAlphaBitFields;
-    if (fields && bpp_ != 16 && bpp_ != 32) throw CodecError("malformed BMP bit fields");
-    if (bpp_ == 16) {
-      r_ = Channel(0x7C00), g_ = Channel(0x03E0), b_ = Channel(0x001F);
-    } else if (bpp_ == 32) {
-      r_ = Channel(0x00FF0000), g_ = Channel(0x0000FF00), b_ = Channel(0x000000FF);
-      a_ = Channel(0xFF000000);
+    const bool fields = FCompression == kBiBitFields || FCompression == kBiAlphaBitFields;
+    if (fields && FBpp != 16 && FBpp != 32) throw CodecError("malformed BMP bit fields");
+    if (FBpp == 16) {
+      FRed = Channel(0x7C00), FGreen = Channel(0x03E0), FBlue = Channel(0x001F);
+    } else if (FBpp == 32) {
+      FRed = Channel(0x00FF0000), FGreen = Channel(0x0000FF00), FBlue = Channel(0x000000FF);
+      FAlpha = Channel(0xFF000000);
     }
     if (!fields) return;
-    const size_t count = compression_ == kBiAlphaBitFields ? 4 : 3;
+    const size_t count = FCompression == kBiAlphaBitFields ? 4 : 3;
     uint32_t m[4] = {0, 0, 0, 0};
     if (hdr >= 52) {
       for (size_t i = 0; i < 4 && 40 + 4 * i + 4 <= hdr; ++i) m[i] = U32(h + 40 + 4 * i);
     } else {
       if (!Has(afterHeader, 4 * count)) throw CodecError("BMP bit fields are truncated");
-      for (size_t i = 0; i < count; ++i) m[i] = U32(d_ + afterHeader + 4 * i);
+      for (size_t i = 0; i < count; ++i) m[i] = U32(FData + afterHeader + 4 * i);
       afterHeader += 4 * count;
     }
-    r_ = Channel(m[0]), g_ = Channel(m[1]), b_ = Channel(m[2]), a_ = Channel(m[3]);
+    FRed = Channel(m[0]), FGreen = Channel(m[1]), FBlue = Channel(m[2]), FAlpha = Channel(m[3]);
   }
 
   void ReadPalette(size_t at, size_t entry, uint32_t offBits) {
-    if (bpp_ != 1 && bpp_ != 4 && bpp_ != 8) throw CodecError("unsupported BMP bit depth");
-    size_t count = size_t{1} << bpp_;
-    if (clrUsed_ != 0 && clrUsed_ < count) count = clrUsed_;
+    if (FBpp != 1 && FBpp != 4 && FBpp != 8) throw CodecError("unsupported BMP bit depth");
+    size_t count = size_t{1} << FBpp;
+    if (FClrUsed != 0 && FClrUsed < count) count = FClrUsed;
     // The palette ends where the pixels begin, whatever the header claims.
-    size_t limit = n_;
-    if (offBits > at && offBits < n_) limit = offBits;
-    palette_.assign(count, Argb(255, 0, 0, 0));
+    size_t limit = FSize;
+    if (offBits > at && offBits < FSize) limit = offBits;
+    FPalette.assign(count, Argb(255, 0, 0, 0));
     for (size_t i = 0; i < count; ++i) {
       size_t p = at + i * entry;
       if (p + 3 > limit) break;
-      palette_[i] = Argb(255, d_[p + 2], d_[p + 1], d_[p]);
+      FPalette[i] = Argb(255, FData[p + 2], FData[p + 1], FData[p]);
     }
   }
 
   uint32_t PaletteColor(uint32_t index) const {
-    return index < palette_.size() ? palette_[index] : Argb(255, 0, 0, 0);
+    return index < FPalette.size() ? FPalette[index] : Argb(255, 0, 0, 0);
   }
 
   uint32_t* Row(Image& img, int32_t fileRow) const {
-    int32_t y = topDown_ ? fileRow : height_ - 1 - fileRow;
-    return img.Pixels.data() + static_cast<size_t>(y) * width_;
+    int32_t y = FTopDown ? fileRow : FHeight - 1 - fileRow;
+    return img.Pixels.data() + static_cast<size_t>(y) * FWidth;
   }
 
   void ReadUncompressed(size_t at, Image& img) {
-    if (bpp_ != 1 && bpp_ != 4 && bpp_ != 8 && bpp_ != 16 && bpp_ != 24 && bpp_ != 32)
+    if (FBpp != 1 && FBpp != 4 && FBpp != 8 && FBpp != 16 && FBpp != 24 && FBpp != 32)
       throw CodecError("unsupported BMP bit depth");
-    const size_t rowBytes = (static_cast<size_t>(width_) * bpp_ + 7) / 8;
-    const size_t stride = (static_cast<size_t>(width_) * bpp_ + 31) / 32 * 4;
-    if (!Has(at, stride * (height_ - 1) + rowBytes))
+    const size_t rowBytes = (static_cast<size_t>(FWidth) * FBpp + 7) / 8;
+    const size_t stride = (static_cast<size_t>(FWidth) * FBpp + 31) / 32 * 4;
+    if (!Has(at, stride * (FHeight - 1) + rowBytes))
       throw CodecError("BMP pixel data is truncated");
     bool anyAlpha = false;
-    for (int32_t r = 0; r < height_; ++r) {
-      const uint8_t* src = d_ + at + stride * r;
+    for (int32_t r = 0; r < FHeight; ++r) {
+      const uint8_t* src = FData + at + stride * r;
       uint32_t* dst = Row(img, r);
-      for (int32_t x = 0; x < width_; ++x) {
-        switch (bpp_) {
+      for (int32_t x = 0; x < FWidth; ++x) {
+        switch (FBpp) {
           case 1:
             dst[x] = PaletteColor((src[x >> 3] >> (7 - (x & 7))) & 1);
             break;
@@ -248,32 +248,32 @@ class BmpReader {
             dst[x] = Argb(255, src[3 * x + 2], src[3 * x + 1], src[3 * x]);
             break;
           default: {
-            uint32_t v = bpp_ == 16 ? U16(src + 2 * x) : U32(src + 4 * x);
-            uint32_t a = a_.Get(v, 255);
+            uint32_t v = FBpp == 16 ? U16(src + 2 * x) : U32(src + 4 * x);
+            uint32_t a = FAlpha.Get(v, 255);
             anyAlpha = anyAlpha || a != 0;
-            dst[x] = Argb(a, r_.Get(v, 0), g_.Get(v, 0), b_.Get(v, 0));
+            dst[x] = Argb(a, FRed.Get(v, 0), FGreen.Get(v, 0), FBlue.Get(v, 0));
           }
         }
       }
     }
     // The alpha byte of a plain 32-bit bitmap is mostly left zero by its
     // writer; such an image is opaque, not invisible.
-    if (bpp_ >= 16 && !anyAlpha)
+    if (FBpp >= 16 && !anyAlpha)
       for (uint32_t& p : img.Pixels) p |= 0xFF000000u;
   }
 
   void ReadRle(size_t at, Image& img) {
     // Pixels that the stream skips keep palette entry 0.
     std::fill(img.Pixels.begin(), img.Pixels.end(), PaletteColor(0));
-    const bool four = compression_ == kBiRle4;
+    const bool four = FCompression == kBiRle4;
     int64_t x = 0, y = 0;  // y counts file rows, bottom first
     size_t p = at;
     auto put = [&](uint32_t index) {
-      if (x < width_ && y < height_) Row(img, static_cast<int32_t>(y))[x] = PaletteColor(index);
+      if (x < FWidth && y < FHeight) Row(img, static_cast<int32_t>(y))[x] = PaletteColor(index);
       ++x;
     };
-    while (p + 1 < n_ && y < height_) {
-      uint8_t count = d_[p], value = d_[p + 1];
+    while (p + 1 < FSize && y < FHeight) {
+      uint8_t count = FData[p], value = FData[p + 1];
       p += 2;
       if (count > 0) {
         for (int i = 0; i < count; ++i) put(four ? ((i & 1) ? value & 0xF : value >> 4) : value);
@@ -285,30 +285,30 @@ class BmpReader {
       } else if (value == 1) {  // end of bitmap
         break;
       } else if (value == 2) {  // delta
-        if (p + 1 >= n_) break;
-        x += d_[p];
-        y += d_[p + 1];
+        if (p + 1 >= FSize) break;
+        x += FData[p];
+        y += FData[p + 1];
         p += 2;
       } else {  // absolute run of `value` pixels, padded to 16 bits
         size_t bytes = four ? (value + 1) / 2 : value;
         if (!Has(p, bytes)) break;
         for (int i = 0; i < value; ++i)
-          put(four ? ((i & 1) ? d_[p + i / 2] & 0xF : d_[p + i / 2] >> 4) : d_[p + i]);
+          put(four ? ((i & 1) ? FData[p + i / 2] & 0xF : FData[p + i / 2] >> 4) : FData[p + i]);
         p += bytes + (bytes & 1);
       }
     }
   }
 
-  const uint8_t* d_;
-  size_t n_;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-  uint32_t bpp_ = 0;
-  uint32_t compression_ = kBiRgb;
-  uint32_t clrUsed_ = 0;
-  bool topDown_ = false;
-  Channel r_, g_, b_, a_;
-  std::vector<uint32_t> palette_;
+  const uint8_t* FData;
+  size_t FSize;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  uint32_t FBpp = 0;
+  uint32_t FCompression = kBiRgb;
+  uint32_t FClrUsed = 0;
+  bool FTopDown = false;
+  Channel FRed, FGreen, FBlue, FAlpha;
+  std::vector<uint32_t> FPalette;
 };
 
 struct PngImage {

@@ -241,8 +241,7 @@ TPixelFormat FormatOfDepth(int32_t bits) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Colours
+// --- Colours ------------------------------------------------------------------------------------
 
 TColor ColorToRGB(TColor color) {
   if (color >= 0) return color;
@@ -330,8 +329,7 @@ bool IdentToCharset(const String& ident, int32_t& charset) {
   return false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Fonts, pens and brushes
+// --- Fonts, pens and brushes --------------------------------------------------------------------
 
 void TGraphicsObject::Changed() {
   if (FOnChange.Assigned()) FOnChange(this);
@@ -498,8 +496,7 @@ void TBrush::SetStyle(TBrushStyle Value) {
   Changed();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Canvas
+// --- Canvas -------------------------------------------------------------------------------------
 
 struct TCanvas::Device {
   raster::Surface Surface;
@@ -966,8 +963,7 @@ void TCanvas::DrawFocusRect(const TRect& Rect) {
   Changed();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Pictures
+// --- Pictures -----------------------------------------------------------------------------------
 
 void TGraphic::SetTransparent(bool Value) {
   if (Value == FTransparent) return;
@@ -1213,8 +1209,7 @@ void TBitmap::WriteData(TStream* Stream) {
   if (size) Stream->WriteBuffer(bytes.data(), size);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Icons
+// --- Icons --------------------------------------------------------------------------------------
 
 TIcon::TIcon() = default;
 TIcon::~TIcon() = default;
@@ -1304,8 +1299,7 @@ void TIcon::WriteData(TStream* Stream) {
   SaveToStream(Stream);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Pictures
+// --- Pictures -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -1467,8 +1461,7 @@ void TPicture::WriteData(TStream* Stream) {
   FGraphic->WriteData(Stream);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Type information
+// --- Type information ---------------------------------------------------------------------------
 
 namespace {
 

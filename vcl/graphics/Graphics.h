@@ -31,8 +31,7 @@ namespace imagecodec {
 struct Image;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Colours
+// --- Colours ------------------------------------------------------------------------------------
 
 // 0x00BBGGRR for a plain colour; 0x80000000 | index for a system colour,
 // which ColorToRGB resolves through the system palette. Signed, as the form
@@ -138,8 +137,7 @@ class EInvalidGraphic : public Exception {
   using Exception::Exception;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Fonts, pens and brushes
+// --- Fonts, pens and brushes --------------------------------------------------------------------
 
 // Base of TFont, TPen and TBrush: raises OnChange once after each change of
 // a property (not when a property is set to the value it has).
@@ -314,8 +312,7 @@ class TBrush : public TGraphicsObject {
   TBrushStyle FStyle = bsSolid;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Canvas
+// --- Canvas -------------------------------------------------------------------------------------
 
 class TBitmap;
 class TCanvas;
@@ -493,8 +490,7 @@ class TCanvas : public TPersistent {
   TNotifyEvent FOnChange;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Pictures
+// --- Pictures -----------------------------------------------------------------------------------
 
 enum TPixelFormat : uint8_t {
   pfDevice,

@@ -70,18 +70,18 @@ TComponent* TApplication::CreateFormFromFile(const String& Path) {
   return CreateFormFromText(s.str(), Path);
 }
 
-// The message loop ------------------------------------------------------------------------------
+// --- The message loop ---------------------------------------------------------------------------
 
 bool TApplication::ProcessMessage() {
   auto& wm = WM();
-  if (wm.DeliverPosted()) return true;
+  if (wm.Queue().DeliverOne()) return true;
   backend::Event e;
   if (wm.Backend().PollEvent(e)) {
     DispatchInputEvent(e);
     return true;
   }
-  if (wm.PaintOne()) return true;
-  if (wm.FireDueTimer()) return true;
+  if (wm.Surfaces().PaintOne()) return true;
+  if (wm.Timers().FireDueTimer()) return true;
   return false;
 }
 
@@ -91,17 +91,17 @@ void TApplication::ProcessMessages() {
   // painted a bounded number of times per call, the rest waits for the next call.
   int paintsLeft = 64;
   for (;;) {
-    if (wm.DeliverPosted()) continue;
+    if (wm.Queue().DeliverOne()) continue;
     backend::Event e;
     if (wm.Backend().PollEvent(e)) {
       DispatchInputEvent(e);
       continue;
     }
-    if (paintsLeft > 0 && wm.PaintOne()) {
+    if (paintsLeft > 0 && wm.Surfaces().PaintOne()) {
       --paintsLeft;
       continue;
     }
-    if (wm.FireDueTimer()) continue;
+    if (wm.Timers().FireDueTimer()) continue;
     break;
   }
 }
@@ -112,7 +112,7 @@ void TApplication::Idle() {
   if (!done) return;
   auto& be = WM().Backend();
   if (be.CanWait()) {
-    uint64_t next = WM().NextTimerDue();
+    uint64_t next = WM().Timers().NextTimerDue();
     uint64_t now = WM().Now();
     int32_t timeout =
         next == std::numeric_limits<uint64_t>::max()
@@ -137,8 +137,8 @@ void TApplication::Run() {
     try {
       if (!ProcessMessage()) {
         Idle();
-        if (!wm.Backend().CanWait() && !DoHeadlessIdle() && wm.Queue.empty() && !wm.HasInvalid() &&
-            wm.NextTimerDue() > wm.Now())
+        if (!wm.Backend().CanWait() && !DoHeadlessIdle() && wm.Queue().Empty() &&
+            !wm.Surfaces().HasInvalid() && wm.Timers().NextTimerDue() > wm.Now())
           break;  // headless: nothing will ever come
       }
     } catch (const EAbort&) {
@@ -169,7 +169,7 @@ bool TApplication::PostMessage(HWND Window, Cardinal Msg, WPARAM WParam, LPARAM 
 }
 
 int TApplication::PendingMessageCount() const {
-  return static_cast<int>(WM().Queue.size());
+  return static_cast<int>(WM().Queue().Size());
 }
 
 int TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
@@ -181,12 +181,12 @@ int TApplication::MessageBox(const String& Text, const String& Caption, UINT Fla
   return answer;
 }
 
-// Hints -----------------------------------------------------------------------------------------
+// --- Hints --------------------------------------------------------------------------------------
 
 void TApplication::SetShowHint(bool Value) {
   if (FShowHint == Value) return;
   FShowHint = Value;
-  if (!Value) CancelHintState();
+  if (!Value) WM().Input().Hints().Cancel();
 }
 
 void TApplication::SetHint(const String& Value) {
@@ -196,20 +196,19 @@ void TApplication::SetHint(const String& Value) {
 }
 
 void TApplication::CancelHint() {
-  CancelHintState();
+  WM().Input().Hints().Cancel();
 }
 
 THintWindow* TApplication::HintWindow() const {
-  auto& wm = WM();
-  return wm.HintShown ? wm.HintWindow : nullptr;
+  return WM().Input().Hints().ShownWindow();
 }
 
 TControl* TApplication::HintControl() const {
-  return WM().HintControl.Get();
+  return WM().Input().Hints().Control();
 }
 
 void TApplication::Reset() {
-  CancelHintState();
+  WM().Input().Hints().Cancel();
   FMainForm = nullptr;
   DestroyComponents();
   WM().Reset();
@@ -238,7 +237,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 TScreen::~TScreen() = default;
 
 TCustomForm* TScreen::ActiveForm() const {
-  return WM().ActiveRoot.As<TCustomForm>();
+  return dynamic_cast<TCustomForm*>(WM().Input().Focus().ActiveRoot());
 }
 
 TWinControl* TScreen::ActiveControl() const {
@@ -248,8 +247,8 @@ TWinControl* TScreen::ActiveControl() const {
 
 void TScreen::SetCursor(TCursor Value) {
   FCursor = Value;
-  if (auto* root = WM().ActiveRoot.As<TWinControl>())
-    if (auto* t = WM().TopLevelOf(root)) WM().Backend().SetCursor(t->Surface, Value);
+  if (auto* root = WM().Input().Focus().ActiveRoot())
+    if (auto* t = WM().Surfaces().TopLevelOf(root)) WM().Backend().SetCursor(t->Surface, Value);
 }
 
 int TScreen::Width() const {

@@ -25,17 +25,17 @@ int32_t KeyData(bool alt, bool repeat, bool up) {
 
 // The control keys go to: the focused window, else the active top-level window.
 TWinControl* KeyTarget() {
-  auto& wm = WM();
-  if (TWinControl* f = wm.Find(wm.Focus)) return f;
-  auto* root = wm.ActiveRoot.As<TWinControl>();
+  auto& focus = WM().Input().Focus();
+  if (TWinControl* f = FindControl(focus.Focus())) return f;
+  auto* root = focus.ActiveRoot();
   if (root && root->HandleAllocated() && root->Showing()) return root;
   return nullptr;
 }
 
 void RouteKeyDown(const backend::Event& e) {
-  auto& wm = WM();
+  auto& keys = WM().Input().Keys();
   const bool alt = (e.Shift & backend::kAlt) && !(e.Shift & backend::kCtrl);
-  wm.SuppressChar = false;
+  keys.SetSuppressChar(false);
   TWinControl* target = KeyTarget();
   if (!target) return;
   TControlRef ref(target);
@@ -46,7 +46,7 @@ void RouteKeyDown(const backend::Event& e) {
   m.LParam = data;
   target->Perform(m);
   if (m.Result == 1) {
-    wm.SuppressChar = true;
+    keys.SetSuppressChar(true);
     return;
   }
   if (m.Result == 2) return;
@@ -74,11 +74,7 @@ void RouteKeyUp(const backend::Event& e) {
 }
 
 void RouteChar(const backend::Event& e) {
-  auto& wm = WM();
-  if (wm.SuppressChar) {
-    wm.SuppressChar = false;
-    return;
-  }
+  if (WM().Input().Keys().TakeSuppressChar()) return;
   TWinControl* target = KeyTarget();
   if (!target) return;
   TControlRef ref(target);
@@ -157,7 +153,7 @@ Hit HitTest(TWinControl* root, TPoint p) {
 }
 
 TPoint ToClient(TControl* c, TPoint rootPoint) {
-  TPoint o = WindowManager::ClientOriginInRoot(c);
+  TPoint o = Compositor::ClientOriginInRoot(c);
   return {rootPoint.X - o.X, rootPoint.Y - o.Y};
 }
 
@@ -167,12 +163,12 @@ LPARAM PosParam(TPoint p) {
 }
 
 void UpdateMouseControl(TControl* c) {
-  auto& wm = WM();
-  TControl* old = wm.MouseControl.Get();
+  auto& mouse = WM().Input().Mouse();
+  TControl* old = mouse.Control();
   if (old == c) return;
-  wm.MouseControl = c;
+  mouse.SetControl(c);
   if (old) old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
-  if (c && wm.MouseControl.Get() == c) c->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(c));
+  if (c && mouse.Control() == c) c->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(c));
 }
 
 // Scroll bars: a press on an arrow scrolls a line, on the track a page, on the thumb starts
@@ -189,12 +185,12 @@ bool ScrollBarMouseDown(TWinControl* w, TPoint wp) {
     else if (g.Arrow2.Contains(wp))
       code = SB_LINEDOWN;
     else if (g.ThumbLength > 0 && g.Thumb.Contains(wp)) {
-      auto t = std::make_unique<WindowManager::ScrollTrack>();
-      t->Window = w;
-      t->Bar = bar;
-      t->GrabOffset = (g.Vertical ? wp.Y - g.Thumb.Top : wp.X - g.Thumb.Left);
-      t->Pos = w->ScrollBar(bar).Info.nPos;
-      WM().Scroll = std::move(t);
+      MouseState::ScrollTrack t;
+      t.Window = w;
+      t.Bar = bar;
+      t.GrabOffset = (g.Vertical ? wp.Y - g.Thumb.Top : wp.X - g.Thumb.Left);
+      t.Pos = w->ScrollBar(bar).Info.nPos;
+      WM().Input().Mouse().BeginScroll(t);
       return true;
     } else {
       const int along = g.Vertical ? wp.Y : wp.X;
@@ -210,32 +206,33 @@ bool ScrollBarMouseDown(TWinControl* w, TPoint wp) {
 }
 
 void ScrollTrackMouse(TPoint rootPoint, EventKind kind) {
-  auto& wm = WM();
-  auto* w = wm.Scroll->Window.As<TWinControl>();
+  auto& mouse = WM().Input().Mouse();
+  MouseState::ScrollTrack* track = mouse.Scroll();
+  auto* w = track->Window.As<TWinControl>();
   if (!w) {
-    wm.Scroll.reset();
+    mouse.EndScroll();
     return;
   }
-  const int bar = wm.Scroll->Bar;
+  const int bar = track->Bar;
   const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   ScrollBarGeometry g = GetScrollBarGeometry(w, bar);
-  TPoint o = WindowManager::OriginInRoot(w);
+  TPoint o = Compositor::OriginInRoot(w);
   TPoint wp{rootPoint.X - o.X, rootPoint.Y - o.Y};
-  int pos = wm.Scroll->Pos;
+  int pos = track->Pos;
   if (g.Active && g.TrackLength > g.ThumbLength) {
-    const int along = (g.Vertical ? wp.Y : wp.X) - wm.Scroll->GrabOffset - g.TrackStart;
+    const int along = (g.Vertical ? wp.Y : wp.X) - track->GrabOffset - g.TrackStart;
     const int span = g.TrackLength - g.ThumbLength;
     const int clamped = std::clamp(along, 0, span);
     pos = g.MinPos + static_cast<int>((int64_t(clamped) * (g.MaxPos - g.MinPos) + span / 2) / span);
   }
   TControlRef ref(w);
   if (kind == EventKind::MouseMove) {
-    if (pos != wm.Scroll->Pos) {
-      wm.Scroll->Pos = pos;
+    if (pos != track->Pos) {
+      track->Pos = pos;
       w->Perform(msg, MakeWParam(SB_THUMBTRACK, static_cast<Word>(pos)), 0);
     }
   } else if (kind == EventKind::MouseUp) {
-    wm.Scroll.reset();
+    mouse.EndScroll();
     w->Perform(msg, MakeWParam(SB_THUMBPOSITION, static_cast<Word>(pos)), 0);
     if (auto* ww = ref.As<TWinControl>()) ww->Perform(msg, SB_ENDSCROLL, 0);
   }
@@ -243,7 +240,7 @@ void ScrollTrackMouse(TPoint rootPoint, EventKind kind) {
 
 // The pointer shape over a control: the screen's when set, else what the window answers to
 // WM_SETCURSOR, else the Cursor of the control or its nearest parent that has one.
-void UpdateCursor(WindowManager::TopLevel* t, TControl* c, bool nonClient) {
+void UpdateCursor(Compositor::TopLevel* t, TControl* c, bool nonClient) {
   TCursor cursor = Screen->Cursor();
   if (cursor == crDefault) {
     TWinControl* w = dynamic_cast<TWinControl*>(c);
@@ -261,23 +258,22 @@ void UpdateCursor(WindowManager::TopLevel* t, TControl* c, bool nonClient) {
 
 void RouteMouse(const backend::Event& e) {
   auto& wm = WM();
-  WindowManager::TopLevel* t = wm.TopLevelForSurface(e.Surface);
+  auto& input = wm.Input();
+  Compositor::TopLevel* t = wm.Surfaces().ForSurface(e.Surface);
   if (!t) return;
   TWinControl* root = t->Window;
   TControlRef rootRef(root);
   const TPoint pos{e.X, e.Y};
   uint8_t bit = e.Button == 0 ? backend::kLeft : e.Button == 1 ? backend::kRight : backend::kMiddle;
-  if (e.Kind == EventKind::MouseDown) wm.Buttons |= bit;
-  if (e.Kind == EventKind::MouseUp) wm.Buttons &= static_cast<uint8_t>(~bit);
-  wm.LastMouseRoot = pos;
-  wm.LastMouseRootWindow = root;
+  if (e.Kind == EventKind::MouseDown) input.Mouse().Press(bit);
+  if (e.Kind == EventKind::MouseUp) input.Mouse().Release(bit);
 
-  if (wm.Scroll) {
+  if (input.Mouse().Scroll()) {
     ScrollTrackMouse(pos, e.Kind);
     return;
   }
-  if (wm.Drag) {
-    wm.DragMouse(root, pos, e.Kind);
+  if (input.Drag().Active()) {
+    input.Drag().Mouse(root, pos, e.Kind);
     return;
   }
   if (t->Disabled || !root->Enabled()) {
@@ -285,24 +281,25 @@ void RouteMouse(const backend::Event& e) {
     return;
   }
 
-  TControl* capture = wm.CaptureControl();
+  TControl* capture = input.Focus().Capture();
   Hit hit;
-  if (capture && WindowManager::RootOf(capture) == root)
+  if (capture && Compositor::RootOf(capture) == root)
     hit.Control = capture;
   else
     hit = HitTest(root, pos);
   TControlRef target(hit.Control);
 
-  if (e.Kind == EventKind::MouseDown || e.Kind == EventKind::MouseUp) CancelHintState();
+  auto& hints = input.Hints();
+  if (e.Kind == EventKind::MouseDown || e.Kind == EventKind::MouseUp) hints.Cancel();
   if (!capture) UpdateMouseControl(hit.Control);
   if (e.Kind == EventKind::MouseMove && !capture) {
-    if (wm.HintControl.Raw() != hit.Control) {
-      CancelHintState();
-      StartHintFor(hit.Control);
+    if (!hints.IsFor(hit.Control)) {
+      hints.Cancel();
+      hints.Start(hit.Control);
     }
   }
 
-  if (e.Kind == EventKind::MouseDown && wm.ActiveRoot.Raw() != root) {
+  if (e.Kind == EventKind::MouseDown && !input.Focus().IsActiveRoot(root)) {
     // A click into an inactive window activates it.
     if (auto* f = dynamic_cast<TCustomForm*>(root)) {
       f->SetWindowFocus();
@@ -320,7 +317,7 @@ void RouteMouse(const backend::Event& e) {
     return;
   }
   const TPoint local = ToClient(c, pos);
-  const Word keys = MouseKeys(e.Shift, wm.Buttons);
+  const Word keys = MouseKeys(e.Shift, input.Mouse().Buttons());
   switch (e.Kind) {
     case EventKind::MouseMove:
       c->Perform(WM_MOUSEMOVE, keys, PosParam(local));
@@ -340,7 +337,7 @@ void RouteMouse(const backend::Event& e) {
     case EventKind::MouseWheel: {
       TPoint screen = c->ClientToScreen(local);
       // The wheel goes to the focused control, as the window system sends it.
-      TWinControl* f = wm.Find(wm.Focus);
+      TWinControl* f = FindControl(input.Focus().Focus());
       TControl* wheelTarget = f ? static_cast<TControl*>(f) : c;
       wheelTarget->Perform(WM_MOUSEWHEEL,
                            MakeWParam(keys, static_cast<Word>(static_cast<int16_t>(e.WheelDelta))),
@@ -353,12 +350,12 @@ void RouteMouse(const backend::Event& e) {
 }
 
 void RouteResize(const backend::Event& e) {
-  if (WindowManager::TopLevel* t = WM().TopLevelForSurface(e.Surface))
+  if (Compositor::TopLevel* t = WM().Surfaces().ForSurface(e.Surface))
     t->Window->SetClientSize(e.Width, e.Height);
 }
 
 void RouteMove(const backend::Event& e) {
-  if (WindowManager::TopLevel* t = WM().TopLevelForSurface(e.Surface)) {
+  if (Compositor::TopLevel* t = WM().Surfaces().ForSurface(e.Surface)) {
     TRect in = t->Window->NonClientInsets();
     t->Window->SetBounds(e.X - in.Left, e.Y - in.Top, t->Window->Width(), t->Window->Height());
   }
@@ -368,23 +365,21 @@ void RouteMove(const backend::Event& e) {
 
 void DispatchInputEvent(const backend::Event& e) {
   auto& wm = WM();
+  auto& input = wm.Input();
   switch (e.Kind) {
     case EventKind::KeyDown:
-      wm.SetModifiers(e.Shift);
-      if (e.Key < 256) {
-        if (!e.Repeat && !wm.KeyDown[e.Key]) wm.KeyToggle[e.Key] ^= 1;
-        wm.KeyDown[e.Key] = 1;
-      }
-      CancelHintState();
-      if (wm.Drag && e.Key == VK_ESCAPE) {
-        wm.FinishDrag(false);
+      input.Keys().SetModifiers(e.Shift);
+      input.Keys().Press(e.Key, e.Repeat);
+      input.Hints().Cancel();
+      if (input.Drag().Active() && e.Key == VK_ESCAPE) {
+        input.Drag().Finish(false);
         return;
       }
       RouteKeyDown(e);
       break;
     case EventKind::KeyUp:
-      if (e.Key < 256) wm.KeyDown[e.Key] = 0;
-      wm.SetModifiers(e.Shift);
+      input.Keys().Release(e.Key);
+      input.Keys().SetModifiers(e.Shift);
       RouteKeyUp(e);
       break;
     case EventKind::Char:
@@ -394,15 +389,15 @@ void DispatchInputEvent(const backend::Event& e) {
     case EventKind::MouseDown:
     case EventKind::MouseUp:
     case EventKind::MouseWheel:
-      wm.SetModifiers(e.Shift);
+      input.Keys().SetModifiers(e.Shift);
       RouteMouse(e);
       break;
     case EventKind::MouseLeave:
       UpdateMouseControl(nullptr);
-      CancelHintState();
+      input.Hints().Cancel();
       break;
     case EventKind::CloseRequest:
-      if (auto* t = wm.TopLevelForSurface(e.Surface)) {
+      if (auto* t = wm.Surfaces().ForSurface(e.Surface)) {
         if (t->Disabled) break;
         t->Window->Perform(WM_CLOSE);
       }
@@ -414,15 +409,15 @@ void DispatchInputEvent(const backend::Event& e) {
       RouteMove(e);
       break;
     case EventKind::Activate:
-      if (auto* t = wm.TopLevelForSurface(e.Surface)) {
+      if (auto* t = wm.Surfaces().ForSurface(e.Surface)) {
         if (auto* f = dynamic_cast<TCustomForm*>(t->Window); f && !t->Disabled) f->SetWindowFocus();
       }
       break;
     case EventKind::Deactivate:
       break;
     case EventKind::Expose:
-      if (auto* t = wm.TopLevelForSurface(e.Surface))
-        wm.InvalidateRootRect(t->Window, t->Window->ClientRect());
+      if (auto* t = wm.Surfaces().ForSurface(e.Surface))
+        wm.Surfaces().InvalidateRootRect(t->Window, t->Window->ClientRect());
       break;
     case EventKind::Quit:
       Application->Terminate();
@@ -434,101 +429,130 @@ void DispatchInputEvent(const backend::Event& e) {
 
 // --- Dragging -----------------------------------------------------------------------------------
 
+struct DragTracker::State {
+  TControlRef Source;
+  TDragObject* Object = nullptr;
+  bool OwnObject = false;
+  bool Started = false;
+  TPoint StartPos;  // screen
+  int Threshold = 5;
+  TControlRef Target;
+  bool Accepted = false;
+};
+
 namespace {
-TObject* DragSourceObject(const WindowManager::DragState& d) {
-  if (auto* co = dynamic_cast<TDragControlObject*>(d.Object)) return co->Control();
-  return d.Object;
+TObject* DragSourceObject(const TDragObject* object) {
+  if (auto* co = dynamic_cast<const TDragControlObject*>(object)) return co->Control();
+  return const_cast<TDragObject*>(object);
 }
 }  // namespace
 
-void WindowManager::StartDrag() {
-  DragState& d = *Drag;
-  TControl* src = d.Source.Get();
+DragTracker::DragTracker() = default;
+DragTracker::~DragTracker() = default;
+
+bool DragTracker::IsSource(const TControl* c) const {
+  return FDrag && FDrag->Source.Raw() == c;
+}
+
+void DragTracker::Begin(TControl* source, int threshold, TPoint startPos, bool immediate) {
+  auto d = std::make_unique<State>();
+  d->Source = source;
+  d->Threshold = threshold;
+  d->StartPos = startPos;
+  FDrag = std::move(d);
+  WM().Input().Focus().SetCapture(nullptr);
+  if (!immediate) return;
+  Start();
+  if (FDrag && FDrag->Started) FDrag->Object->DragPos = startPos;
+}
+
+void DragTracker::Start() {
+  TControl* src = FDrag->Source.Get();
   if (!src) return;
   TDragObject* obj = nullptr;
   src->DoStartDrag(obj);
-  if (!Drag) return;
+  if (!FDrag) return;
   if (!obj) {
     obj = new TDragControlObject(src);
-    Drag->OwnObject = true;
+    FDrag->OwnObject = true;
   }
-  Drag->Object = obj;
-  Drag->Started = true;
+  FDrag->Object = obj;
+  FDrag->Started = true;
 }
 
-void WindowManager::DragMouse(TWinControl* root, TPoint pos, backend::EventKind kind) {
-  TControl* src = Drag->Source.Get();
+void DragTracker::Mouse(TWinControl* root, TPoint pos, backend::EventKind kind) {
+  TControl* src = FDrag->Source.Get();
   if (!src) {
-    FinishDrag(false);
+    Finish(false);
     return;
   }
   TPoint screen = root->ClientToScreen(pos);
-  if (!Drag->Started) {
+  if (!FDrag->Started) {
     if (kind == backend::EventKind::MouseUp) {
-      Drag.reset();  // released before the drag began: nothing was dragged
+      FDrag.reset();  // released before the drag began: nothing was dragged
       return;
     }
     if (kind != backend::EventKind::MouseMove) return;
-    if (std::abs(screen.X - Drag->StartPos.X) < Drag->Threshold &&
-        std::abs(screen.Y - Drag->StartPos.Y) < Drag->Threshold)
+    if (std::abs(screen.X - FDrag->StartPos.X) < FDrag->Threshold &&
+        std::abs(screen.Y - FDrag->StartPos.Y) < FDrag->Threshold)
       return;
-    StartDrag();
-    if (!Drag || !Drag->Started) return;
+    Start();
+    if (!FDrag || !FDrag->Started) return;
   }
-  Drag->Object->DragPos = screen;
+  FDrag->Object->DragPos = screen;
   Hit hit = HitTest(root, pos);
   TControl* target = hit.Control;
-  TObject* source = DragSourceObject(*Drag);
+  TObject* source = DragSourceObject(FDrag->Object);
   if (kind == backend::EventKind::MouseMove) {
-    TControl* old = Drag->Target.Get();
+    TControl* old = FDrag->Target.Get();
     if (old != target) {
       if (old) {
         bool acc = false;
         TPoint lp = old->ScreenToClient(screen);
         old->DragOver(source, lp.X, lp.Y, dsDragLeave, acc);
-        if (!Drag) return;
+        if (!FDrag) return;
       }
-      Drag->Target = target;
-      Drag->Accepted = false;
+      FDrag->Target = target;
+      FDrag->Accepted = false;
       if (target) {
         bool acc = false;
         TPoint lp = target->ScreenToClient(screen);
         target->DragOver(source, lp.X, lp.Y, dsDragEnter, acc);
-        if (!Drag) return;
-        Drag->Accepted = acc;
+        if (!FDrag) return;
+        FDrag->Accepted = acc;
       }
     } else if (target) {
       bool acc = false;
       TPoint lp = target->ScreenToClient(screen);
       target->DragOver(source, lp.X, lp.Y, dsDragMove, acc);
-      if (!Drag) return;
-      Drag->Accepted = acc;
+      if (!FDrag) return;
+      FDrag->Accepted = acc;
     }
-    Drag->Object->DragTarget = Drag->Accepted ? target : nullptr;
-    if (TopLevel* t = TopLevelOf(root))
-      Backend().SetCursor(t->Surface, Drag->Accepted ? src->DragCursor() : crNoDrop);
+    FDrag->Object->DragTarget = FDrag->Accepted ? target : nullptr;
+    if (auto* t = WM().Surfaces().TopLevelOf(root))
+      WM().Backend().SetCursor(t->Surface, FDrag->Accepted ? src->DragCursor() : crNoDrop);
   } else if (kind == backend::EventKind::MouseUp) {
-    if (target != Drag->Target.Get()) {
-      Drag->Target = target;
+    if (target != FDrag->Target.Get()) {
+      FDrag->Target = target;
       bool acc = false;
       if (target) {
         TPoint lp = target->ScreenToClient(screen);
         target->DragOver(source, lp.X, lp.Y, dsDragMove, acc);
-        if (!Drag) return;
+        if (!FDrag) return;
       }
-      Drag->Accepted = acc;
+      FDrag->Accepted = acc;
     }
-    FinishDrag(true);
+    Finish(true);
   }
 }
 
-void WindowManager::FinishDrag(bool drop) {
-  if (!Drag) return;
-  std::unique_ptr<DragState> d = std::move(Drag);
+void DragTracker::Finish(bool drop) {
+  if (!FDrag) return;
+  std::unique_ptr<State> d = std::move(FDrag);
   if (!d->Started) return;
   TControl* src = d->Source.Get();
   TControl* target = d->Target.Get();
-  TObject* source = DragSourceObject(*d);
+  TObject* source = DragSourceObject(d->Object);
   TPoint screen = d->Object ? d->Object->DragPos : TPoint{};
   const bool dropped = drop && target && d->Accepted;
   TPoint lp = target ? target->ScreenToClient(screen) : TPoint{};
@@ -548,16 +572,18 @@ void WindowManager::FinishDrag(bool drop) {
   if (d->OwnObject) delete d->Object;
 }
 
-void EndDragState(bool drop) {
-  WM().FinishDrag(drop);
+void DragTracker::Reset() {
+  if (FDrag && FDrag->OwnObject) delete FDrag->Object;
+  FDrag.reset();
 }
 
 TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
   // Over the top-level windows, the active one first.
-  auto& wm = WM();
+  auto& focus = WM().Input().Focus();
+  const auto& history = focus.ActivationHistory();
   std::vector<TWinControl*> roots;
-  if (auto* a = wm.ActiveRoot.As<TWinControl>()) roots.push_back(a);
-  for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it)
+  if (auto* a = focus.ActiveRoot()) roots.push_back(a);
+  for (auto it = history.rbegin(); it != history.rend(); ++it)
     if (auto* r = it->As<TWinControl>(); r && r != roots.front()) roots.push_back(r);
   for (TWinControl* root : roots) {
     if (!root->Showing()) continue;
@@ -581,47 +607,56 @@ String ShortHint(const String& hint) {
   return bar == String::npos ? hint : hint.substr(0, bar);
 }
 
-void ShowHintNow() {
-  auto& wm = WM();
-  wm.HintTimer = 0;
-  TControl* c = wm.HintControl.Get();
-  if (!c || !Application->ShowHint() || !c->ShowHint()) return;
+}  // namespace
+
+void HintState::ShowNow() {
+  FTimer = 0;
+  TControl* c = FControl.Get();
+  if (!c || !Application->ShowHint() || !c->CanShowHint()) return;
   String text = ShortHint(c->Hint());
   if (text.empty()) return;
-  if (!wm.HintWindow) {
-    wm.HintWindow = new THintWindow(nullptr);
-    wm.HintWindow->SetColor(Application->HintColor());
+  if (!FWindow) {
+    FWindow = new THintWindow(nullptr);
+    FWindow->SetColor(Application->HintColor());
   }
-  TRect r = wm.HintWindow->CalcHintRect(300, text);
+  TRect r = FWindow->CalcHintRect(300, text);
   TPoint cursor;
   GetCursorPos(cursor);
   OffsetRect(r, cursor.X, cursor.Y + 20);
-  wm.HintWindow->ActivateHint(r, text);
-  wm.HintShown = true;
+  FWindow->ActivateHint(r, text);
+  FShown = true;
   Application->SetHint(c->Hint());
-  wm.HintTimer = wm.SetCallbackTimer(static_cast<uint32_t>(Application->HintHidePause()),
-                                     [] { CancelHintState(); });
+  FTimer = WM().Timers().SetCallbackTimer(static_cast<uint32_t>(Application->HintHidePause()),
+                                          [this] { Cancel(); });
 }
 
-}  // namespace
-
-void StartHintFor(TControl* c) {
-  auto& wm = WM();
-  wm.HintControl = c;
-  if (!c || !Application->ShowHint() || !c->ShowHint() || ShortHint(c->Hint()).empty()) return;
-  wm.HintTimer = wm.SetCallbackTimer(static_cast<uint32_t>(std::max(0, Application->HintPause())),
-                                     [] { ShowHintNow(); });
+void HintState::Start(TControl* c) {
+  FControl = c;
+  if (!c || !Application->ShowHint() || !c->CanShowHint() || ShortHint(c->Hint()).empty())
+    return;
+  FTimer = WM().Timers().SetCallbackTimer(
+      static_cast<uint32_t>(std::max(0, Application->HintPause())), [this] { ShowNow(); });
 }
 
-void CancelHintState() {
-  auto& wm = WM();
-  if (wm.HintTimer) {
-    wm.KillCallbackTimer(wm.HintTimer);
-    wm.HintTimer = 0;
+void HintState::Cancel() {
+  if (FTimer) {
+    WM().Timers().KillCallbackTimer(FTimer);
+    FTimer = 0;
   }
-  if (wm.HintShown && wm.HintWindow) wm.HintWindow->ReleaseHandle();
-  wm.HintShown = false;
-  wm.HintControl.Reset();
+  if (FShown && FWindow) FWindow->ReleaseHandle();
+  FShown = false;
+  FControl.Reset();
+}
+
+void HintState::Reset() {
+  FControl.Reset();
+  FShown = false;
+  FTimer = 0;
+  if (FWindow) {
+    THintWindow* w = FWindow;
+    FWindow = nullptr;
+    delete w;
+  }
 }
 
 }  // namespace vcl

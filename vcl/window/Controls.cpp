@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "vcl/window/Forms.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 #include "vcl/window/WindowManager.h"
 
 namespace vcl {
@@ -95,7 +95,7 @@ TShiftState KeysToShiftState(Word keys) {
 }
 
 TShiftState GetShiftState() {
-  return WM().CurrentShift();
+  return WM().Input().CurrentShift();
 }
 
 TDragObject::~TDragObject() = default;
@@ -103,7 +103,7 @@ TDragObject::~TDragObject() = default;
 // --- TControl -----------------------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-  FSerial = WM().RegisterControl(this);
+  FSerial = WM().Registry().Register(this);
   WindowProc = TWndMethod(this, &TControl::WndProc);
   FFont = new TFont();
   FFont->SetOnChange(TNotifyEvent(this, &TControl::FontChanged));
@@ -113,7 +113,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
   // Normally done in BeforeDestruction; repeated for controls not deleted through delete.
-  WM().UnregisterControl(this);
+  WM().Registry().Unregister(this);
   if (FParent) FParent->RemoveControl(this);
   delete FFont;
   FFont = nullptr;
@@ -122,16 +122,17 @@ TControl::~TControl() {
 void TControl::BeforeDestruction() {
   inherited::BeforeDestruction();
   auto& wm = WM();
-  if (wm.HintControl.Raw() == this) CancelHintState();
-  if (wm.Drag && wm.Drag->Source.Raw() == this) EndDragState(false);
-  if (wm.CaptureControl() == this) wm.SetCapture(nullptr);
+  auto& input = wm.Input();
+  if (input.Hints().IsFor(this)) input.Hints().Cancel();
+  if (input.Drag().IsSource(this)) input.Drag().Finish(false);
+  if (input.Focus().Capture() == this) input.Focus().SetCapture(nullptr);
   // The control stops counting as live now: the dispatch code never reaches a control
   // whose destructors are running.
-  wm.UnregisterControl(this);
+  wm.Registry().Unregister(this);
   if (FParent) Invalidate();
 }
 
-// Messages ------------------------------------------------------------------------------------
+// --- Messages -----------------------------------------------------------------------------------
 
 LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam) {
   TMessage m;
@@ -166,140 +167,42 @@ void TControl::WndProc(TMessage& Message) {
 }
 
 void TControl::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_LBUTTONDOWN: {
-      TWMMouse m(Message);
-      WMLButtonDown(m);
-      break;
-    }
-    case WM_LBUTTONUP: {
-      TWMMouse m(Message);
-      WMLButtonUp(m);
-      break;
-    }
-    case WM_LBUTTONDBLCLK: {
-      TWMMouse m(Message);
-      WMLButtonDblClk(m);
-      break;
-    }
-    case WM_RBUTTONDOWN: {
-      TWMMouse m(Message);
-      WMRButtonDown(m);
-      break;
-    }
-    case WM_RBUTTONUP: {
-      TWMMouse m(Message);
-      WMRButtonUp(m);
-      break;
-    }
-    case WM_RBUTTONDBLCLK: {
-      TWMMouse m(Message);
-      WMRButtonDblClk(m);
-      break;
-    }
-    case WM_MBUTTONDOWN: {
-      TWMMouse m(Message);
-      WMMButtonDown(m);
-      break;
-    }
-    case WM_MBUTTONUP: {
-      TWMMouse m(Message);
-      WMMButtonUp(m);
-      break;
-    }
-    case WM_MBUTTONDBLCLK: {
-      TWMMouse m(Message);
-      WMMButtonDblClk(m);
-      break;
-    }
-    case WM_MOUSEMOVE: {
-      TWMMouse m(Message);
-      WMMouseMove(m);
-      break;
-    }
-    case WM_MOUSEWHEEL: {
-      TWMMouseWheel m(Message);
-      WMMouseWheel(m);
-      break;
-    }
-    case WM_CONTEXTMENU: {
-      TWMContextMenu m(Message);
-      WMContextMenu(m);
-      break;
-    }
-    case WM_CANCELMODE:
-      WMCancelMode(Message);
-      break;
-    case WM_PAINT: {
-      TWMPaint m(Message);
-      WMPaint(m);
-      break;
-    }
-    case WM_SIZE: {
-      TWMSize m(Message);
-      WMSize(m);
-      break;
-    }
-    case WM_MOVE: {
-      TWMMove m(Message);
-      WMMove(m);
-      break;
-    }
-    case WM_TIMER: {
-      TWMTimer m(Message);
-      WMTimer(m);
-      break;
-    }
-    case CM_ENABLEDCHANGED:
-      CMEnabledChanged(Message);
-      break;
-    case CM_VISIBLECHANGED:
-      CMVisibleChanged(Message);
-      break;
-    case CM_FONTCHANGED:
-      CMFontChanged(Message);
-      break;
-    case CM_COLORCHANGED:
-      CMColorChanged(Message);
-      break;
-    case CM_TEXTCHANGED:
-      CMTextChanged(Message);
-      break;
-    case CM_PARENTFONTCHANGED:
-      CMParentFontChanged(Message);
-      break;
-    case CM_PARENTCOLORCHANGED:
-      CMParentColorChanged(Message);
-      break;
-    case CM_PARENTSHOWHINTCHANGED:
-      CMParentShowHintChanged(Message);
-      break;
-    case CM_SHOWHINTCHANGED:
-      CMShowHintChanged(Message);
-      break;
-    case CM_CURSORCHANGED:
-      CMCursorChanged(Message);
-      break;
-    case CM_MOUSEENTER:
-      CMMouseEnter(Message);
-      break;
-    case CM_MOUSELEAVE:
-      CMMouseLeave(Message);
-      break;
-    case CM_HITTEST:
-      CMHitTest(Message);
-      break;
-    case CM_HINTSHOW:
-      CMHintShow(Message);
-      break;
-    case CM_WANTSPECIALKEY: {
-      TWMKey m(Message);
-      CMWantSpecialKey(m);
-      break;
-    }
-    default:
-      DefaultHandler(Message);
-  }
+  using Self = TControl;
+  static const TMessageEntry<Self> kMessages[] = {
+      VCL_MESSAGE(WM_LBUTTONDOWN, TWMMouse, WMLButtonDown),
+      VCL_MESSAGE(WM_LBUTTONUP, TWMMouse, WMLButtonUp),
+      VCL_MESSAGE(WM_LBUTTONDBLCLK, TWMMouse, WMLButtonDblClk),
+      VCL_MESSAGE(WM_RBUTTONDOWN, TWMMouse, WMRButtonDown),
+      VCL_MESSAGE(WM_RBUTTONUP, TWMMouse, WMRButtonUp),
+      VCL_MESSAGE(WM_RBUTTONDBLCLK, TWMMouse, WMRButtonDblClk),
+      VCL_MESSAGE(WM_MBUTTONDOWN, TWMMouse, WMMButtonDown),
+      VCL_MESSAGE(WM_MBUTTONUP, TWMMouse, WMMButtonUp),
+      VCL_MESSAGE(WM_MBUTTONDBLCLK, TWMMouse, WMMButtonDblClk),
+      VCL_MESSAGE(WM_MOUSEMOVE, TWMMouse, WMMouseMove),
+      VCL_MESSAGE(WM_MOUSEWHEEL, TWMMouseWheel, WMMouseWheel),
+      VCL_MESSAGE(WM_CONTEXTMENU, TWMContextMenu, WMContextMenu),
+      VCL_MESSAGE(WM_CANCELMODE, TMessage, WMCancelMode),
+      VCL_MESSAGE(WM_PAINT, TWMPaint, WMPaint),
+      VCL_MESSAGE(WM_SIZE, TWMSize, WMSize),
+      VCL_MESSAGE(WM_MOVE, TWMMove, WMMove),
+      VCL_MESSAGE(WM_TIMER, TWMTimer, WMTimer),
+      VCL_MESSAGE(CM_ENABLEDCHANGED, TMessage, CMEnabledChanged),
+      VCL_MESSAGE(CM_VISIBLECHANGED, TMessage, CMVisibleChanged),
+      VCL_MESSAGE(CM_FONTCHANGED, TMessage, CMFontChanged),
+      VCL_MESSAGE(CM_COLORCHANGED, TMessage, CMColorChanged),
+      VCL_MESSAGE(CM_TEXTCHANGED, TMessage, CMTextChanged),
+      VCL_MESSAGE(CM_PARENTFONTCHANGED, TMessage, CMParentFontChanged),
+      VCL_MESSAGE(CM_PARENTCOLORCHANGED, TMessage, CMParentColorChanged),
+      VCL_MESSAGE(CM_PARENTSHOWHINTCHANGED, TMessage, CMParentShowHintChanged),
+      VCL_MESSAGE(CM_SHOWHINTCHANGED, TMessage, CMShowHintChanged),
+      VCL_MESSAGE(CM_CURSORCHANGED, TMessage, CMCursorChanged),
+      VCL_MESSAGE(CM_MOUSEENTER, TMessage, CMMouseEnter),
+      VCL_MESSAGE(CM_MOUSELEAVE, TMessage, CMMouseLeave),
+      VCL_MESSAGE(CM_HITTEST, TMessage, CMHitTest),
+      VCL_MESSAGE(CM_HINTSHOW, TMessage, CMHintShow),
+      VCL_MESSAGE(CM_WANTSPECIALKEY, TWMKey, CMWantSpecialKey),
+  };
+  if (!DispatchMessage(kMessages, *this, Message)) DefaultHandler(Message);
 }
 
 void TControl::DefaultHandler(TMessage& Message) {
@@ -326,7 +229,7 @@ void TControl::DefaultHandler(TMessage& Message) {
       Message.Result = 1;
       // A top-level window's text is its title in the window system.
       if (auto* w = dynamic_cast<TWinControl*>(this))
-        if (auto* t = WM().TopLevelOf(w))
+        if (auto* t = WM().Surfaces().TopLevelOf(w))
           backend::Current().SetSurfaceCaption(t->Surface, AnsiToUtf8(FText));
       break;
     }
@@ -335,7 +238,7 @@ void TControl::DefaultHandler(TMessage& Message) {
   }
 }
 
-// Parent and z-order ---------------------------------------------------------------------------
+// --- Parent and z-order -------------------------------------------------------------------------
 
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
@@ -364,7 +267,7 @@ TCustomForm* TControl::GetParentForm() const {
   return vcl::GetParentForm(this);
 }
 
-// Bounds --------------------------------------------------------------------------------------
+// --- Bounds -------------------------------------------------------------------------------------
 
 void TControl::SetLeft(int32_t Value) {
   SetBounds(Value, FTop, FWidth, FHeight);
@@ -493,7 +396,7 @@ void TControl::SetAnchors(TAnchors Value) {
   }
 }
 
-// Visibility and state -------------------------------------------------------------------------
+// --- Visibility and state -----------------------------------------------------------------------
 
 void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
@@ -529,7 +432,7 @@ bool TControl::IsEnabledInTree() const {
   return true;
 }
 
-// Text ------------------------------------------------------------------------------------------
+// --- Text ---------------------------------------------------------------------------------------
 
 String TControl::GetText() const {
   auto* self = const_cast<TControl*>(this);
@@ -560,7 +463,7 @@ void TControl::SetName(const String& NewName) {
   if (changeText) SetText(NewName);
 }
 
-// Appearance ------------------------------------------------------------------------------------
+// --- Appearance ---------------------------------------------------------------------------------
 
 void TControl::SetFont(TFont* Value) {
   if (Value && Value != FFont) FFont->Assign(Value);
@@ -641,14 +544,14 @@ void TControl::SetParentComponent(TComponent* Value) {
   if (auto* w = dynamic_cast<TWinControl*>(Value)) SetParent(w);
 }
 
-// Painting --------------------------------------------------------------------------------------
+// --- Painting -----------------------------------------------------------------------------------
 
 void TControl::Invalidate() {
-  WM().InvalidateControl(this);
+  WM().Surfaces().InvalidateControl(this);
 }
 
 void TControl::InvalidateRect(const TRect& R) {
-  WM().InvalidateControl(this, &R);
+  WM().Surfaces().InvalidateControl(this, &R);
 }
 
 void TControl::Update() {
@@ -660,15 +563,15 @@ void TControl::Repaint() {
   Update();
 }
 
-// Mouse -----------------------------------------------------------------------------------------
+// --- Mouse --------------------------------------------------------------------------------------
 
 bool TControl::MouseCapture() const {
-  return WM().CaptureControl() == this;
+  return WM().Input().Focus().Capture() == this;
 }
 
 void TControl::SetMouseCapture(bool Value) {
   if (MouseCapture() == Value) return;
-  WM().SetCapture(Value ? this : nullptr);
+  WM().Input().Focus().SetCapture(Value ? this : nullptr);
 }
 
 void TControl::Click() {
@@ -926,42 +829,24 @@ void TControl::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   DefaultHandler(Message);
 }
 
-// Dragging --------------------------------------------------------------------------------------
+// --- Dragging -----------------------------------------------------------------------------------
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {
-  auto& wm = WM();
-  if (wm.Drag) return;
+  auto& drag = WM().Input().Drag();
+  if (drag.Active()) return;
   if (ComponentState().Contains(csDesigning)) return;
-  auto d = std::make_unique<WindowManager::DragState>();
-  d->Source = this;
-  d->Threshold = Threshold < 0 ? GetSystemMetrics(SM_CXDRAG) : Threshold;
   TPoint pos;
   GetCursorPos(pos);
-  d->StartPos = pos;
-  wm.Drag = std::move(d);
-  wm.SetCapture(nullptr);
-  if (Immediate) {
-    TDragObject* obj = nullptr;
-    DoStartDrag(obj);
-    if (!wm.Drag) return;
-    if (!obj) {
-      obj = new TDragControlObject(this);
-      wm.Drag->OwnObject = true;
-    }
-    wm.Drag->Object = obj;
-    wm.Drag->Started = true;
-    obj->DragPos = pos;
-  }
+  drag.Begin(this, Threshold < 0 ? GetSystemMetrics(SM_CXDRAG) : Threshold, pos, Immediate);
 }
 
 void TControl::EndDrag(bool Drop) {
-  auto& wm = WM();
-  if (wm.Drag && wm.Drag->Source.Raw() == this) EndDragState(Drop);
+  auto& drag = WM().Input().Drag();
+  if (drag.IsSource(this)) drag.Finish(Drop);
 }
 
 bool TControl::Dragging() const {
-  auto& wm = WM();
-  return wm.Drag && wm.Drag->Source.Raw() == this;
+  return WM().Input().Drag().IsSource(this);
 }
 
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -1029,17 +914,10 @@ void TCustomControl::Paint() {}
 
 void TCustomControl::PaintWindow(HDC DC) {
   if (!DC || !FCanvas) return;
-  FCanvas->BeginPaint(DC->Target(), DC->Origin(), DC->DeviceClipRect());
+  TPaintScope paint(FCanvas, DC);
   FControlState << csCustomPaint;
-  try {
-    Paint();
-  } catch (...) {
-    FControlState >> csCustomPaint;
-    FCanvas->EndPaint();
-    throw;
-  }
-  FControlState >> csCustomPaint;
-  FCanvas->EndPaint();
+  ScopeExit custom([&] { FControlState >> csCustomPaint; });
+  Paint();
 }
 
 // --- TGraphicControl ----------------------------------------------------------------------------
@@ -1065,14 +943,8 @@ void TGraphicControl::Paint() {}
 void TGraphicControl::WMPaint(TWMPaint& Message) {
   HDC dc = Message.DC;
   if (!dc || !FCanvas) return;
-  FCanvas->BeginPaint(dc->Target(), dc->Origin(), dc->DeviceClipRect());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->EndPaint();
-    throw;
-  }
-  FCanvas->EndPaint();
+  TPaintScope paint(FCanvas, dc);
+  Paint();
 }
 
 // --- THintWindow --------------------------------------------------------------------------------
@@ -1129,10 +1001,10 @@ void THintWindow::Paint() {
 // --- TMouse and helpers -------------------------------------------------------------------------
 
 TControl* TMouse::Capture() const {
-  return WM().CaptureControl();
+  return WM().Input().Focus().Capture();
 }
 void TMouse::SetCapture(TControl* control) {
-  WM().SetCapture(control);
+  WM().Input().Focus().SetCapture(control);
 }
 TPoint TMouse::CursorPos() const {
   TPoint p;
@@ -1141,10 +1013,10 @@ TPoint TMouse::CursorPos() const {
 }
 
 TControl* GetCaptureControl() {
-  return WM().CaptureControl();
+  return WM().Input().Focus().Capture();
 }
 void SetCaptureControl(TControl* Control) {
-  WM().SetCapture(Control);
+  WM().Input().Focus().SetCapture(Control);
 }
 
 // --- Registration -------------------------------------------------------------------------------

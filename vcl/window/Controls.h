@@ -37,9 +37,12 @@
 
 #include <vector>
 
+#include "vcl/backend/InputCodes.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopeExit.h"
 #include "vcl/graphics/Graphics.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
+#include "vcl/window/MessageTable.h"
 #include "vcl/window/Messages.h"
 #include "vcl/core/System.h"
 #include "vcl/core/TypInfo.h"
@@ -134,31 +137,7 @@ VCL_ENUM_INFO(TControlStateItem, "csLButtonDown", "csClicked", "csPalette", "csR
               "csDestroyingHandle", "csDocking", "csRecreating");
 using TControlState = Set<TControlStateItem, uint16_t>;
 
-// Mouse pointer shapes.
-using TCursor = int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crNone = -1;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crCross = -3;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crSizeNESW = -6;
-constexpr TCursor crSizeNS = -7;
-constexpr TCursor crSizeNWSE = -8;
-constexpr TCursor crSizeWE = -9;
-constexpr TCursor crUpArrow = -10;
-constexpr TCursor crHourGlass = -11;
-constexpr TCursor crDrag = -12;
-constexpr TCursor crNoDrop = -13;
-constexpr TCursor crHSplit = -14;
-constexpr TCursor crVSplit = -15;
-constexpr TCursor crMultiDrag = -16;
-constexpr TCursor crSQLWait = -17;
-constexpr TCursor crNo = -18;
-constexpr TCursor crAppStart = -19;
-constexpr TCursor crHelp = -20;
-constexpr TCursor crHandPoint = -21;
-constexpr TCursor crSizeAll = -22;
-constexpr TCursor crSize = crSizeAll;
+// Mouse pointer shapes (TCursor, crDefault ...) are in vcl/backend/InputCodes.h.
 // The type information of TCursor (an integer spelled crDefault, crArrow ... in form files).
 const TTypeInfo* CursorTypeInfo();
 bool CursorToIdent(Int64 cursor, String& ident);
@@ -238,6 +217,29 @@ class TDragControlObject : public TDragObject {
  private:
   friend class TControl;
   TControl* FControl;
+};
+
+// --- TControlRef --------------------------------------------------------------------------------
+
+// A pointer to a control that knows when the control is gone: Get answers null once the
+// control is destroyed (or is being destroyed), so that code that sends a message which may
+// delete the control can check afterwards.
+class TControlRef {
+ public:
+  TControlRef() = default;
+  TControlRef(TControl* c);  // NOLINT: implicit on purpose
+  TControl* Get() const;
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(Get());
+  }
+  explicit operator bool() const { return Get() != nullptr; }
+  TControl* Raw() const { return FPtr; }
+  void Reset() { FPtr = nullptr, FSerial = 0; }
+
+ private:
+  TControl* FPtr = nullptr;
+  uint64_t FSerial = 0;
 };
 
 // --- TControl -----------------------------------------------------------------------------------
@@ -347,10 +349,10 @@ class TControl : public TComponent {
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
   bool IsShowHintStored() const { return !FParentShowHint; }
-  bool IsFontStoredPublic() const { return !FParentFont; }
+  bool IsFontStored() const { return !FParentFont; }
   // Whether Width and Height go into form files (forms store their client size instead).
   virtual bool IsSizeStored() const { return true; }
-  bool IsColorStoredPublic() const { return !FParentColor; }
+  bool IsColorStored() const { return !FParentColor; }
   THelpContext HelpContext() const { return FHelpContext; }
   void SetHelpContext(THelpContext Value) { FHelpContext = Value; }
 
@@ -411,7 +413,9 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TApplication;
   friend class TCustomForm;
-  friend struct WindowManager;
+  friend class Compositor;
+  friend class DragTracker;
+  friend class HintState;
 
   void Loaded() override;
   void BeforeDestruction() override;
@@ -432,7 +436,8 @@ class TControl : public TComponent {
   virtual void BoundsChanged(bool Moved, bool Resized);
   // Parent notification that a child control's size or position should be reconsidered.
   virtual void RequestAlign();
-  // Whether Hint should show; ShowHint or the parent's when ParentShowHint.
+  // Whether the control's hint may show when the mouse rests on it (the hint path asks);
+  // by default when ShowHint is set and Hint is not empty.
   virtual bool CanShowHint() const { return FShowHint && !FHint.empty(); }
 
   // Message handlers of every control.
@@ -474,17 +479,11 @@ class TControl : public TComponent {
   void DoMouseUp(TWMMouse& Message, TMouseButton Button);
   void SendCancelMode(TControl* Sender);
   void BeginAutoDrag();
-  // Sends the message to the control's child controls (a TWinControl's), stopping at the
-  // first that sets a non-zero Result.
-  virtual void BroadcastToChildren(TMessage&) {}
   // The canvas this control paints on while being painted, else the canvas of its window
   // for measuring (see TControlCanvas).
   virtual TCanvas* GetPaintCanvas() const { return nullptr; }
 
   void FontChanged(TObject* Sender);
-  void SetParentFontValue(bool Value) { FParentFont = Value; }
-  bool IsFontStored() const { return !FParentFont; }
-  bool IsColorStored() const { return !FParentColor; }
 
   TWinControl* FParent = nullptr;
   int32_t FLeft = 0;
@@ -623,7 +622,7 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TApplication;
   friend class TCustomForm;
-  friend struct WindowManager;
+  friend class Compositor;
 
   // Window creation. CreateHandle: CreateParams -> CreateWindowHandle -> CreateWnd's work,
   // then WM_SIZE; the children's handles follow as they are shown.
@@ -663,7 +662,6 @@ class TWinControl : public TControl {
   virtual void PaintNonClient(TCanvas* Canvas);
   TCanvas* GetPaintCanvas() const override;
 
-  void BroadcastToChildren(TMessage& Message) override { Broadcast(Message); }
   void SetZOrderOf(TControl* Control, bool TopMost);
   void BoundsChanged(bool Moved, bool Resized) override;
   void BeforeDestruction() override;
@@ -757,6 +755,21 @@ class TControlCanvas : public TCanvas {
   bool FPainting = false;
 };
 
+// A paint of a control canvas for the length of a scope: BeginPaint on the device
+// context's bitmap, origin and clip; EndPaint when the scope ends, also when painting throws.
+class TPaintScope {
+ public:
+  TPaintScope(TControlCanvas* canvas, HDC dc) : FCanvas(canvas) {
+    canvas->BeginPaint(dc->Target(), dc->Origin(), dc->DeviceClipRect());
+  }
+  ~TPaintScope() { FCanvas->EndPaint(); }
+  TPaintScope(const TPaintScope&) = delete;
+  TPaintScope& operator=(const TPaintScope&) = delete;
+
+ private:
+  TControlCanvas* FCanvas;
+};
+
 // --- TCustomControl and TGraphicControl ---------------------------------------------------------
 
 // A windowed control that paints itself: override Paint and draw on Canvas().
@@ -841,103 +854,7 @@ void SetCaptureControl(TControl* Control);
 // Type information of TTabOrder (a 16-bit integer).
 const TTypeInfo* TabOrderTypeInfo();
 
-// Publishes one of the properties or events that TControl and TWinControl keep protected
-// for descendants to publish, under its usual name and with the platform's declared default
-// and stored rule. Chain .Default(...) to redeclare the default (ParentColor false ...).
-//   VCL_PUBLISHED(TMyEdit, vcl::TCustomEdit) {
-//     for (auto* n : {"Align", "Color", "Enabled", "Font", "TabOrder", "OnEnter"})
-//       vcl::PublishControlProperty(p, n);
-//     vcl::PublishControlProperty(p, "TabStop").Default(true);
-//   }
-template <class T>
-TPropBuilder<T> PublishControlProperty(TClassBuilder<T>& p, const char* name);
-
 // Class registrations of this unit (also run on first use of the classes).
 void RegisterControlsUnit();
-
-// --- PublishControlProperty ---------------------------------------------------------------------
-
-template <class T>
-TPropBuilder<T> PublishControlProperty(TClassBuilder<T>& p, const char* name) {
-  const String n = name;
-  auto is = [&](const char* s) { return SameText(n, s); };
-  if (is("Align"))
-    return p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-  if (is("Anchors"))
-    return p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors)
-        .Default(TAnchors{akLeft, akTop});
-  if (is("Caption")) return p.Property("Caption", &TControl::Caption, &TControl::SetCaption);
-  if (is("Text")) return p.Property("Text", &TControl::Text, &TControl::SetText);
-  if (is("Color"))
-    return p.Property("Color", &TControl::Color, &TControl::SetColor)
-        .Type(TColorTypeInfo())
-        .Default(clWindow)
-        .Stored(&TControl::IsColorStoredPublic);
-  if (is("Cursor"))
-    return p.Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
-        .Type(CursorTypeInfo())
-        .Default(crDefault);
-  if (is("DragCursor"))
-    return p.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor)
-        .Type(CursorTypeInfo())
-        .Default(crDrag);
-  if (is("DragMode"))
-    return p.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
-  if (is("Enabled"))
-    return p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  if (is("Font"))
-    return p.Property("Font", &TControl::Font, &TControl::SetFont)
-        .Stored(&TControl::IsFontStoredPublic);
-  if (is("Hint")) return p.Property("Hint", &TControl::Hint, &TControl::SetHint);
-  if (is("HelpContext"))
-    return p.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
-  if (is("ParentColor"))
-    return p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
-        .Default(true);
-  if (is("ParentFont"))
-    return p.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  if (is("ParentShowHint"))
-    return p.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint)
-        .Default(true);
-  if (is("PopupMenu"))
-    return p.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  if (is("ShowHint"))
-    return p.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
-        .Stored(&TControl::IsShowHintStored);
-  if (is("Visible"))
-    return p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  if constexpr (std::is_base_of_v<TWinControl, T>) {
-    if (is("TabOrder"))
-      return p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder)
-          .Type(TabOrderTypeInfo())
-          .Default(-1);
-    if (is("TabStop"))
-      return p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
-    if (is("Ctl3D"))
-      return p.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D)
-          .Stored(&TWinControl::IsCtl3DStored);
-    if (is("ParentCtl3D"))
-      return p.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D)
-          .Default(true);
-    if (is("OnEnter")) return p.Event("OnEnter", &TWinControl::OnEnter);
-    if (is("OnExit")) return p.Event("OnExit", &TWinControl::OnExit);
-    if (is("OnKeyDown")) return p.Event("OnKeyDown", &TWinControl::OnKeyDown);
-    if (is("OnKeyPress")) return p.Event("OnKeyPress", &TWinControl::OnKeyPress);
-    if (is("OnKeyUp")) return p.Event("OnKeyUp", &TWinControl::OnKeyUp);
-    if (is("OnMouseWheel")) return p.Event("OnMouseWheel", &TWinControl::OnMouseWheel);
-  }
-  if (is("OnClick")) return p.Event("OnClick", &TControl::OnClick);
-  if (is("OnDblClick")) return p.Event("OnDblClick", &TControl::OnDblClick);
-  if (is("OnMouseDown")) return p.Event("OnMouseDown", &TControl::OnMouseDown);
-  if (is("OnMouseMove")) return p.Event("OnMouseMove", &TControl::OnMouseMove);
-  if (is("OnMouseUp")) return p.Event("OnMouseUp", &TControl::OnMouseUp);
-  if (is("OnDragDrop")) return p.Event("OnDragDrop", &TControl::OnDragDrop);
-  if (is("OnDragOver")) return p.Event("OnDragOver", &TControl::OnDragOver);
-  if (is("OnStartDrag")) return p.Event("OnStartDrag", &TControl::OnStartDrag);
-  if (is("OnEndDrag")) return p.Event("OnEndDrag", &TControl::OnEndDrag);
-  if (is("OnResize")) return p.Event("OnResize", &TControl::OnResize);
-  if (is("OnContextPopup")) return p.Event("OnContextPopup", &TControl::OnContextPopup);
-  throw EPropertyError("Unknown control property: " + n);
-}
 
 }  // namespace vcl

@@ -1,6 +1,8 @@
 // Forms and data modules: showing, activation, focus within a form, closing, modal loops,
 // dialog keys and reading form files.
+#include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
+#include "vcl/window/Publish.h"
 
 #include <algorithm>
 #include <fstream>
@@ -93,24 +95,25 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::BeforeDestruction() {
-  auto& wm = WM();
-  TWinControl* focused = wm.Find(wm.Focus);
+  auto& focus = WM().Input().Focus();
+  TWinControl* focused = FindControl(focus.Focus());
   const bool hadFocus = focused && ContainsControl(focused);
-  if (hadFocus) wm.Focus = nullptr;  // no focus messages to controls about to go
+  if (hadFocus) focus.DropFocus();  // no focus messages to controls about to go
   DoDestroy();
   auto& forms = Screen->FForms;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-  const bool wasActive = wm.ActiveRoot.Raw() == this;
+  const bool wasActive = focus.IsActiveRoot(this);
   if (wasActive) {
     FActive = false;
-    wm.ActiveRoot.Reset();
+    focus.ForgetActiveRoot(this);
   }
   FActiveControl = nullptr;
   FFocusedControl = nullptr;
   inherited::BeforeDestruction();
   if (wasActive) {
     // Another shown form becomes the active one, as when a window closes.
-    for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it) {
+    const auto& history = focus.ActivationHistory();
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
       auto* f = it->As<TCustomForm>();
       if (f && f != this && f->Showing() && !IsBeingDestroyed(f)) {
         f->SetWindowFocus();
@@ -173,14 +176,8 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintWindow(HDC DC) {
   if (!DC || !FCanvas) return;
-  FCanvas->BeginPaint(DC->Target(), DC->Origin(), DC->DeviceClipRect());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->EndPaint();
-    throw;
-  }
-  FCanvas->EndPaint();
+  TPaintScope paint(FCanvas, DC);
+  Paint();
 }
 
 TCanvas* TCustomForm::Canvas() const {
@@ -339,10 +336,10 @@ void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
       FFormState >> fsShowing;
       if (!self) return;
     }
-    if (auto* t = wm.TopLevelOf(this)) {
+    if (auto* t = wm.Surfaces().TopLevelOf(this)) {
       t->Shown = true;
       wm.Backend().ShowSurface(t->Surface, true, true);
-      wm.InvalidateRootRect(this, ClientRect());
+      wm.Surfaces().InvalidateRootRect(this, ClientRect());
     }
     if (!FActiveControl) {
       TWinControl* first = FindNextControl(nullptr, true, true, false);
@@ -352,15 +349,17 @@ void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
   } else {
     if (!recreating) DoHide();
     if (!self) return;
-    if (auto* t = wm.TopLevelOf(this)) {
+    if (auto* t = wm.Surfaces().TopLevelOf(this)) {
       t->Shown = false;
       wm.Backend().ShowSurface(t->Surface, false, false);
     }
-    TWinControl* focused = wm.Find(wm.Focus);
+    auto& focus = wm.Input().Focus();
+    TWinControl* focused = FindControl(focus.Focus());
     if (focused && ContainsControl(focused)) vcl::SetFocus(nullptr);
-    if (wm.ActiveRoot.Raw() == this) {
-      wm.ActivateRoot(nullptr);
-      for (auto it = wm.ActivationHistory.rbegin(); it != wm.ActivationHistory.rend(); ++it) {
+    if (focus.IsActiveRoot(this)) {
+      focus.ActivateRoot(nullptr);
+      const auto& history = focus.ActivationHistory();
+      for (auto it = history.rbegin(); it != history.rend(); ++it) {
         auto* f = it->As<TCustomForm>();
         if (f && f != this && f->Showing() && !IsBeingDestroyed(f)) {
           f->SetWindowFocus();
@@ -395,9 +394,8 @@ void TCustomForm::SetActive(bool Value) {
 
 void TCustomForm::SetWindowFocus() {
   if (!HandleAllocated() || !FVisible || IsBeingDestroyed(this)) return;
-  auto& wm = WM();
   TControlRef self(this);
-  wm.ActivateRoot(this);
+  WM().Input().Focus().ActivateRoot(this);
   if (!self) return;
   HWND target =
       (FActiveControl && FActiveControl->CanFocus()) ? FActiveControl->Handle() : Handle();
@@ -438,8 +436,7 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
     SetActiveControl(nullptr);
   }
   // The window focus may sit in the control although it was never the active control.
-  auto& wm = WM();
-  TWinControl* focused = wm.Find(wm.Focus);
+  TWinControl* focused = FindControl(WM().Input().Focus().Focus());
   if (focused && Control->ContainsControl(focused) && !IsBeingDestroyed(this)) {
     if (FActive && HandleAllocated())
       vcl::SetFocus(Handle());
@@ -458,12 +455,9 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   TControlRef target(Control);
   TControlRef self(this);
   Control->SetControlState(Control->ControlState() + csFocusing);
-  struct Clear {
-    TControlRef c;
-    ~Clear() {
-      if (auto* p = c.Get()) p->SetControlState(p->ControlState() - csFocusing);
-    }
-  } clear{target};
+  ScopeExit clear([&] {
+    if (auto* p = target.Get()) p->SetControlState(p->ControlState() - csFocusing);
+  });
   // CM_EXIT and CM_ENTER go along the parent chains from the old focused control up to the
   // common parent and down to the new one. A handler that moves the focus elsewhere ends
   // the walk (the nested call has done the rest).
@@ -472,7 +466,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     w->Perform(msg, 0, 0);
     return self && target && FFocusCount == count;
   };
-  if (!FFocusedControl || !WM().IsLive(FFocusedControl)) FFocusedControl = this;
+  if (!FFocusedControl || !WM().Registry().IsLive(FFocusedControl)) FFocusedControl = this;
   if (FFocusedControl != Control) {
     while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
       TWinControl* leaving = FFocusedControl;
@@ -540,15 +534,16 @@ TModalResult TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
   auto& wm = WM();
-  if (wm.Drag) wm.FinishDrag(false);
-  wm.SetCapture(nullptr);
+  auto& input = wm.Input();
+  if (input.Drag().Active()) input.Drag().Finish(false);
+  input.Focus().SetCapture(nullptr);
   TControlRef self(this);
-  TControlRef previousRoot = wm.ActiveRoot;
+  TControlRef previousRoot = input.Focus().ActiveRoot();
   // The other windows take no input while the dialog is up.
   std::vector<TControlRef> disabled;
   for (TCustomForm* f : std::vector<TCustomForm*>(Screen->FForms)) {
     if (f == this) continue;
-    if (auto* t = wm.TopLevelOf(f); t && !t->Disabled) {
+    if (auto* t = wm.Surfaces().TopLevelOf(f); t && !t->Disabled) {
       t->Disabled = true;
       disabled.emplace_back(f);
     }
@@ -556,7 +551,7 @@ TModalResult TCustomForm::ShowModal() {
   auto restore = [&] {
     for (auto& ref : disabled)
       if (auto* f = ref.As<TCustomForm>())
-        if (auto* t = wm.TopLevelOf(f)) t->Disabled = false;
+        if (auto* t = wm.Surfaces().TopLevelOf(f)) t->Disabled = false;
     if (auto* me = self.As<TCustomForm>()) {
       me->FFormState >> fsModal;
       if (me->FVisible) me->Hide();
@@ -566,54 +561,46 @@ TModalResult TCustomForm::ShowModal() {
   };
   FFormState << fsModal;
   FModalResult = mrNone;
-  try {
-    Show();
-    while (true) {
+  ScopeExit restoreOnExit(restore);
+  Show();
+  while (true) {
+    if (!self) break;
+    if (!Application->ProcessMessage()) {
+      Application->Idle();
       if (!self) break;
-      if (!Application->ProcessMessage()) {
-        Application->Idle();
-        if (!self) break;
-        if (FModalResult == mrNone && !Application->Terminated()) {
-          auto& be = wm.Backend();
-          if (!be.CanWait()) {
-            if (!Application->DoHeadlessIdle() && self && FModalResult == mrNone &&
-                !Application->Terminated() && !wm.HasInvalid() && wm.Queue.empty() &&
-                wm.NextTimerDue() > wm.Now())
-              throw EInvalidOperation("Modal form '" + Name() +
-                                      "' waits for input that no one can give (headless)");
-          } else {
-            uint64_t next = wm.NextTimerDue();
-            uint64_t now = wm.Now();
-            int32_t timeout = next == UINT64_MAX ? -1
-                                                 : static_cast<int32_t>(std::min<uint64_t>(
-                                                       next > now ? next - now : 0, 1000000));
-            be.WaitEvent(timeout);
-          }
+      if (FModalResult == mrNone && !Application->Terminated()) {
+        auto& be = wm.Backend();
+        if (!be.CanWait()) {
+          if (!Application->DoHeadlessIdle() && self && FModalResult == mrNone &&
+              !Application->Terminated() && !wm.Surfaces().HasInvalid() && wm.Queue().Empty() &&
+              wm.Timers().NextTimerDue() > wm.Now())
+            throw EInvalidOperation("Modal form '" + Name() +
+                                    "' waits for input that no one can give (headless)");
+        } else {
+          uint64_t next = wm.Timers().NextTimerDue();
+          uint64_t now = wm.Now();
+          int32_t timeout = next == UINT64_MAX ? -1
+                                               : static_cast<int32_t>(std::min<uint64_t>(
+                                                     next > now ? next - now : 0, 1000000));
+          be.WaitEvent(timeout);
         }
       }
-      if (!self) break;
-      if (Application->Terminated()) FModalResult = mrCancel;
-      if (FModalResult != mrNone) {
-        CloseModal();
-        if (!self || FModalResult != mrNone) break;
-      }
     }
-  } catch (...) {
-    restore();
-    throw;
+    if (!self) break;
+    if (Application->Terminated()) FModalResult = mrCancel;
+    if (FModalResult != mrNone) {
+      CloseModal();
+      if (!self || FModalResult != mrNone) break;
+    }
   }
-  TModalResult result = self ? FModalResult : mrCancel;
-  restore();
-  return result;
+  return self ? FModalResult : mrCancel;
 }
 
 void TCustomForm::Release() {
   TControlRef self(this);
-  WindowManager::Posted p;
-  p.Callback = [self] {
+  WM().Queue().Post([self] {
     if (TControl* c = self.Get()) delete c;
-  };
-  WM().Queue.push_back(std::move(p));
+  });
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
@@ -757,7 +744,7 @@ VCL_PUBLISHED(TCustomForm, TWinControl) {}
 
 VCL_PUBLISHED(TForm, TCustomForm) {
   p.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
-  PublishControlProperty(p, "Align");
+  publish::Align(p);
   p.Property("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll).Default(false);
   p.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
@@ -766,43 +753,43 @@ VCL_PUBLISHED(TForm, TCustomForm) {
   p.Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
   p.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
   p.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
-  PublishControlProperty(p, "Color").Default(clBtnFace);
-  PublishControlProperty(p, "Ctl3D");
-  PublishControlProperty(p, "DragMode");
-  PublishControlProperty(p, "Enabled");
-  PublishControlProperty(p, "ParentFont").Default(false);
-  PublishControlProperty(p, "Font");
+  publish::Color(p).Default(clBtnFace);
+  publish::Ctl3D(p);
+  publish::DragMode(p);
+  publish::Enabled(p);
+  publish::ParentFont(p).Default(false);
+  publish::Font(p);
   p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
   p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
   p.Property("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder);
   p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
-  PublishControlProperty(p, "PopupMenu");
+  publish::PopupMenu(p);
   p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
   p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
-  PublishControlProperty(p, "ShowHint");
+  publish::ShowHint(p);
   p.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
-  PublishControlProperty(p, "Visible").Default(false);
+  publish::Visible(p).Default(false);
   p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState)
       .Default(wsNormal);
   p.Event("OnActivate", &TCustomForm::OnActivate);
-  PublishControlProperty(p, "OnClick");
+  publish::OnClick(p);
   p.Event("OnClose", &TCustomForm::OnClose);
   p.Event("OnCloseQuery", &TCustomForm::OnCloseQuery);
   p.Event("OnCreate", &TCustomForm::OnCreate);
-  PublishControlProperty(p, "OnDblClick");
+  publish::OnDblClick(p);
   p.Event("OnDestroy", &TCustomForm::OnDestroy);
   p.Event("OnDeactivate", &TCustomForm::OnDeactivate);
-  PublishControlProperty(p, "OnDragDrop");
-  PublishControlProperty(p, "OnDragOver");
+  publish::OnDragDrop(p);
+  publish::OnDragOver(p);
   p.Event("OnHide", &TCustomForm::OnHide);
-  PublishControlProperty(p, "OnKeyDown");
-  PublishControlProperty(p, "OnKeyPress");
-  PublishControlProperty(p, "OnKeyUp");
-  PublishControlProperty(p, "OnMouseDown");
-  PublishControlProperty(p, "OnMouseMove");
-  PublishControlProperty(p, "OnMouseUp");
+  publish::OnKeyDown(p);
+  publish::OnKeyPress(p);
+  publish::OnKeyUp(p);
+  publish::OnMouseDown(p);
+  publish::OnMouseMove(p);
+  publish::OnMouseUp(p);
   p.Event("OnPaint", &TCustomForm::OnPaint);
-  PublishControlProperty(p, "OnResize");
+  publish::OnResize(p);
   p.Event("OnShow", &TCustomForm::OnShow);
 }
 

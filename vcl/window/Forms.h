@@ -183,7 +183,7 @@ class TCustomForm : public TWinControl {
 
  protected:
   friend class TApplication;
-  friend struct WindowManager;
+  friend class FocusState;
 
   void BeforeDestruction() override;
   void Loaded() override;
@@ -396,7 +396,6 @@ class TApplication : public TComponent {
   void Reset();
 
  protected:
-  friend struct WindowManager;
   friend class TCustomForm;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FinishCreate(TComponent* Instance);
@@ -451,7 +450,6 @@ class TScreen : public TComponent {
  private:
   friend class TCustomForm;
   friend class TDataModule;
-  friend struct WindowManager;
   std::vector<TCustomForm*> FForms;
   std::vector<TDataModule*> FDataModules;
   TCursor FCursor = crDefault;

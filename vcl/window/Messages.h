@@ -64,12 +64,12 @@ namespace msgdetail {
 template <class T, class Src, unsigned Shift>
 class Field {
  public:
-  explicit Field(Src& src) : src_(&src) {}
+  explicit Field(Src& src) : FSrc(&src) {}
   Field(const Field&) = default;
   Field& operator=(const Field& o) { return *this = static_cast<T>(o); }
 
   operator T() const {
-    auto bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Src>>(*src_));
+    auto bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Src>>(*FSrc));
     if constexpr (sizeof(T) * 8 + Shift >= 64) {
       return static_cast<T>(bits >> Shift);
     } else {
@@ -79,7 +79,7 @@ class Field {
     }
   }
   Field& operator=(T v) {
-    auto bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Src>>(*src_));
+    auto bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Src>>(*FSrc));
     if constexpr (sizeof(T) * 8 + Shift >= 64) {
       bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(v)) << Shift;
     } else {
@@ -87,30 +87,30 @@ class Field {
       bits = (bits & ~mask) |
              ((static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(v)) << Shift) & mask);
     }
-    *src_ = static_cast<Src>(bits);
+    *FSrc = static_cast<Src>(bits);
     return *this;
   }
   Field& operator|=(T v) { return *this = static_cast<T>(static_cast<T>(*this) | v); }
   Field& operator&=(T v) { return *this = static_cast<T>(static_cast<T>(*this) & v); }
 
  private:
-  Src* src_;
+  Src* FSrc;
 };
 
 // A pointer or handle stored in the whole of a WPARAM or LPARAM.
 template <class P, class Src>
 class PtrField {
  public:
-  explicit PtrField(Src& src) : src_(&src) {}
-  operator P() const { return reinterpret_cast<P>(*src_); }
+  explicit PtrField(Src& src) : FSrc(&src) {}
+  operator P() const { return reinterpret_cast<P>(*FSrc); }
   PtrField& operator=(P p) {
-    *src_ = reinterpret_cast<Src>(p);
+    *FSrc = reinterpret_cast<Src>(p);
     return *this;
   }
   P operator->() const { return static_cast<P>(*this); }
 
  private:
-  Src* src_;
+  Src* FSrc;
 };
 
 }  // namespace msgdetail

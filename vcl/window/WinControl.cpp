@@ -2,6 +2,7 @@
 // alignment, the non-client area, painting and the keyboard messages.
 #include <algorithm>
 
+#include "vcl/graphics/Edges.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/WindowManager.h"
@@ -15,23 +16,10 @@ bool IsLoading(const TComponent* c) {
 }
 
 // Draws a one-pixel 3D edge along the inside of r and shrinks r by it.
-void Edge(TCanvas* c, TRect& r, TColor topLeft, TColor bottomRight) {
-  if (r.Width() <= 0 || r.Height() <= 0) return;
-  c->Pen()->SetColor(topLeft);
-  c->MoveTo(r.Left, r.Bottom - 1);
-  c->LineTo(r.Left, r.Top);
-  c->LineTo(r.Right - 1, r.Top);
-  c->Pen()->SetColor(bottomRight);
-  c->LineTo(r.Right - 1, r.Bottom - 1);
-  c->LineTo(r.Left - 1, r.Bottom - 1);
-  InflateRect(r, -1, -1);
-}
-
 void RaisedButton(TCanvas* c, TRect r) {
   c->Brush()->SetColor(clBtnFace);
   c->FillRect(r);
-  Edge(c, r, cl3DLight, cl3DDkShadow);
-  Edge(c, r, clBtnHighlight, clBtnShadow);
+  DrawEdge3D(c, r, false);
 }
 
 // A small filled triangle pointing in one direction (0 up, 1 down, 2 left, 3 right).
@@ -134,8 +122,8 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
   FWindowExStyle = Params.ExStyle;
   FScrollBars[0].Shown = (Params.Style & WS_HSCROLL) != 0;
   FScrollBars[1].Shown = (Params.Style & WS_VSCROLL) != 0;
-  FHandle = WM().AllocateHandle(this);
-  if (!FParent && IsTopLevel()) WM().CreateTopLevel(this, Params);
+  FHandle = WM().Registry().AllocateHandle(this);
+  if (!FParent && IsTopLevel()) WM().Surfaces().Create(this, Params);
 }
 
 void TWinControl::CreateWnd() {
@@ -160,10 +148,13 @@ void TWinControl::CreateHandle() {
 void TWinControl::DestroyWindowHandle() {
   if (!FHandle) return;
   auto& wm = WM();
-  wm.KillWindowTimers(FHandle);
-  if (wm.Focus == FHandle) wm.Focus = nullptr;
-  if (wm.TopLevelOf(this)) wm.DestroyTopLevel(this);
-  wm.ReleaseHandle(FHandle);
+  wm.Timers().KillWindowTimers(FHandle);
+  wm.Input().Focus().ForgetWindow(FHandle);
+  if (wm.Surfaces().TopLevelOf(this)) {
+    wm.Surfaces().Destroy(this);
+    wm.Input().Focus().ForgetActiveRoot(this);
+  }
+  wm.Registry().ReleaseHandle(FHandle);
   FHandle = nullptr;
   FShowing = false;
 }
@@ -188,19 +179,16 @@ void TWinControl::RecreateWnd() {
 
 void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
   // The focus comes back to the window (or the child window) that had it.
-  auto& wm = WM();
-  TWinControl* focused = wm.Find(wm.Focus);
+  auto& focus = WM().Input().Focus();
+  TWinControl* focused = FindControl(focus.Focus());
   TControlRef refocus(focused && ContainsControl(focused) ? focused : nullptr);
-  FControlState << csRecreating;
-  try {
+  {
+    FControlState << csRecreating;
+    ScopeExit recreated([&] { FControlState >> csRecreating; });
     DestroyHandle();
     UpdateShowing();
-  } catch (...) {
-    FControlState >> csRecreating;
-    throw;
   }
-  FControlState >> csRecreating;
-  if (auto* w = refocus.As<TWinControl>(); w && w->HandleAllocated() && !wm.Focus)
+  if (auto* w = refocus.As<TWinControl>(); w && w->HandleAllocated() && !focus.Focus())
     vcl::SetFocus(w->WindowHandle());
 }
 
@@ -222,15 +210,15 @@ void TWinControl::UpdateShowing() {
     Perform(CM_SHOWINGCHANGED);
   }
   for (TControl* c : std::vector<TControl*>(FControls))
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && WM().IsLive(w)) w->UpdateShowing();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && WM().Registry().IsLive(w)) w->UpdateShowing();
 }
 
 void TWinControl::CMShowingChanged(TMessage& /*Message*/) {
   if (!FParent && IsTopLevel()) {
-    if (auto* t = WM().TopLevelOf(this)) {
+    if (auto* t = WM().Surfaces().TopLevelOf(this)) {
       t->Shown = FShowing;
       WM().Backend().ShowSurface(t->Surface, FShowing, false);
-      if (FShowing) WM().InvalidateRootRect(this, ClientRect());
+      if (FShowing) WM().Surfaces().InvalidateRootRect(this, ClientRect());
     }
   }
   Invalidate();
@@ -366,7 +354,7 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const {
-  return FHandle && WM().Focus == FHandle;
+  return FHandle && WM().Input().Focus().Focus() == FHandle;
 }
 
 void TWinControl::SetFocus() {
@@ -504,13 +492,8 @@ void TWinControl::Realign() {
   TRect r = ClientRect();
   AdjustClientRect(r);
   ++FAlignLevel;
-  try {
-    AlignControls(nullptr, r);
-  } catch (...) {
-    --FAlignLevel;
-    throw;
-  }
-  --FAlignLevel;
+  ScopeExit aligned([&] { --FAlignLevel; });
+  AlignControls(nullptr, r);
 }
 
 void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
@@ -594,12 +577,12 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 void TWinControl::BoundsChanged(bool Moved, bool Resized) {
   auto& wm = WM();
-  if (auto* t = wm.TopLevelOf(this)) {
+  if (auto* t = wm.Surfaces().TopLevelOf(this)) {
     TRect in = NonClientInsets();
     TRect cr = ClientRect();
     wm.Backend().SetSurfaceBounds(t->Surface, FLeft + in.Left, FTop + in.Top, cr.Width(),
                                   cr.Height());
-    if (Resized) wm.ResizeBuffer(*t);
+    if (Resized) wm.Surfaces().ResizeBuffer(*t);
   }
   if (Resized) {
     if (FHandle) {
@@ -701,11 +684,8 @@ void TWinControl::PaintNonClient(TCanvas* C) {
   if (in.Left == 0 && in.Top == 0 && in.Right == 0 && in.Bottom == 0) return;
   DWORD style = FWindowStyle, ex = FWindowExStyle;
   TRect r = Rect(0, 0, FWidth, FHeight);
-  if (ex & WS_EX_CLIENTEDGE) {
-    Edge(C, r, clBtnShadow, clBtnHighlight);
-    Edge(C, r, cl3DDkShadow, cl3DLight);
-  }
-  if (ex & WS_EX_STATICEDGE) Edge(C, r, clBtnShadow, clBtnHighlight);
+  if (ex & WS_EX_CLIENTEDGE) DrawEdge3D(C, r, true);
+  if (ex & WS_EX_STATICEDGE) Frame3D(C, r, clBtnShadow, clBtnHighlight, 1);
   if (style & WS_BORDER) {
     C->Brush()->SetColor(clWindowFrame);
     C->FrameRect(r);
@@ -734,13 +714,13 @@ void TWinControl::PaintNonClient(TCanvas* C) {
 // --- Painting -----------------------------------------------------------------------------------
 
 void TWinControl::Invalidate() {
-  WM().InvalidateControl(this);
+  WM().Surfaces().InvalidateControl(this);
 }
 
 void TWinControl::Update() {
-  auto& wm = WM();
-  if (TWinControl* root = WindowManager::RootOf(this))
-    if (auto* t = wm.TopLevelOf(root)) wm.PaintTopLevel(*t);
+  auto& surfaces = WM().Surfaces();
+  if (TWinControl* root = Compositor::RootOf(this))
+    if (auto* t = surfaces.TopLevelOf(root)) surfaces.PaintTopLevel(*t);
 }
 
 void TWinControl::Repaint() {
@@ -772,19 +752,14 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     }
     if (dynamic_cast<TWinControl*>(c)) continue;
     if (!c->FVisible && !ComponentState().Contains(csDesigning)) continue;
-    if (!WM().IsLive(c)) continue;
+    if (!WM().Registry().IsLive(c)) continue;
     TRect device = Bounds(origin.X + c->FLeft, origin.Y + c->FTop, c->FWidth, c->FHeight);
     TRect r;
     if (!IntersectRect(r, device, clip)) continue;
     DC->SetOrigin(device.Left, device.Top);
     DC->SetClipRect(r);
-    try {
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    } catch (...) {
-      DC->RestoreState(saved);
-      throw;
-    }
-    DC->RestoreState(saved);
+    ScopeExit restore([&] { DC->RestoreState(saved); });
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
   }
 }
 
@@ -830,127 +805,35 @@ void TWinControl::WndProc(TMessage& Message) {
 }
 
 void TWinControl::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_PAINT: {
-      TWMPaint m(Message);
-      WMPaint(m);
-      return;
-    }
-    case WM_ERASEBKGND: {
-      TWMEraseBkgnd m(Message);
-      WMEraseBkgnd(m);
-      return;
-    }
-    case WM_SETFOCUS: {
-      TWMSetFocus m(Message);
-      WMSetFocus(m);
-      return;
-    }
-    case WM_KILLFOCUS: {
-      TWMKillFocus m(Message);
-      WMKillFocus(m);
-      return;
-    }
-    case WM_KEYDOWN: {
-      TWMKey m(Message);
-      WMKeyDown(m);
-      return;
-    }
-    case WM_KEYUP: {
-      TWMKey m(Message);
-      WMKeyUp(m);
-      return;
-    }
-    case WM_CHAR: {
-      TWMKey m(Message);
-      WMChar(m);
-      return;
-    }
-    case WM_SYSKEYDOWN: {
-      TWMKey m(Message);
-      WMSysKeyDown(m);
-      return;
-    }
-    case WM_SYSKEYUP: {
-      TWMKey m(Message);
-      WMSysKeyUp(m);
-      return;
-    }
-    case WM_SYSCHAR: {
-      TWMKey m(Message);
-      WMSysChar(m);
-      return;
-    }
-    case WM_GETDLGCODE: {
-      TWMGetDlgCode m(Message);
-      WMGetDlgCode(m);
-      return;
-    }
-    case WM_HSCROLL: {
-      TWMScroll m(Message);
-      WMHScroll(m);
-      return;
-    }
-    case WM_VSCROLL: {
-      TWMScroll m(Message);
-      WMVScroll(m);
-      return;
-    }
-    case WM_SETCURSOR: {
-      TWMSetCursor m(Message);
-      WMSetCursor(m);
-      return;
-    }
-    case CN_KEYDOWN: {
-      TWMKey m(Message);
-      CNKeyDown(m);
-      return;
-    }
-    case CN_KEYUP: {
-      TWMKey m(Message);
-      CNKeyUp(m);
-      return;
-    }
-    case CN_CHAR: {
-      TWMKey m(Message);
-      CNChar(m);
-      return;
-    }
-    case CM_ENTER: {
-      TCMControl m(Message);
-      CMEnter(m);
-      return;
-    }
-    case CM_EXIT: {
-      TCMControl m(Message);
-      CMExit(m);
-      return;
-    }
-    case CM_DIALOGKEY: {
-      TWMKey m(Message);
-      CMDialogKey(m);
-      return;
-    }
-    case CM_DIALOGCHAR: {
-      TWMKey m(Message);
-      CMDialogChar(m);
-      return;
-    }
-    case CM_CTL3DCHANGED:
-      CMCtl3DChanged(Message);
-      return;
-    case CM_PARENTCTL3DCHANGED:
-      CMParentCtl3DChanged(Message);
-      return;
-    case CM_SHOWINGCHANGED:
-      CMShowingChanged(Message);
-      return;
-    case CM_RECREATEWND:
-      CMRecreateWnd(Message);
-      return;
-    default:
-      inherited::Dispatch(Message);
-  }
+  using Self = TWinControl;
+  static const TMessageEntry<Self> kMessages[] = {
+      VCL_MESSAGE(WM_PAINT, TWMPaint, WMPaint),
+      VCL_MESSAGE(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd),
+      VCL_MESSAGE(WM_SETFOCUS, TWMSetFocus, WMSetFocus),
+      VCL_MESSAGE(WM_KILLFOCUS, TWMKillFocus, WMKillFocus),
+      VCL_MESSAGE(WM_KEYDOWN, TWMKey, WMKeyDown),
+      VCL_MESSAGE(WM_KEYUP, TWMKey, WMKeyUp),
+      VCL_MESSAGE(WM_CHAR, TWMKey, WMChar),
+      VCL_MESSAGE(WM_SYSKEYDOWN, TWMKey, WMSysKeyDown),
+      VCL_MESSAGE(WM_SYSKEYUP, TWMKey, WMSysKeyUp),
+      VCL_MESSAGE(WM_SYSCHAR, TWMKey, WMSysChar),
+      VCL_MESSAGE(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode),
+      VCL_MESSAGE(WM_HSCROLL, TWMScroll, WMHScroll),
+      VCL_MESSAGE(WM_VSCROLL, TWMScroll, WMVScroll),
+      VCL_MESSAGE(WM_SETCURSOR, TWMSetCursor, WMSetCursor),
+      VCL_MESSAGE(CN_KEYDOWN, TWMKey, CNKeyDown),
+      VCL_MESSAGE(CN_KEYUP, TWMKey, CNKeyUp),
+      VCL_MESSAGE(CN_CHAR, TWMKey, CNChar),
+      VCL_MESSAGE(CM_ENTER, TCMControl, CMEnter),
+      VCL_MESSAGE(CM_EXIT, TCMControl, CMExit),
+      VCL_MESSAGE(CM_DIALOGKEY, TWMKey, CMDialogKey),
+      VCL_MESSAGE(CM_DIALOGCHAR, TWMKey, CMDialogChar),
+      VCL_MESSAGE(CM_CTL3DCHANGED, TMessage, CMCtl3DChanged),
+      VCL_MESSAGE(CM_PARENTCTL3DCHANGED, TMessage, CMParentCtl3DChanged),
+      VCL_MESSAGE(CM_SHOWINGCHANGED, TMessage, CMShowingChanged),
+      VCL_MESSAGE(CM_RECREATEWND, TMessage, CMRecreateWnd),
+  };
+  if (!DispatchMessage(kMessages, *this, Message)) inherited::Dispatch(Message);
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {

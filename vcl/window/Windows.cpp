@@ -42,40 +42,39 @@ int MessageBoxDefaultAnswer(UINT flags) {
 }
 
 TWinControl* FindControl(HWND hwnd) {
-  return WM().Find(hwnd);
+  return WM().Registry().Find(hwnd);
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return 0;
   return c->Perform(msg, wParam, lParam);
 }
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (hwnd && !WM().Find(hwnd)) return false;
-  WindowManager::Posted p;
-  p.Window = hwnd;
-  p.Message.Msg = msg;
-  p.Message.WParam = wParam;
-  p.Message.LParam = lParam;
-  WM().Queue.push_back(std::move(p));
+  if (hwnd && !WM().Registry().Find(hwnd)) return false;
+  TMessage m;
+  m.Msg = msg;
+  m.WParam = wParam;
+  m.LParam = lParam;
+  WM().Queue().Post(hwnd, m);
   return true;
 }
 
 HWND GetFocus() {
-  return WM().Focus;
+  return WM().Input().Focus().Focus();
 }
 HWND SetFocus(HWND hwnd) {
-  return WM().SetFocusWindow(hwnd);
+  return WM().Input().Focus().SetFocusWindow(hwnd);
 }
 
 HWND GetActiveWindow() {
-  auto* w = WM().ActiveRoot.As<TWinControl>();
+  auto* w = WM().Input().Focus().ActiveRoot();
   return w ? w->WindowHandle() : nullptr;
 }
 
 HWND GetCapture() {
-  TControl* c = WM().CaptureControl();
+  TControl* c = WM().Input().Focus().Capture();
   for (; c; c = c->Parent())
     if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated())
       return w->WindowHandle();
@@ -84,31 +83,31 @@ HWND GetCapture() {
 
 HWND SetCapture(HWND hwnd) {
   HWND old = GetCapture();
-  WM().SetCapture(WM().Find(hwnd));
+  WM().Input().Focus().SetCapture(WM().Registry().Find(hwnd));
   return old;
 }
 
 bool ReleaseCapture() {
-  WM().SetCapture(nullptr);
+  WM().Input().Focus().SetCapture(nullptr);
   return true;
 }
 
 bool IsWindow(HWND hwnd) {
-  return WM().Find(hwnd) != nullptr;
+  return WM().Registry().Find(hwnd) != nullptr;
 }
 
 bool IsWindowVisible(HWND hwnd) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   return c && c->Showing();
 }
 
 bool IsWindowEnabled(HWND hwnd) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   return c && c->Enabled();
 }
 
 bool EnableWindow(HWND hwnd, bool enable) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   const bool wasDisabled = !c->Enabled();
   c->SetEnabled(enable);
@@ -116,7 +115,7 @@ bool EnableWindow(HWND hwnd, bool enable) {
 }
 
 bool ShowWindow(HWND hwnd, int cmd) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   const bool wasVisible = c->Visible();
   c->SetVisible(cmd != SW_HIDE);
@@ -124,21 +123,21 @@ bool ShowWindow(HWND hwnd, int cmd) {
 }
 
 HWND GetParent(HWND hwnd) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return nullptr;
   if (c->Parent()) return c->Parent()->WindowHandle();
   return c->ParentWindow();
 }
 
 bool GetClientRect(HWND hwnd, TRect& rect) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   rect = c->ClientRect();
   return true;
 }
 
 bool GetWindowRect(HWND hwnd, TRect& rect) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   TPoint origin = c->ClientOrigin();
   TPoint off = c->ClientOffset();
@@ -147,21 +146,21 @@ bool GetWindowRect(HWND hwnd, TRect& rect) {
 }
 
 bool ClientToScreen(HWND hwnd, TPoint& point) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   point = c->ClientToScreen(point);
   return true;
 }
 
 bool ScreenToClient(HWND hwnd, TPoint& point) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   point = c->ScreenToClient(point);
   return true;
 }
 
 bool InvalidateRect(HWND hwnd, const TRect* rect, bool /*erase*/) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   if (rect)
     c->InvalidateRect(*rect);
@@ -171,7 +170,7 @@ bool InvalidateRect(HWND hwnd, const TRect* rect, bool /*erase*/) {
 }
 
 bool UpdateWindow(HWND hwnd) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   c->Update();
   return true;
@@ -199,7 +198,7 @@ int ClampPos(const TScrollInfo& si, int pos) {
 }  // namespace
 
 bool ShowScrollBar(HWND hwnd, int bar, bool show) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return false;
   if (bar == SB_HORZ || bar == SB_BOTH) SetBarShown(c, SB_HORZ, show);
   if (bar == SB_VERT || bar == SB_BOTH) SetBarShown(c, SB_VERT, show);
@@ -207,7 +206,7 @@ bool ShowScrollBar(HWND hwnd, int bar, bool show) {
 }
 
 int SetScrollInfo(HWND hwnd, int bar, const TScrollInfo& info, bool redraw) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c || (bar != SB_HORZ && bar != SB_VERT)) return 0;
   auto& state = const_cast<TWinControl::ScrollBarState&>(c->ScrollBar(bar));
   TScrollInfo& si = state.Info;
@@ -233,7 +232,7 @@ int SetScrollInfo(HWND hwnd, int bar, const TScrollInfo& info, bool redraw) {
 }
 
 bool GetScrollInfo(HWND hwnd, int bar, TScrollInfo& info) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c || (bar != SB_HORZ && bar != SB_VERT)) return false;
   const TScrollInfo& si = c->ScrollBar(bar).Info;
   const UINT mask = info.fMask;
@@ -245,7 +244,7 @@ bool GetScrollInfo(HWND hwnd, int bar, TScrollInfo& info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c || (bar != SB_HORZ && bar != SB_VERT)) return 0;
   const int old = c->ScrollBar(bar).Info.nPos;
   TScrollInfo si;
@@ -256,7 +255,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c || (bar != SB_HORZ && bar != SB_VERT)) return 0;
   return c->ScrollBar(bar).Info.nPos;
 }
@@ -266,17 +265,25 @@ bool SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw) {
   si.fMask = SIF_RANGE;
   si.nMin = minPos;
   si.nMax = maxPos;
-  if (!WM().Find(hwnd)) return false;
+  if (!WM().Registry().Find(hwnd)) return false;
   SetScrollInfo(hwnd, bar, si, redraw);
   return true;
 }
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapse) {
-  return WM().SetWindowTimer(hwnd, id, elapse);
+  return WM().Timers().SetWindowTimer(hwnd, id, elapse);
 }
 
 bool KillTimer(HWND hwnd, uintptr_t id) {
-  return WM().KillWindowTimer(hwnd, id);
+  return WM().Timers().KillWindowTimer(hwnd, id);
+}
+
+uint64_t SetCallbackTimer(uint32_t interval, std::function<void()> callback) {
+  return WM().Timers().SetCallbackTimer(interval, std::move(callback));
+}
+
+void KillCallbackTimer(uint64_t id) {
+  WM().Timers().KillCallbackTimer(id);
 }
 
 DWORD GetTickCount() {
@@ -288,36 +295,37 @@ UINT GetDoubleClickTime() {
 
 int16_t GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
-  auto& wm = WM();
+  const KeyState& keys = WM().Input().Keys();
+  const uint8_t buttons = WM().Input().Mouse().Buttons();
   uint16_t v = 0;
-  bool down = wm.KeyDown[vk] != 0;
+  bool down = keys.IsDown(vk);
   switch (vk) {
     case VK_LBUTTON:
-      down = (wm.Buttons & backend::kLeft) != 0;
+      down = (buttons & backend::kLeft) != 0;
       break;
     case VK_RBUTTON:
-      down = (wm.Buttons & backend::kRight) != 0;
+      down = (buttons & backend::kRight) != 0;
       break;
     case VK_MBUTTON:
-      down = (wm.Buttons & backend::kMiddle) != 0;
+      down = (buttons & backend::kMiddle) != 0;
       break;
     case VK_LSHIFT:
     case VK_RSHIFT:
-      down = down || wm.KeyDown[VK_SHIFT];
+      down = down || keys.IsDown(VK_SHIFT);
       break;
     case VK_LCONTROL:
     case VK_RCONTROL:
-      down = down || wm.KeyDown[VK_CONTROL];
+      down = down || keys.IsDown(VK_CONTROL);
       break;
     case VK_LMENU:
     case VK_RMENU:
-      down = down || wm.KeyDown[VK_MENU];
+      down = down || keys.IsDown(VK_MENU);
       break;
     default:
       break;
   }
   if (down) v |= 0x8000;
-  if (wm.KeyToggle[vk]) v |= 0x0001;
+  if (keys.IsToggled(vk)) v |= 0x0001;
   return static_cast<int16_t>(v);
 }
 
@@ -405,7 +413,7 @@ UINT GetACP() {
 }
 
 HDC GetDC(HWND hwnd) {
-  TWinControl* c = WM().Find(hwnd);
+  TWinControl* c = WM().Registry().Find(hwnd);
   if (!c) return nullptr;
   return c->DeviceCanvas();
 }

@@ -14,6 +14,7 @@
 
 #include "e2e/Eyes.h"
 #include "e2e/XSession.h"
+#include "vcl/testing/TempDir.h"
 #include "vcl/graphics/Graphics.h"
 
 namespace {
@@ -59,9 +60,6 @@ class DesignerWindows : public ::testing::Test {
 
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
-    char tmpl[] = "/tmp/ombrix-designer-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
     fs::copy_file(fs::path(OMBRIX_DESIGN_TEST_DATA) / "orders.dfm", FDir / "orders.dfm");
     setenv("OMBRIX_BACKEND", "sdl", 1);
     FPid = e2e::Spawn({OMBRIX_DESIGNER_EXE, "--package", OMBRIX_PACKAGE_MODULE, "--open",
@@ -83,7 +81,6 @@ class DesignerWindows : public ::testing::Test {
       int status = 0;
       waitpid(FPid, &status, 0);
     }
-    if (!FDir.empty()) fs::remove_all(FDir);
   }
 
   void ClickAt(const std::string& window, int x, int y) {
@@ -125,7 +122,8 @@ class DesignerWindows : public ::testing::Test {
   }
 
   e2e::XSession FX;
-  fs::path FDir;
+  vcl::testing::TempDir FTemp{"ombrix-designer-e2e"};
+  const fs::path FDir = FTemp.Path();
   pid_t FPid = -1;
   std::string FMain, FForm, FInspector;
 };

@@ -16,8 +16,9 @@
 #include <functional>
 #include <vector>
 
-#include "vcl/window/Controls.h"
 #include "vcl/backend/Headless.h"
+#include "vcl/testing/FormImage.h"
+#include "vcl/window/Controls.h"
 
 namespace vcl {
 class TCustomForm;

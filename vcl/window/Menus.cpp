@@ -1,5 +1,5 @@
 // Menu items, menus and the pop-up menu.
-#include "vcl/controls/Menus.h"
+#include "vcl/window/Menus.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The test driver: user input as backend events, the virtual clock, dialog answers.
-#include "vcl/backend/TestDriver.h"
+#include "vcl/testing/TestDriver.h"
 
 #include <cstdlib>
 
@@ -162,7 +162,7 @@ TestDriver::TestDriver() {
   if (!HasCurrent() || !CurrentHeadless()) SetCurrent(std::make_unique<HeadlessBackend>());
   FBackend = CurrentHeadless();
   // Each test starts its time at 0 when nothing is waiting on the clock.
-  if (WM().Timers.empty()) FBackend->SetClock(0);
+  if (WM().Timers().Empty()) FBackend->SetClock(0);
 }
 
 TestDriver::~TestDriver() {
@@ -188,13 +188,13 @@ void TestDriver::Push(Event e) {
 TWinControl* TestDriver::Target(TWinControl* form) const {
   if (form) return form;
   if (auto* f = Screen->ActiveForm()) return f;
-  return WM().ActiveRoot.As<TWinControl>();
+  return WM().Input().Focus().ActiveRoot();
 }
 
 SurfaceId TestDriver::SurfaceOf(TWinControl* form) const {
   TWinControl* w = Target(form);
   if (!w) return 0;
-  auto* t = WM().TopLevelOf(w);
+  auto* t = WM().Surfaces().TopLevelOf(w);
   return t ? t->Surface : 0;
 }
 
@@ -217,7 +217,7 @@ void TestDriver::KeyUp(Word key, TShiftState shift) {
   e.Surface = SurfaceOf(nullptr);
   Push(e);
   // The modifiers go up with the key they were held for.
-  WM().SetModifiers(0);
+  WM().Input().Keys().SetModifiers(0);
 }
 
 void TestDriver::Char(char c) {
@@ -228,7 +228,7 @@ void TestDriver::UnicodeChar(char32_t c) {
   Event e;
   e.Kind = EventKind::Char;
   e.Char = c;
-  e.Shift = Bits(WM().CurrentShift());
+  e.Shift = Bits(WM().Input().CurrentShift());
   e.Surface = SurfaceOf(nullptr);
   Push(e);
 }
@@ -356,11 +356,11 @@ void TestDriver::Drag(int x1, int y1, int x2, int y2, TWinControl* form) {
 
 TPoint TestDriver::ToWindow(TControl* control, TPoint p, TWinControl** window) {
   if (!control) throw Exception("TestDriver: no control");
-  TWinControl* root = WindowManager::RootOf(control);
-  if (!root || !WM().TopLevelOf(root))
+  TWinControl* root = Compositor::RootOf(control);
+  if (!root || !WM().Surfaces().TopLevelOf(root))
     throw Exception("TestDriver: '" + control->Name() + "' is not on a shown window");
   if (window) *window = root;
-  TPoint o = WindowManager::ClientOriginInRoot(control);
+  TPoint o = Compositor::ClientOriginInRoot(control);
   return {o.X + p.X, o.Y + p.Y};
 }
 
@@ -368,7 +368,7 @@ TColor TestDriver::PixelAt(TControl* control, int x, int y) {
   Process();
   TWinControl* window = nullptr;
   TPoint p = ToWindow(control, Point(x, y), &window);
-  auto* top = WM().TopLevelOf(window);
+  auto* top = WM().Surfaces().TopLevelOf(window);
   if (!top || !top->Buffer) return -1;
   TBitmap* b = top->Buffer.get();
   if (p.X < 0 || p.Y < 0 || p.X >= b->Width() || p.Y >= b->Height()) return -1;
@@ -442,7 +442,7 @@ void TestDriver::AdvanceClock(uint64_t ms) {
   const uint64_t target = FBackend->Now() + ms;
   Process();
   for (;;) {
-    const uint64_t next = WM().NextTimerDue();
+    const uint64_t next = WM().Timers().NextTimerDue();
     if (next > target) break;
     if (next > FBackend->Now()) FBackend->SetClock(next);
     Process();

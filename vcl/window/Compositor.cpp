@@ -1,0 +1,237 @@
+// Surfaces and compositing: top-level windows, their back buffers and invalid regions, and
+// the painting of a window tree into a back buffer.
+#include "vcl/window/Compositor.h"
+
+#include <algorithm>
+
+#include "vcl/window/Forms.h"
+
+namespace vcl {
+
+Compositor::Compositor() = default;
+Compositor::~Compositor() = default;
+
+// --- Geometry -----------------------------------------------------------------------------------
+
+TWinControl* Compositor::RootOf(const TControl* c) {
+  if (!c) return nullptr;
+  const TControl* top = c;
+  while (top->FParent) top = top->FParent;
+  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(top));
+}
+
+TPoint Compositor::OriginInRoot(const TControl* c) {
+  if (!c->FParent) {
+    TPoint off = c->ClientOffset();
+    return {-off.X, -off.Y};
+  }
+  TPoint p = ClientOriginInRoot(c->FParent);
+  return {p.X + c->FLeft, p.Y + c->FTop};
+}
+
+TPoint Compositor::ClientOriginInRoot(const TControl* c) {
+  if (!c->FParent) return {0, 0};
+  TPoint o = OriginInRoot(c);
+  TPoint off = c->ClientOffset();
+  return {o.X + off.X, o.Y + off.Y};
+}
+
+TRect Compositor::VisibleRectInRoot(const TControl* c) {
+  TPoint o = OriginInRoot(c);
+  TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
+  if (!c->FParent) {
+    TRect cr = c->ClientRect();
+    IntersectRect(r, r, cr);
+    return r;
+  }
+  for (const TWinControl* p = c->FParent; p; p = p->FParent) {
+    TPoint po = ClientOriginInRoot(p);
+    TRect cr = p->ClientRect();
+    OffsetRect(cr, po.X, po.Y);
+    if (!IntersectRect(r, r, cr)) return TRect{};
+  }
+  return r;
+}
+
+// --- Top-level windows --------------------------------------------------------------------------
+
+Compositor::TopLevel* Compositor::TopLevelOf(const TWinControl* w) {
+  auto it = FTopLevels.find(w);
+  return it == FTopLevels.end() ? nullptr : it->second.get();
+}
+
+Compositor::TopLevel* Compositor::ForSurface(backend::SurfaceId s) {
+  for (auto& [w, t] : FTopLevels)
+    if (t->Surface == s) return t.get();
+  return nullptr;
+}
+
+void Compositor::Create(TWinControl* w, const TCreateParams& params) {
+  auto t = std::make_unique<TopLevel>();
+  t->Window = w;
+  TRect in = w->NonClientInsets();
+  TRect cr = w->ClientRect();
+  backend::SurfaceParams sp;
+  sp.Caption = AnsiToUtf8(params.Caption);
+  sp.X = w->Left() + in.Left;
+  sp.Y = w->Top() + in.Top;
+  sp.Width = cr.Width();
+  sp.Height = cr.Height();
+  const bool popup = (params.Style & WS_POPUP) != 0 && !dynamic_cast<TCustomForm*>(w);
+  sp.Kind = popup ? backend::SurfaceKind::Popup
+                  : ((params.Style & WS_THICKFRAME) ? backend::SurfaceKind::Normal
+                                                    : backend::SurfaceKind::Dialog);
+  sp.Resizable = (params.Style & WS_THICKFRAME) != 0;
+  sp.TopMost = (params.ExStyle & WS_EX_TOPMOST) != 0;
+  t->Surface = backend::Current().CreateSurface(sp);
+  t->Buffer = std::make_unique<TBitmap>(std::max(1, cr.Width()), std::max(1, cr.Height()));
+  t->Invalid.push_back(Rect(0, 0, cr.Width(), cr.Height()));
+  FTopLevels[w] = std::move(t);
+}
+
+void Compositor::Destroy(TWinControl* w) {
+  auto it = FTopLevels.find(w);
+  if (it == FTopLevels.end()) return;
+  if (backend::HasCurrent()) backend::Current().DestroySurface(it->second->Surface);
+  FTopLevels.erase(it);
+}
+
+void Compositor::ResizeBuffer(TopLevel& t) {
+  TRect cr = t.Window->ClientRect();
+  const int w = std::max(1, cr.Width()), h = std::max(1, cr.Height());
+  if (t.Buffer->Width() != w || t.Buffer->Height() != h) {
+    t.Buffer->SetSize(w, h);
+    t.Invalid.clear();
+    t.Invalid.push_back(Rect(0, 0, w, h));
+  }
+}
+
+// --- Invalidation and painting ------------------------------------------------------------------
+
+void Compositor::InvalidateRootRect(TWinControl* root, const TRect& r) {
+  TopLevel* t = TopLevelOf(root);
+  if (!t || r.IsEmpty()) return;
+  // Keep a short list: a new rectangle that touches a kept one merges with it.
+  TRect add = r;
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (auto it = t->Invalid.begin(); it != t->Invalid.end(); ++it) {
+      TRect tmp;
+      TRect grown = *it;
+      InflateRect(grown, 1, 1);
+      if (IntersectRect(tmp, grown, add)) {
+        UnionRect(add, add, *it);
+        t->Invalid.erase(it);
+        merged = true;
+        break;
+      }
+    }
+  }
+  t->Invalid.push_back(add);
+  if (t->Invalid.size() > 8) {
+    TRect all = t->Invalid.front();
+    for (const TRect& x : t->Invalid) UnionRect(all, all, x);
+    t->Invalid.assign(1, all);
+  }
+}
+
+void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
+  TWinControl* root = RootOf(c);
+  if (!root || !TopLevelOf(root)) return;
+  if (!c->FVisible) return;
+  for (const TControl* p = c->FParent; p; p = p->FParent)
+    if (!p->FVisible) return;
+  TRect r = VisibleRectInRoot(c);
+  if (clientPart) {
+    TRect part = *clientPart;
+    TPoint co = ClientOriginInRoot(c);
+    OffsetRect(part, co.X, co.Y);
+    if (!IntersectRect(r, r, part)) return;
+  }
+  InvalidateRootRect(root, r);
+}
+
+bool Compositor::HasInvalid() const {
+  for (auto& [w, t] : FTopLevels)
+    if (t->Shown && !t->Invalid.empty()) return true;
+  return false;
+}
+
+void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip) {
+  const bool isRoot = w->FParent == nullptr;
+  TPoint o = OriginInRoot(w);
+  TRect bounds = Bounds(o.X, o.Y, w->FWidth, w->FHeight);
+  TRect area;
+  if (!IntersectRect(area, clip, bounds)) return;
+  TControlRef self(w);
+  if (!isRoot) {
+    dc.SetOrigin(o.X, o.Y);
+    dc.SetClipRect(area);
+    w->PaintNonClient(&dc);
+  }
+  TPoint co = ClientOriginInRoot(w);
+  TRect cr = w->ClientRect();
+  OffsetRect(cr, co.X, co.Y);
+  TRect carea;
+  if (!IntersectRect(carea, area, cr)) return;
+  dc.SetOrigin(co.X, co.Y);
+  dc.SetClipRect(carea);
+  w->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+  if (!self) return;
+  dc.SetOrigin(co.X, co.Y);
+  dc.SetClipRect(carea);
+  w->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
+  if (!self) return;
+  std::vector<TControlRef> children(w->FControls.begin(), w->FControls.end());
+  for (auto& ref : children) {
+    auto* child = ref.As<TWinControl>();
+    if (!child || !child->FVisible || !child->FHandle) continue;
+    PaintWindowTree(child, dc, carea);
+  }
+}
+
+void Compositor::PaintTopLevel(TopLevel& t) {
+  if (!t.Shown || t.Invalid.empty()) return;
+  TWinControl* root = t.Window;
+  ResizeBuffer(t);
+  std::vector<TRect> rects;
+  rects.swap(t.Invalid);
+  TCanvas dc;
+  dc.SetTarget(t.Buffer.get());
+  const TRect whole = Rect(0, 0, t.Buffer->Width(), t.Buffer->Height());
+  TRect dirty;
+  TControlRef rootRef(root);
+  for (const TRect& r : rects) {
+    TRect clip;
+    if (!IntersectRect(clip, r, whole)) continue;
+    PaintWindowTree(root, dc, clip);
+    UnionRect(dirty, dirty, clip);
+    if (!rootRef) return;
+  }
+  dc.SetTarget(nullptr);
+  if (!dirty.IsEmpty()) {
+    UnionRect(t.Dirty, t.Dirty, dirty);
+    backend::Current().Present(t.Surface, *t.Buffer, t.Dirty);
+    t.Dirty = TRect{};
+  }
+}
+
+bool Compositor::PaintOne() {
+  for (auto& [w, t] : FTopLevels) {
+    if (t->Shown && !t->Invalid.empty()) {
+      PaintTopLevel(*t);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Compositor::PaintAll() {
+  std::vector<const TWinControl*> keys;
+  for (auto& [w, t] : FTopLevels) keys.push_back(w);
+  for (const TWinControl* w : keys)
+    if (TopLevel* t = TopLevelOf(w)) PaintTopLevel(*t);
+}
+
+}  // namespace vcl
