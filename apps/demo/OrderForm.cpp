@@ -56,10 +56,24 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
     StatusLabel->SetCaption("The navigator's glyphs were not found; the buttons show none");
   Navigator->SetImageList(NavGlyphs);
 
-  Customers->SetDatabaseName(databasePath);
-  Customers->Open();
+  OpenCustomers(databasePath);
   // The navigator follows the data set's state after its own actions; this one is ours.
   Navigator->ActiveChanged();
+}
+
+void TOrderForm::OpenCustomers(const String& databasePath) {
+  Customers->SetDatabaseName(databasePath);
+  try {
+    Customers->Open();
+  } catch (const std::exception& e) {
+    throw Exception(NamingTheFile("Cannot open the customers table of", databasePath, e));
+  }
+  for (const char* name : kFieldNames)
+    if (!Customers->FindField(name)) {
+      Customers->Close();
+      throw Exception("The customers table of " + databasePath + " has no column \"" + name +
+                      "\", which the form needs");
+    }
 }
 
 void TOrderForm::ShowCity() {
@@ -175,13 +189,23 @@ void RegisterDemoClasses() {
 TOrderForm* CreateOrderForm(const String& formFile, const std::vector<City>& cities,
                             const String& databasePath) {
   RegisterDemoClasses();
-  TComponent* root = Application->CreateFormFromFile(formFile);
+  TComponent* root = nullptr;
+  try {
+    root = Application->CreateFormFromFile(formFile);
+  } catch (const std::exception& e) {
+    throw Exception(NamingTheFile("Cannot read the form file", formFile, e));
+  }
   auto* form = dynamic_cast<TOrderForm*>(root);
   if (!form) {
     delete root;
     throw Exception(formFile + " does not describe a TOrderForm");
   }
-  form->Setup(cities, databasePath);
+  try {
+    form->Setup(cities, databasePath);
+  } catch (...) {
+    delete form;
+    throw;
+  }
   return form;
 }
 

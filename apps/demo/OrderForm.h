@@ -61,6 +61,8 @@ class TOrderForm : public vcl::TForm {
   std::vector<vcl::TEdit*> FieldEdits() const;
 
  private:
+  // Opens the table and checks it has every column the edit fields show.
+  void OpenCustomers(const vcl::String& databasePath);
   void ShowRecord();
   void ShowCity();
 
@@ -71,7 +73,9 @@ class TOrderForm : public vcl::TForm {
 void RegisterDemoClasses();
 
 // Creates the form from its form file (owned by the application, its main form when it is
-// the first) and sets it up with the cities and the customers of the database file.
+// the first) and sets it up with the cities and the customers of the database file. Raises
+// vcl::Exception naming the file and the cause when the form file cannot be read, or the
+// customers table cannot be opened or lacks a column the form needs.
 TOrderForm* CreateOrderForm(const vcl::String& formFile, const std::vector<City>& cities,
                             const vcl::String& databasePath);
 

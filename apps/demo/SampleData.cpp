@@ -115,6 +115,13 @@ vcl::String FormatPopulation(int64_t population) {
   return out;
 }
 
+vcl::String NamingTheFile(const vcl::String& what, const vcl::String& path,
+                          const std::exception& cause) {
+  const vcl::String message = cause.what();
+  if (message.find(path) != vcl::String::npos) return message;
+  return what + " " + path + ": " + message;
+}
+
 vcl::String CityItem(const City& city) {
   return city.Name + "\t" + city.Country + "\t" + FormatPopulation(city.Population);
 }
@@ -125,9 +132,15 @@ std::vector<vcl::String> CountriesOf(const std::vector<City>& cities) {
   return {unique.begin(), unique.end()};
 }
 
-void EnsureDatabase(const vcl::String& path) {
+namespace {
+
+void SeedDatabase(const vcl::String& path) {
   const std::filesystem::path file(path);
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) throw vcl::Exception("cannot create its folder (" + ec.message() + ")");
+  }
   auto db = vcl::db::SQLiteDatabase::Open(path);
   {
     // Only a new table gets the sample rows: customers the user deleted stay deleted.
@@ -157,6 +170,16 @@ void EnsureDatabase(const vcl::String& path) {
     insert.Run();
   }
   tx.Commit();
+}
+
+}  // namespace
+
+void EnsureDatabase(const vcl::String& path) {
+  try {
+    SeedDatabase(path);
+  } catch (const std::exception& e) {
+    throw vcl::Exception(NamingTheFile("Cannot open the database", path, e));
+  }
 }
 
 vcl::String DefaultDatabasePath() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "vcl/core/System.h"
@@ -26,8 +27,14 @@ vcl::String FormatPopulation(int64_t population);
 // The countries of the cities, each once, in alphabetical order.
 std::vector<vcl::String> CountriesOf(const std::vector<City>& cities);
 
+// A start-up failure's message: the cause's, prefixed with "what path: " unless the cause
+// already names the file.
+vcl::String NamingTheFile(const vcl::String& what, const vcl::String& path,
+                          const std::exception& cause);
+
 // Creates the customers table with its sample rows when the database has none yet; leaves an
-// existing table (and what the user changed in it) alone. Creates the file's folder.
+// existing table (and what the user changed in it) alone. Creates the file's folder. Raises
+// vcl::Exception naming the file and the cause when it cannot.
 void EnsureDatabase(const vcl::String& path);
 
 // Where the database lives unless the command line says: $XDG_DATA_HOME/ombrix-demo/

@@ -19,6 +19,7 @@
 
 #include "OrderForm.h"
 #include "SampleData.h"
+#include "StartupFailure.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/window/Forms.h"
@@ -38,6 +39,7 @@ using demo::TOrderForm;
 
 struct Options {
   String Database;
+  String FormFile;
   String Screenshot;
   String Scene = "main";
   String StatusFile;
@@ -45,11 +47,12 @@ struct Options {
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: ombrix-demo [--database PATH] [--screenshot FILE.png [--scene NAME]]\n"
+  out << "usage: ombrix-demo [--database PATH] [--form FILE] [--screenshot FILE.png [--scene NAME]]\n"
          "                   [--status FILE] [--control FILE]\n"
          "  --database PATH    the database file (default: $XDG_DATA_HOME/ombrix-demo/"
          "demo.sqlite,\n"
          "                     else ~/.local/share/ombrix-demo/demo.sqlite)\n"
+         "  --form FILE        the form file (default: OrderForm.dfm beside the program)\n"
          "  --screenshot FILE  render the form headlessly into a PNG file and exit\n"
          "  --scene NAME       what the screenshot shows: main, cities, bold, standard,"
          " countries, delete\n"
@@ -76,6 +79,8 @@ bool ParseArgs(int argc, char** argv, Options& o, bool& help) {
       help = true;
     } else if (a == "--database") {
       if (!value(o.Database)) return false;
+    } else if (a == "--form") {
+      if (!value(o.FormFile)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.Screenshot)) return false;
     } else if (a == "--scene") {
@@ -325,13 +330,25 @@ std::unique_ptr<TBitmap> PlayScene(TOrderForm* form, const String& scene) {
   return nullptr;
 }
 
-int RunApp(const Options& o) {
-  const String database = o.Database.empty() ? demo::DefaultDatabasePath() : o.Database;
-  demo::EnsureDatabase(database);
-  const auto cities = demo::LoadCities(DataFile("cities.csv"));
+// The form with its data; null (after telling why, naming the file) when the sample cannot
+// start.
+TOrderForm* OpenOrderForm(const Options& o) {
+  try {
+    const String database = o.Database.empty() ? demo::DefaultDatabasePath() : o.Database;
+    demo::EnsureDatabase(database);
+    const auto cities = demo::LoadCities(DataFile("cities.csv"));
+    const String formFile = o.FormFile.empty() ? DataFile("OrderForm.dfm") : o.FormFile;
+    return demo::CreateOrderForm(formFile, cities, database);
+  } catch (const std::exception& e) {
+    demo::ReportStartupFailure(e.what(), o.Screenshot.empty() && backend::Current().CanWait());
+    return nullptr;
+  }
+}
 
+int RunApp(const Options& o) {
   Application->SetTitle("Ombrix Orders");
-  TOrderForm* form = demo::CreateOrderForm(DataFile("OrderForm.dfm"), cities, database);
+  TOrderForm* form = OpenOrderForm(o);
+  if (!form) return 1;
 
   if (!o.Screenshot.empty()) {
     form->Show();

@@ -184,7 +184,7 @@ int RunDialog(const DialogInfo& info, int X, int Y) {
   return result;
 }
 
-int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
+int MessageBoxDialogImpl(const String& Text, const String& Caption, UINT Flags) {
   int ids[3] = {IDOK, 0, 0};
   int n = MessageBoxButtons(Flags, ids);
   DialogInfo info;
@@ -221,6 +221,7 @@ int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
   info.CancelResult = info.Buttons.Contains(mbCancel) ? mrCancel : n == 1 ? ids[0] : mrNone;
   LastInfo() = info;
   if (AnswerHook()) return AnswerHook()(info);
+  if (!Application->CanShowDialogs()) return 0;  // nobody could answer it
   // The message box's own buttons, in the order the flags give, default as the flags say.
   TForm* dlg = CreateMessageDialog(Text, info.DlgType, info.Buttons);
   dlg->SetCaption(Caption);
@@ -242,6 +243,10 @@ int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
 
 }  // namespace
 
+int ShowMessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
+  return MessageBoxDialogImpl(Text, Caption, Flags);
+}
+
 TDialogAnswerHook SetDialogAnswerHook(TDialogAnswerHook Hook) {
   TDialogAnswerHook old = std::move(AnswerHook());
   AnswerHook() = std::move(Hook);
@@ -261,7 +266,7 @@ TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) {
 
 void InstallMessageDialogs() {
   // Set every time: the application object may have been replaced since the last call.
-  if (Application) Application->SetMessageBoxImplementation(&MessageBoxDialog);
+  if (Application) Application->SetMessageBoxImplementation(&ShowMessageBoxDialog);
 }
 
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {

@@ -87,8 +87,9 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
 String MsgDlgButtonCaption(TMsgDlgBtn Button);
 TModalResult MsgDlgButtonResult(TMsgDlgBtn Button);
 
-// Makes Application->MessageBox show this unit's dialog (called by every function here;
-// applications may call it at start-up).
+// Makes Application->MessageBox show this unit's dialog. The application uses this dialog
+// from its first message box on anyway (ShowMessageBoxDialog in Forms.h); the call puts it
+// back after another implementation was installed.
 void InstallMessageDialogs();
 
 void RegisterDialogsUnit();
