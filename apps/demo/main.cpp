@@ -114,32 +114,10 @@ String DataFile(const char* name) {
   throw Exception(String("Cannot find ") + name + " beside the program");
 }
 
-bool HaveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
-// SDL2 when a display is there, headless otherwise; OMBRIX_BACKEND decides when set.
+// A screenshot is rendered without a window; otherwise the library's rule decides (SDL2
+// when a display is available, else headless; OMBRIX_BACKEND when set).
 void ChooseBackend(bool screenshot) {
-  if (screenshot) {
-    backend::SetCurrent(backend::CreateBackend("headless"));
-    return;
-  }
-  const char* env = std::getenv("OMBRIX_BACKEND");
-  if (env && *env) {
-    backend::SetCurrent(backend::CreateBackend(env));
-    return;
-  }
-  if (HaveDisplay()) {
-    try {
-      backend::SetCurrent(backend::CreateBackend("sdl"));
-      return;
-    } catch (const std::exception& e) {
-      std::cerr << "ombrix-demo: " << e.what() << "; running headless\n";
-    }
-  }
-  backend::SetCurrent(backend::CreateBackend("headless"));
+  backend::SetCurrent(backend::CreateBackend(screenshot ? "headless" : ""));
 }
 
 // SDL talks to D-Bus (screen saver, input methods) and leaves the shutdown of the D-Bus
