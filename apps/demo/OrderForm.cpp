@@ -1,5 +1,8 @@
 #include "OrderForm.h"
 
+#include <algorithm>
+
+#include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/core/SysUtils.h"
 
@@ -32,7 +35,9 @@ VCL_PUBLISHED(TOrderForm, TForm) {
   p.Method("CustomerFieldChange", &TOrderForm::CustomerFieldChange);
   p.Method("CustomersAfterScroll", &TOrderForm::CustomersAfterScroll);
   p.Method("CustomersBeforePost", &TOrderForm::CustomersBeforePost);
+  p.Method("CustomersAfterDelete", &TOrderForm::CustomersAfterDelete);
   p.Method("CloseButtonClick", &TOrderForm::CloseButtonClick);
+  p.Method("FormCloseQuery", &TOrderForm::FormCloseQuery);
 }
 
 TOrderForm::TOrderForm(TComponent* AOwner) : TForm(AOwner) {}
@@ -46,6 +51,7 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
   items->BeginUpdate();
   for (const City& c : cities) items->Add(CityItem(c));
   items->EndUpdate();
+  FitColumns();
   TStrings* countries = Countries->Items();
   countries->BeginUpdate();
   for (const String& c : CountriesOf(cities)) countries->Add(c);
@@ -74,11 +80,50 @@ void TOrderForm::OpenCustomers(const String& databasePath) {
       throw Exception("The customers table of " + databasePath + " has no column \"" + name +
                       "\", which the form needs");
     }
+  if (!Customers->CanModify()) {
+    for (TEdit* edit : FieldEdits()) edit->SetReadOnly(true);
+    StatusLabel->SetCaption("The database is read-only: customers can be viewed, not changed");
+  }
+}
+
+void TOrderForm::FitColumns() {
+  ombrix::TColumnInfo* columns = Cities->Columns();
+  TBitmap scratch;
+  TCanvas* canvas = scratch.Canvas();
+  canvas->SetFont(Cities->Font());
+  TTextMetric tm;
+  canvas->GetTextMetrics(tm);
+  const int average = std::max(1, static_cast<int>(tm.tmAveCharWidth));
+  canvas->Font()->SetStyle(TFontStyles{fsBold});  // the bold style's selected row is widest
+  constexpr int kMargin = 6;  // between a column's text and the next column
+  int listWidth = 0;
+  for (int c = 0; c < columns->GetNumColumns() && c <= 255; ++c) {
+    const auto col = static_cast<ombrix::TColumnRange>(c);
+    int widest = 0;
+    for (int i = 0; i < Cities->GetItems()->Count(); ++i)
+      widest = std::max(widest, static_cast<int>(canvas->TextWidth(Cities->GetColumnStr(col, i))));
+    const int room = widest + kMargin + (columns->GetJust(col) == ombrix::cjCenter
+                                             ? kMargin
+                                             : static_cast<int>(columns->GetGap(col)));
+    columns->SetWidth(col, (room + average - 1) / average);
+    listWidth += columns->GetWidth(col) * average;
+  }
+  // The frame and the vertical scroll bar besides the columns.
+  listWidth += GetSystemMetrics(SM_CXVSCROLL) + 4 * GetSystemMetrics(SM_CXBORDER);
+  if (listWidth > Cities->GetListWidth()) Cities->SetListWidth(listWidth);
+}
+
+int TOrderForm::FindCity(const String& name) const {
+  const int current = Cities->GetItemIndex();
+  if (current >= 0 && AnsiSameText(Cities->GetColumnStr(0, current), name)) return current;
+  for (int i = 0; i < Cities->GetItems()->Count(); ++i)
+    if (AnsiSameText(Cities->GetColumnStr(0, i), name)) return i;
+  return -1;
 }
 
 void TOrderForm::ShowCity() {
-  const int index = Cities->GetItemIndex();
-  if (index < 0 || !Cities->IsRefColMember(Cities->Text())) {
+  const int index = FindCity(Cities->Text());
+  if (index < 0) {
     CityInfo->SetCaption(Cities->Text().empty() ? "Type a city name: the list completes it."
                                                 : "Not in the list: a new delivery city");
     return;
@@ -117,6 +162,11 @@ void TOrderForm::NavigatorClick(TObject*, TQNavBtn Button) {
       // Deliver to the customer's city.
       Cities->SetFocus();
       Cities->SetText(CustCityEdit->Text());
+      if (const int city = FindCity(Cities->Text()); city >= 0) {
+        // The list's own spelling, and the list agrees.
+        Cities->SetItemIndex(city);
+        Cities->SetText(Cities->GetColumnStr(0, city));
+      }
       ShowCity();
       StatusLabel->SetCaption("Delivery city taken from the customer");
       return;
@@ -125,6 +175,11 @@ void TOrderForm::NavigatorClick(TObject*, TQNavBtn Button) {
       Countries->SetText("");
       ShowCity();
       StatusLabel->SetCaption("Order cleared");
+      return;
+    case ombrix::nbDelete:
+      // The navigator reports the click whatever the answer to its question was.
+      StatusLabel->SetCaption(FDeleted ? "Customer deleted" : "Customer kept");
+      FDeleted = false;
       return;
     default:
       StatusLabel->SetCaption(kDone[Button]);
@@ -171,8 +226,39 @@ void TOrderForm::CustomerFieldChange(TObject*) {
   StatusLabel->SetCaption("Editing: Post saves, Cancel discards");
 }
 
+void TOrderForm::CustomersAfterDelete(TDataSet* DataSet) {
+  FDeleted = true;
+  CustomersAfterScroll(DataSet);
+}
+
 void TOrderForm::CloseButtonClick(TObject*) {
   Close();
+}
+
+void TOrderForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (!Customers->Active()) return;
+  const TDataSetState state = Customers->State();
+  if (state != dsEdit && state != dsInsert) return;
+  const String question = state == dsInsert ? "Save the new customer before closing?"
+                                            : "Save the changes to this customer before closing?";
+  switch (MessageDlg(question, mtConfirmation, mbYesNoCancel, 0)) {
+    case mrYes:
+      try {
+        Customers->Post();
+      } catch (const std::exception& e) {
+        // Nothing is lost: the form stays open with the record still being edited.
+        CanClose = false;
+        Application->ShowException(e);
+      }
+      break;
+    case mrNo:
+      Customers->Cancel();
+      break;
+    default:
+      CanClose = false;
+      StatusLabel->SetCaption("Still editing: Post saves, Cancel discards");
+      break;
+  }
 }
 
 void RegisterDemoClasses() {

@@ -54,7 +54,10 @@ class TOrderForm : public vcl::TForm {
   void CustomerFieldChange(vcl::TObject* Sender);
   void CustomersAfterScroll(vcl::TDataSet* DataSet);
   void CustomersBeforePost(vcl::TDataSet* DataSet);
+  void CustomersAfterDelete(vcl::TDataSet* DataSet);
   void CloseButtonClick(vcl::TObject* Sender);
+  // Closing with an edit or insert pending asks to save, discard or stay.
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
 
   // The data-set field behind each edit field, in the order of FieldEdits().
   static constexpr const char* kFieldNames[] = {"name", "company", "city", "phone", "email"};
@@ -63,10 +66,16 @@ class TOrderForm : public vcl::TForm {
  private:
   // Opens the table and checks it has every column the edit fields show.
   void OpenCustomers(const vcl::String& databasePath);
+  // Columns as wide as their longest value, in the bold style too; the list as wide as they.
+  void FitColumns();
+  // The city of the list named by the text (compared as the user's language does: without
+  // regard to case, accents counting), or -1.
+  int FindCity(const vcl::String& name) const;
   void ShowRecord();
   void ShowCity();
 
   bool FShowingRecord = false;
+  bool FDeleted = false;  // the last delete did take place
 };
 
 // Registers the classes the form file names.

@@ -56,7 +56,7 @@ constexpr Customer kCustomers[] = {
     {"Ines García", "Cerámica García", "Valencia", "+34 96 555 0142",
      "ines@ceramicagarcia.example"},
     {"Jonas Berg", "Fjord Fisk AS", "Bergen", "+47 55 55 01 23", "jonas@fjordfisk.example"},
-    {"Katarzyna Nowak", "Nowak Design", "Krakow", "+48 12 555 0133", "kasia@nowakdesign.example"},
+    {"Katarzyna Nowak", "Nowak Design", "Kraków", "+48 12 555 0133", "kasia@nowakdesign.example"},
     {"Lars Madsen", "Madsen Cykler", "Aarhus", "+45 86 55 50 12", "lars@madsencykler.example"},
     {"Mei Tanaka", "Tanaka Ceramics", "Kyoto", "+81 75 555 0101", "mei@tanakaceramics.example"},
     {"Noah Fischer", "Alpenblick Reisen", "Innsbruck", "+43 512 5550 99",

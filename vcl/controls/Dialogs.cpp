@@ -161,6 +161,20 @@ UINT FlagsOf(const DialogInfo& info) {
   return f;
 }
 
+// A message belongs to the window the user works in: the dialog comes up over the middle of
+// the active form (kept on the screen), or of the screen when no form is active.
+void CentreOverActiveForm(TForm* dlg) {
+  TCustomForm* active = Screen->ActiveForm();
+  if (!active || active == dlg || !active->Visible()) return;  // poScreenCenter stays
+  const TRect r = active->BoundsRect();
+  const int x = std::clamp(r.Left + (r.Width() - dlg->Width()) / 2, 0,
+                           std::max(0, Screen->Width() - dlg->Width()));
+  const int y = std::clamp(r.Top + (r.Height() - dlg->Height()) / 2, 0,
+                           std::max(0, Screen->Height() - dlg->Height()));
+  dlg->SetPosition(poDesigned);
+  dlg->SetBounds(x, y, dlg->Width(), dlg->Height());
+}
+
 // Builds and runs the dialog; X or Y of -1 centres it.
 int RunDialog(const DialogInfo& info, int X, int Y) {
   LastInfo() = info;
@@ -172,6 +186,8 @@ int RunDialog(const DialogInfo& info, int X, int Y) {
   if (X >= 0 && Y >= 0) {
     dlg->SetPosition(poDesigned);
     dlg->SetBounds(X, Y, dlg->Width(), dlg->Height());
+  } else {
+    CentreOverActiveForm(dlg);
   }
   int result;
   try {
@@ -225,6 +241,7 @@ int MessageBoxDialogImpl(const String& Text, const String& Caption, UINT Flags) 
   // The message box's own buttons, in the order the flags give, default as the flags say.
   TForm* dlg = CreateMessageDialog(Text, info.DlgType, info.Buttons);
   dlg->SetCaption(Caption);
+  CentreOverActiveForm(dlg);
   for (int i = 0; i < dlg->ComponentCount(); ++i)
     if (auto* b = dynamic_cast<TButton*>(dlg->Components(i))) {
       b->SetDefault(b->ModalResult() == info.DefaultResult);

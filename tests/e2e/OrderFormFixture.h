@@ -1,0 +1,89 @@
+// The sample application's order form on the headless backend, with a fresh copy of the
+// sample database in a folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "OrderForm.h"
+#include "SampleData.h"
+#include "vcl/backend/TestDriver.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/db/SQLiteDatabase.h"
+
+namespace orderform {
+
+namespace fs = std::filesystem;
+using namespace vcl;
+using ombrix::TQNavBtn;
+
+inline fs::path TempDir() {
+  char tmpl[] = "/tmp/ombrix-order-XXXXXX";
+  return mkdtemp(tmpl) ? fs::path(tmpl) : fs::path();
+}
+
+inline std::vector<String> CustomerNames(const String& file) {
+  auto db = db::SQLiteDatabase::Open(file);
+  db::Query q(*db, "SELECT name FROM customers ORDER BY name");
+  std::vector<String> names;
+  while (q.Step()) names.push_back(q.ColumnText(0));
+  return names;
+}
+
+inline bool Contains(const std::vector<String>& v, const String& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class OrderFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = TempDir();
+    ASSERT_FALSE(FDir.empty());
+    FDb = (FDir / "orders.sqlite").string();
+    demo::EnsureDatabase(FDb);
+    const auto cities = demo::LoadCities(OMBRIX_DEMO_SOURCE_DIR "/cities.csv");
+    F = demo::CreateOrderForm(OMBRIX_DEMO_SOURCE_DIR "/OrderForm.dfm", cities, FDb);
+    F->Show();
+    FDrv.Process();
+  }
+
+  // The form again, on another database name (a URI such as file:PATH?mode=ro as well).
+  void Reopen(const String& database) {
+    delete F;
+    F = nullptr;
+    const auto cities = demo::LoadCities(OMBRIX_DEMO_SOURCE_DIR "/cities.csv");
+    F = demo::CreateOrderForm(OMBRIX_DEMO_SOURCE_DIR "/OrderForm.dfm", cities, database);
+    F->Show();
+    FDrv.Process();
+  }
+
+  void TearDown() override {
+    SetDialogAnswerHook(nullptr);
+    std::error_code ec;
+    if (!FDir.empty()) fs::remove_all(FDir, ec);
+  }
+
+  void Press(TQNavBtn b) {
+    ASSERT_TRUE(F->Navigator->Buttons(b)->Enabled()) << "button " << int(b);
+    FDrv.Click(F->Navigator->Buttons(b));
+  }
+
+  // Replaces the text of an edit field as a user does: select all, type.
+  void Retype(TEdit* edit, const String& text) {
+    FDrv.Click(edit);
+    FDrv.KeyPress('A', {ssCtrl});
+    FDrv.TypeText(text);
+  }
+
+  backend::TestDriver FDrv;  // first: it outlives the form it resets
+  fs::path FDir;
+  String FDb;
+  demo::TOrderForm* F = nullptr;
+};
+
+}  // namespace orderform
