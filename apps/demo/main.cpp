@@ -107,6 +107,10 @@ std::filesystem::path ProgramDir() {
 String DataFile(const char* name) {
   const auto beside = ProgramDir() / name;
   if (std::filesystem::exists(beside)) return beside.string();
+#ifdef OMBRIX_DEMO_INSTALLED_DATA
+  const auto installed = ProgramDir() / OMBRIX_DEMO_INSTALLED_DATA / name;
+  if (std::filesystem::exists(installed)) return installed.lexically_normal().string();
+#endif
 #ifdef OMBRIX_DEMO_SOURCE_DIR
   const auto source = std::filesystem::path(OMBRIX_DEMO_SOURCE_DIR) / name;
   if (std::filesystem::exists(source)) return source.string();
