@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
       TBitmap kept;
       kept.LoadFromFile(png);
       if (!Same(*picture, kept)) {
-        std::cerr << png << " is not what " << form
-                  << " renders to: run scripts/docs-pictures\n";
+        std::cerr << png << " is not what " << form << " renders to: run scripts/docs-pictures\n";
         rc = 1;
       }
     } else {

@@ -31,8 +31,8 @@ class ApplicationExceptionTest : public FormTest {
   // backend's queue and Application->Run dispatches them.
   void ClickWhileRunning(TControl* control) {
     TWinControl* window = nullptr;
-    const TPoint p =
-        backend::TestDriver::ToWindow(control, {control->Width() / 2, control->Height() / 2}, &window);
+    const TPoint p = backend::TestDriver::ToWindow(
+        control, {control->Width() / 2, control->Height() / 2}, &window);
     backend::Event e;
     e.Surface = drv.Backend().ActiveSurface();
     e.X = p.X;
@@ -85,8 +85,8 @@ TEST_F(ApplicationExceptionTest, MessageGoesToStderrWhenNoBoxCanBeShown) {
 
 TEST_F(ApplicationExceptionTest, OnExceptionReplacesTheBox) {
   std::vector<String> seen;
-  Application->OnException =
-      TExceptionEvent::FromFunction([&](TObject*, const std::exception& e) { seen.push_back(e.what()); });
+  Application->OnException = TExceptionEvent::FromFunction(
+      [&](TObject*, const std::exception& e) { seen.push_back(e.what()); });
   ClickWhileRunning(post);
   ClickWhileRunning(post);
   EXPECT_EQ(seen, (std::vector<String>{"UNIQUE constraint failed: customers.email",

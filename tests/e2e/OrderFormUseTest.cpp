@@ -29,11 +29,11 @@ TEST_F(OrderFormTest, EscapeDoesNotCloseTheWindow) {
 TEST_F(OrderFormTest, ClosingWithAPendingChangeAsksToSaveDiscardOrStay) {
   struct Case {
     const char* what;
-    bool insert;           // a new customer rather than a change
-    bool closeBox;         // the frame's close box rather than the Close button
-    TModalResult answer;   // Yes: save, No: discard, Cancel: stay
+    bool insert;          // a new customer rather than a change
+    bool closeBox;        // the frame's close box rather than the Close button
+    TModalResult answer;  // Yes: save, No: discard, Cancel: stay
     bool closed;
-    const char* stored;    // the name the table holds afterwards
+    const char* stored;  // the name the table holds afterwards
   };
   const Case cases[] = {
       {"change, save", false, true, mrYes, true, "Anna Smith"},

@@ -53,14 +53,10 @@ TEST(BackendChoice, TheEnvironmentDecidesThenTheDisplay) {
     const char* chosen;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, "headless"},
-      {nullptr, "", "", "headless"},
-      {nullptr, ":0", nullptr, kWithDisplay},
-      {nullptr, nullptr, "wayland-0", kWithDisplay},
-      {"", ":0", nullptr, kWithDisplay},
-      {"headless", ":0", "wayland-0", "headless"},
-      {"SDL", nullptr, nullptr, "sdl"},
-      {"mystery", ":0", nullptr, "mystery"},
+      {nullptr, nullptr, nullptr, "headless"}, {nullptr, "", "", "headless"},
+      {nullptr, ":0", nullptr, kWithDisplay},  {nullptr, nullptr, "wayland-0", kWithDisplay},
+      {"", ":0", nullptr, kWithDisplay},       {"headless", ":0", "wayland-0", "headless"},
+      {"SDL", nullptr, nullptr, "sdl"},        {"mystery", ":0", nullptr, "mystery"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.backend ? c.backend : "-") + " " + (c.x11 ? c.x11 : "-") + " " +

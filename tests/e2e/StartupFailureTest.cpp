@@ -79,18 +79,36 @@ TEST_F(SampleStartup, EachFailureNamesTheFileAndTheCause) {
     std::vector<String> cause;  // and what it says about it
   };
   const Case cases[] = {
-      {"the database is a folder", FDir.string(), kForm, FDir.string(),
+      {"the database is a folder",
+       FDir.string(),
+       kForm,
+       FDir.string(),
        {"unable to open database file"}},
-      {"the database's folder cannot be made", Path("plain-file") + "/demo.sqlite", kForm,
-       Path("plain-file") + "/demo.sqlite", {"Cannot open the database", "Not a directory"}},
-      {"the form file is missing", Path("demo.sqlite"), Path("missing.dfm"), Path("missing.dfm"),
+      {"the database's folder cannot be made",
+       Path("plain-file") + "/demo.sqlite",
+       kForm,
+       Path("plain-file") + "/demo.sqlite",
+       {"Cannot open the database", "Not a directory"}},
+      {"the form file is missing",
+       Path("demo.sqlite"),
+       Path("missing.dfm"),
+       Path("missing.dfm"),
        {"No such file or directory"}},
-      {"the form file is broken", Path("demo.sqlite"), Path("broken.dfm"),
-       Path("broken.dfm") + ":2", {"string"}},
-      {"the form file holds another form", Path("demo.sqlite"), Path("other.dfm"),
-       Path("other.dfm"), {"TOrderForm"}},
-      {"the customers table lacks a column", DatabaseWithoutEmail(), kForm,
-       Path("old.sqlite"), {"no column \"email\"", "which the form needs"}},
+      {"the form file is broken",
+       Path("demo.sqlite"),
+       Path("broken.dfm"),
+       Path("broken.dfm") + ":2",
+       {"string"}},
+      {"the form file holds another form",
+       Path("demo.sqlite"),
+       Path("other.dfm"),
+       Path("other.dfm"),
+       {"TOrderForm"}},
+      {"the customers table lacks a column",
+       DatabaseWithoutEmail(),
+       kForm,
+       Path("old.sqlite"),
+       {"no column \"email\"", "which the form needs"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,8 +154,7 @@ std::pair<int, std::string> RunDemo(const std::string& args) {
 TEST_F(SampleStartup, TheProgramEndsWithAnErrorStatusAndSaysWhy) {
   const std::pair<std::string, std::string> cases[] = {
       {"--database " + FDir.string(), FDir.string()},
-      {"--database " + Path("demo.sqlite") + " --form " + Path("missing.dfm"),
-       Path("missing.dfm")},
+      {"--database " + Path("demo.sqlite") + " --form " + Path("missing.dfm"), Path("missing.dfm")},
       {"--database " + DatabaseWithoutEmail(), Path("old.sqlite")},
   };
   for (const auto& [args, file] : cases) {
