@@ -15,6 +15,7 @@
 #include "OrderForm.h"
 #include "SampleData.h"
 #include "StartupFailure.h"
+#include "e2e/XSession.h"
 #include "vcl/backend/TestDriver.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/db/SQLiteDatabase.h"
@@ -165,6 +166,33 @@ TEST_F(SampleStartup, TheProgramEndsWithAnErrorStatusAndSaysWhy) {
     EXPECT_NE(out.find(file), std::string::npos) << out;
   }
 }
+#if defined(OMBRIX_HAVE_SDL2)
+TEST_F(SampleStartup, OnADisplayTheFailureComesUpInAMessageBox) {
+  e2e::XSession x;
+  if (!x.Available()) GTEST_SKIP() << x.WhyNot();
+  const char* old = std::getenv("OMBRIX_BACKEND");
+  const std::string saved = old ? old : "";
+  setenv("OMBRIX_BACKEND", "sdl", 1);
+  int out = -1;
+  const pid_t pid = e2e::Spawn({OMBRIX_DEMO_EXE, "--database", FDir.string()}, x.Display(), &out);
+  setenv("OMBRIX_BACKEND", saved.c_str(), 1);
+  ASSERT_GT(pid, 0);
+  const std::string box = x.FindWindow("^Error$");
+  EXPECT_FALSE(box.empty()) << "no message box came up";
+  if (!box.empty()) {
+    EXPECT_EQ(x.Xdo({"key", "Return"}), 0);
+  }
+  int status = 0;
+  const bool ended = e2e::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(out);
+  ASSERT_TRUE(ended) << "the sample kept running after its message box";
+  EXPECT_EQ(e2e::ExitStatus(status), 1);
+}
+#endif
 #endif
 
 }  // namespace
