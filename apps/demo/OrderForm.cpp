@@ -1,6 +1,10 @@
 #include "OrderForm.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
@@ -68,16 +72,18 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
 }
 
 void TOrderForm::OpenCustomers(const String& databasePath) {
-  Customers->SetDatabaseName(databasePath);
+  SetStrProp(Customers, "DatabaseName", databasePath);
+  // A server's connection string is not repeated in messages: it may hold more than a name.
+  const String where = IsServerDatabase(databasePath) ? String("the server") : databasePath;
   try {
     Customers->Open();
   } catch (const std::exception& e) {
-    throw Exception(NamingTheFile("Cannot open the customers table of", databasePath, e));
+    throw Exception(NamingTheFile("Cannot open the customers table of", where, e));
   }
   for (const char* name : kFieldNames)
     if (!Customers->FindField(name)) {
       Customers->Close();
-      throw Exception("The customers table of " + databasePath + " has no column \"" + name +
+      throw Exception("The customers table of " + where + " has no column \"" + name +
                       "\", which the form needs");
     }
   if (!Customers->CanModify()) {
@@ -266,6 +272,7 @@ void RegisterDemoClasses() {
   RegisterExtCtrlsUnit();
   RegisterImgListUnit();
   RegisterSQLiteUnit();
+  RegisterPgUnit();
   ombrix::RegisterQomboBoxUnit();
   ClassInfoOf<ombrix::TNQolumnComboBox>();
   ClassInfoOf<ombrix::TQNavigator>();
@@ -275,9 +282,25 @@ void RegisterDemoClasses() {
 TOrderForm* CreateOrderForm(const String& formFile, const std::vector<City>& cities,
                             const String& databasePath) {
   RegisterDemoClasses();
+  String source;
+  try {
+    std::ifstream in(formFile, std::ios::binary);
+    if (!in) throw Exception(String("Cannot open file \"") + formFile + "\": " + std::strerror(errno));
+    std::stringstream text;
+    text << in.rdbuf();
+    source = text.str();
+  } catch (const std::exception& e) {
+    throw Exception(NamingTheFile("Cannot read the form file", formFile, e));
+  }
+  if (IsServerDatabase(databasePath)) {
+    // The same form on a database server: only the data set's class differs.
+    const String sqlite = "object Customers: TSQLiteTable";
+    size_t at = source.find(sqlite);
+    if (at != String::npos) source.replace(at, sqlite.size(), "object Customers: TPgTable");
+  }
   TComponent* root = nullptr;
   try {
-    root = Application->CreateFormFromFile(formFile);
+    root = Application->CreateFormFromText(source, formFile);
   } catch (const std::exception& e) {
     throw Exception(NamingTheFile("Cannot read the form file", formFile, e));
   }

@@ -32,8 +32,13 @@ std::vector<vcl::String> CountriesOf(const std::vector<City>& cities);
 vcl::String NamingTheFile(const vcl::String& what, const vcl::String& path,
                           const std::exception& cause);
 
+// True when `database` names a PostgreSQL server (a postgresql:// URI or a key=value
+// connection string) rather than a database file or an SQLite file: URI.
+bool IsServerDatabase(const vcl::String& database);
+
 // Creates the customers table with its sample rows when the database has none yet; leaves an
-// existing table (and what the user changed in it) alone. Creates the file's folder. Raises
+// existing table (and what the user changed in it) alone. Creates the file's folder; on a
+// server (IsServerDatabase), creates the table in the database the string names. Raises
 // vcl::Exception naming the file and the cause when it cannot.
 void EnsureDatabase(const vcl::String& path);
 
