@@ -29,7 +29,7 @@ install(FILES ${PROJECT_BINARY_DIR}/OmbrixConfig.cmake
 # `pkg-config --libs ombrix` links a program without --static.
 file(RELATIVE_PATH OMBRIX_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" OMBRIX_PC_PREFIX "${OMBRIX_PC_PREFIX}")
-set(OMBRIX_PC_REQUIRES "freetype2 fontconfig libpng icu-uc icu-i18n sqlite3")
+set(OMBRIX_PC_REQUIRES "freetype2 fontconfig libpng icu-uc icu-i18n sqlite3 libpq")
 if(SDL2_FOUND)
   string(APPEND OMBRIX_PC_REQUIRES " sdl2")
   if(X11_FOUND)

@@ -18,7 +18,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Headers of the libraries a static build links, for programs built against the package.
 if(NOT BUILD_SHARED_LIBS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libfreetype-dev, libfontconfig-dev, libpng-dev, libicu-dev, libsqlite3-dev")
+      "libfreetype-dev, libfontconfig-dev, libpng-dev, libicu-dev, libsqlite3-dev, libpq-dev")
   if(SDL2_FOUND)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-dev")
     if(X11_FOUND)
