@@ -13,7 +13,7 @@ namespace vcl {
 namespace {
 
 String ReadTextFile(const String& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(SystemFileName(path), std::ios::binary);
   if (!in) throw EStreamError("Cannot open file \"" + path + "\"");
   std::ostringstream s;
   s << in.rdbuf();
@@ -325,6 +325,12 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
     return;
   }
   inherited::CMVisibleChanged(Message);
+}
+
+void TCustomForm::CMTextChanged(TMessage& Message) {
+  inherited::CMTextChanged(Message);
+  auto& wm = WM();
+  if (auto* t = wm.TopLevelOf(this)) wm.Backend().SetSurfaceCaption(t->Surface, AnsiToUtf8(Text()));
 }
 
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
