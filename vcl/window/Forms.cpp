@@ -330,7 +330,8 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
 void TCustomForm::CMTextChanged(TMessage& Message) {
   inherited::CMTextChanged(Message);
   auto& wm = WM();
-  if (auto* t = wm.TopLevelOf(this)) wm.Backend().SetSurfaceCaption(t->Surface, AnsiToUtf8(Text()));
+  if (auto* t = wm.TopLevelOf(this))
+    wm.Backend().SetSurfaceCaption(t->Surface, AnsiToUtf8(Text()));
 }
 
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
