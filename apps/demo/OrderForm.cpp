@@ -1,10 +1,14 @@
 #include "OrderForm.h"
 
-#include "vcl/controls/ExtCtrls.h"
-#include "vcl/core/SysUtils.h"
-
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "vcl/controls/Dialogs.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/core/SysUtils.h"
 
 namespace demo {
 
@@ -35,7 +39,9 @@ VCL_PUBLISHED(TOrderForm, TForm) {
   p.Method("CustomerFieldChange", &TOrderForm::CustomerFieldChange);
   p.Method("CustomersAfterScroll", &TOrderForm::CustomersAfterScroll);
   p.Method("CustomersBeforePost", &TOrderForm::CustomersBeforePost);
+  p.Method("CustomersAfterDelete", &TOrderForm::CustomersAfterDelete);
   p.Method("CloseButtonClick", &TOrderForm::CloseButtonClick);
+  p.Method("FormCloseQuery", &TOrderForm::FormCloseQuery);
 }
 
 TOrderForm::TOrderForm(TComponent* AOwner) : TForm(AOwner) {}
@@ -49,6 +55,7 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
   items->BeginUpdate();
   for (const City& c : cities) items->Add(CityItem(c));
   items->EndUpdate();
+  FitColumns();
   TStrings* countries = Countries->Items();
   countries->BeginUpdate();
   for (const String& c : CountriesOf(cities)) countries->Add(c);
@@ -59,15 +66,70 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
     StatusLabel->SetCaption("The navigator's glyphs were not found; the buttons show none");
   Navigator->SetImageList(NavGlyphs);
 
-  SetStrProp(Customers, "DatabaseName", databasePath);
-  Customers->Open();
+  OpenCustomers(databasePath);
   // The navigator follows the data set's state after its own actions; this one is ours.
   Navigator->ActiveChanged();
 }
 
+void TOrderForm::OpenCustomers(const String& databasePath) {
+  SetStrProp(Customers, "DatabaseName", databasePath);
+  // A server's connection string is not repeated in messages: it may hold more than a name.
+  const String where = IsServerDatabase(databasePath) ? String("the server") : databasePath;
+  try {
+    Customers->Open();
+  } catch (const std::exception& e) {
+    throw Exception(NamingTheFile("Cannot open the customers table of", where, e));
+  }
+  for (const char* name : kFieldNames)
+    if (!Customers->FindField(name)) {
+      Customers->Close();
+      throw Exception("The customers table of " + where + " has no column \"" + name +
+                      "\", which the form needs");
+    }
+  if (!Customers->CanModify()) {
+    for (TEdit* edit : FieldEdits()) edit->SetReadOnly(true);
+    StatusLabel->SetCaption("The database is read-only: customers can be viewed, not changed");
+  }
+}
+
+void TOrderForm::FitColumns() {
+  ombrix::TColumnInfo* columns = Cities->Columns();
+  TBitmap scratch;
+  TCanvas* canvas = scratch.Canvas();
+  canvas->SetFont(Cities->Font());
+  TTextMetric tm;
+  canvas->GetTextMetrics(tm);
+  const int average = std::max(1, static_cast<int>(tm.tmAveCharWidth));
+  canvas->Font()->SetStyle(TFontStyles{fsBold});  // the bold style's selected row is widest
+  constexpr int kMargin = 6;  // between a column's text and the next column
+  int listWidth = 0;
+  for (int c = 0; c < columns->GetNumColumns() && c <= 255; ++c) {
+    const auto col = static_cast<ombrix::TColumnRange>(c);
+    int widest = 0;
+    for (int i = 0; i < Cities->GetItems()->Count(); ++i)
+      widest = std::max(widest, static_cast<int>(canvas->TextWidth(Cities->GetColumnStr(col, i))));
+    const int room = widest + kMargin + (columns->GetJust(col) == ombrix::cjCenter
+                                             ? kMargin
+                                             : static_cast<int>(columns->GetGap(col)));
+    columns->SetWidth(col, (room + average - 1) / average);
+    listWidth += columns->GetWidth(col) * average;
+  }
+  // The frame and the vertical scroll bar besides the columns.
+  listWidth += GetSystemMetrics(SM_CXVSCROLL) + 4 * GetSystemMetrics(SM_CXBORDER);
+  if (listWidth > Cities->GetListWidth()) Cities->SetListWidth(listWidth);
+}
+
+int TOrderForm::FindCity(const String& name) const {
+  const int current = Cities->GetItemIndex();
+  if (current >= 0 && AnsiSameText(Cities->GetColumnStr(0, current), name)) return current;
+  for (int i = 0; i < Cities->GetItems()->Count(); ++i)
+    if (AnsiSameText(Cities->GetColumnStr(0, i), name)) return i;
+  return -1;
+}
+
 void TOrderForm::ShowCity() {
-  const int index = Cities->GetItemIndex();
-  if (index < 0 || !Cities->IsRefColMember(Cities->Text())) {
+  const int index = FindCity(Cities->Text());
+  if (index < 0) {
     CityInfo->SetCaption(Cities->Text().empty() ? "Type a city name: the list completes it."
                                                 : "Not in the list: a new delivery city");
     return;
@@ -106,6 +168,11 @@ void TOrderForm::NavigatorClick(TObject*, TQNavBtn Button) {
       // Deliver to the customer's city.
       Cities->SetFocus();
       Cities->SetText(CustCityEdit->Text());
+      if (const int city = FindCity(Cities->Text()); city >= 0) {
+        // The list's own spelling, and the list agrees.
+        Cities->SetItemIndex(city);
+        Cities->SetText(Cities->GetColumnStr(0, city));
+      }
       ShowCity();
       StatusLabel->SetCaption("Delivery city taken from the customer");
       return;
@@ -114,6 +181,11 @@ void TOrderForm::NavigatorClick(TObject*, TQNavBtn Button) {
       Countries->SetText("");
       ShowCity();
       StatusLabel->SetCaption("Order cleared");
+      return;
+    case ombrix::nbDelete:
+      // The navigator reports the click whatever the answer to its question was.
+      StatusLabel->SetCaption(FDeleted ? "Customer deleted" : "Customer kept");
+      FDeleted = false;
       return;
     default:
       StatusLabel->SetCaption(kDone[Button]);
@@ -160,8 +232,39 @@ void TOrderForm::CustomerFieldChange(TObject*) {
   StatusLabel->SetCaption("Editing: Post saves, Cancel discards");
 }
 
+void TOrderForm::CustomersAfterDelete(TDataSet* DataSet) {
+  FDeleted = true;
+  CustomersAfterScroll(DataSet);
+}
+
 void TOrderForm::CloseButtonClick(TObject*) {
   Close();
+}
+
+void TOrderForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (!Customers->Active()) return;
+  const TDataSetState state = Customers->State();
+  if (state != dsEdit && state != dsInsert) return;
+  const String question = state == dsInsert ? "Save the new customer before closing?"
+                                            : "Save the changes to this customer before closing?";
+  switch (MessageDlg(question, mtConfirmation, mbYesNoCancel, 0)) {
+    case mrYes:
+      try {
+        Customers->Post();
+      } catch (const std::exception& e) {
+        // Nothing is lost: the form stays open with the record still being edited.
+        CanClose = false;
+        Application->ShowException(e);
+      }
+      break;
+    case mrNo:
+      Customers->Cancel();
+      break;
+    default:
+      CanClose = false;
+      StatusLabel->SetCaption("Still editing: Post saves, Cancel discards");
+      break;
+  }
 }
 
 void RegisterDemoClasses() {
@@ -179,24 +282,39 @@ void RegisterDemoClasses() {
 TOrderForm* CreateOrderForm(const String& formFile, const std::vector<City>& cities,
                             const String& databasePath) {
   RegisterDemoClasses();
-  std::ifstream in(formFile, std::ios::binary);
-  if (!in) throw Exception("Cannot read " + formFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  String source = text.str();
+  String source;
+  try {
+    std::ifstream in(formFile, std::ios::binary);
+    if (!in) throw Exception(String("Cannot open file \"") + formFile + "\": " + std::strerror(errno));
+    std::stringstream text;
+    text << in.rdbuf();
+    source = text.str();
+  } catch (const std::exception& e) {
+    throw Exception(NamingTheFile("Cannot read the form file", formFile, e));
+  }
   if (IsServerDatabase(databasePath)) {
     // The same form on a database server: only the data set's class differs.
     const String sqlite = "object Customers: TSQLiteTable";
     size_t at = source.find(sqlite);
     if (at != String::npos) source.replace(at, sqlite.size(), "object Customers: TPgTable");
   }
-  TComponent* root = Application->CreateFormFromText(source, formFile);
+  TComponent* root = nullptr;
+  try {
+    root = Application->CreateFormFromText(source, formFile);
+  } catch (const std::exception& e) {
+    throw Exception(NamingTheFile("Cannot read the form file", formFile, e));
+  }
   auto* form = dynamic_cast<TOrderForm*>(root);
   if (!form) {
     delete root;
     throw Exception(formFile + " does not describe a TOrderForm");
   }
-  form->Setup(cities, databasePath);
+  try {
+    form->Setup(cities, databasePath);
+  } catch (...) {
+    delete form;
+    throw;
+  }
   return form;
 }
 

@@ -15,6 +15,7 @@ object OrderForm: TOrderForm
   OldCreateOrder = False
   PixelsPerInch = 96
   ShowHint = True
+  OnCloseQuery = FormCloseQuery
   TextHeight = 13
   object DeliveryBox: TGroupBox
     Left = 8
@@ -50,10 +51,10 @@ object OrderForm: TOrderForm
     object CityInfo: TLabel
       Left = 328
       Top = 60
-      Width = 240
-      Height = 13
-      AutoSize = False
+      Width = 248
+      Height = 26
       Caption = 'Type a city name: the list completes it.'
+      WordWrap = True
     end
     object HintLabel: TLabel
       Left = 16
@@ -246,7 +247,6 @@ object OrderForm: TOrderForm
     Top = 356
     Width = 80
     Height = 25
-    Cancel = True
     Caption = 'Close'
     TabOrder = 2
     OnClick = CloseButtonClick
@@ -263,7 +263,7 @@ object OrderForm: TOrderForm
     AfterInsert = CustomersAfterScroll
     AfterCancel = CustomersAfterScroll
     AfterPost = CustomersAfterScroll
-    AfterDelete = CustomersAfterScroll
+    AfterDelete = CustomersAfterDelete
     BeforePost = CustomersBeforePost
     Left = 552
     Top = 8

@@ -56,24 +56,37 @@ class TOrderForm : public vcl::TForm {
   void CustomerFieldChange(vcl::TObject* Sender);
   void CustomersAfterScroll(vcl::TDataSet* DataSet);
   void CustomersBeforePost(vcl::TDataSet* DataSet);
+  void CustomersAfterDelete(vcl::TDataSet* DataSet);
   void CloseButtonClick(vcl::TObject* Sender);
+  // Closing with an edit or insert pending asks to save, discard or stay.
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
 
   // The data-set field behind each edit field, in the order of FieldEdits().
   static constexpr const char* kFieldNames[] = {"name", "company", "city", "phone", "email"};
   std::vector<vcl::TEdit*> FieldEdits() const;
 
  private:
+  // Opens the table and checks it has every column the edit fields show.
+  void OpenCustomers(const vcl::String& databasePath);
+  // Columns as wide as their longest value, in the bold style too; the list as wide as they.
+  void FitColumns();
+  // The city of the list named by the text (compared as the user's language does: without
+  // regard to case, accents counting), or -1.
+  int FindCity(const vcl::String& name) const;
   void ShowRecord();
   void ShowCity();
 
   bool FShowingRecord = false;
+  bool FDeleted = false;  // the last delete did take place
 };
 
 // Registers the classes the form file names.
 void RegisterDemoClasses();
 
 // Creates the form from its form file (owned by the application, its main form when it is
-// the first) and sets it up with the cities and the customers of the database file.
+// the first) and sets it up with the cities and the customers of the database file. Raises
+// vcl::Exception naming the file and the cause when the form file cannot be read, or the
+// customers table cannot be opened or lacks a column the form needs.
 TOrderForm* CreateOrderForm(const vcl::String& formFile, const std::vector<City>& cities,
                             const vcl::String& databasePath);
 

@@ -102,6 +102,13 @@ vcl::String FormatPopulation(int64_t population) {
   return out;
 }
 
+vcl::String NamingTheFile(const vcl::String& what, const vcl::String& path,
+                          const std::exception& cause) {
+  const vcl::String message = cause.what();
+  if (message.find(path) != vcl::String::npos) return message;
+  return what + " " + path + ": " + message;
+}
+
 vcl::String CityItem(const City& city) {
   return city.Name + "\t" + city.Country + "\t" + FormatPopulation(city.Population);
 }
@@ -113,6 +120,8 @@ std::vector<vcl::String> CountriesOf(const std::vector<City>& cities) {
 }
 
 bool IsServerDatabase(const vcl::String& database) {
+  // An SQLite URI (file:orders.sqlite?mode=ro) has '=' signs too.
+  if (database.rfind("file:", 0) == 0) return false;
   return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0 ||
          database.find('=') != vcl::String::npos;
 }
@@ -152,18 +161,13 @@ void EnsureServerDatabase(const vcl::String& conninfo) {
   tx.Commit();
 }
 
-}  // namespace
-
-void EnsureDatabase(const vcl::String& path) {
-  if (IsServerDatabase(path)) {
-    try {
-      return EnsureServerDatabase(path);
-    } catch (const std::runtime_error& e) {
-      throw vcl::Exception(e.what());
-    }
-  }
+void SeedDatabase(const vcl::String& path) {
   const std::filesystem::path file(vcl::SystemFileName(path));
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) throw vcl::Exception("cannot create its folder (" + ec.message() + ")");
+  }
   auto db = vcl::db::SQLiteDatabase::Open(vcl::SystemFileName(path));
   {
     // Only a new table gets the sample rows: customers the user deleted stay deleted.
@@ -189,6 +193,23 @@ void EnsureDatabase(const vcl::String& path) {
     insert.Run();
   }
   tx.Commit();
+}
+
+}  // namespace
+
+void EnsureDatabase(const vcl::String& path) {
+  if (IsServerDatabase(path)) {
+    try {
+      return EnsureServerDatabase(path);
+    } catch (const std::runtime_error& e) {
+      throw vcl::Exception(e.what());
+    }
+  }
+  try {
+    SeedDatabase(path);
+  } catch (const std::exception& e) {
+    throw vcl::Exception(NamingTheFile("Cannot open the database", path, e));
+  }
 }
 
 vcl::String DefaultDatabasePath() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "vcl/core/System.h"
@@ -26,14 +27,20 @@ vcl::String FormatPopulation(int64_t population);
 // The countries of the cities, each once, in alphabetical order.
 std::vector<vcl::String> CountriesOf(const std::vector<City>& cities);
 
+// A start-up failure's message: the cause's, prefixed with "what path: " unless the cause
+// already names the file.
+vcl::String NamingTheFile(const vcl::String& what, const vcl::String& path,
+                          const std::exception& cause);
+
 // True when `database` names a PostgreSQL server (a postgresql:// URI or a key=value
-// connection string) rather than a database file.
+// connection string) rather than a database file or an SQLite file: URI.
 bool IsServerDatabase(const vcl::String& database);
 
 // Creates the customers table with its sample rows when the database has none yet; leaves an
 // existing table (and what the user changed in it) alone. Creates the file's folder; on a
 // server (IsServerDatabase), creates the table in the database the string names.
-// The path is the layer's string; the table's text is UTF-8.
+// The path is the layer's string; the table's text is UTF-8. Raises vcl::Exception naming
+// the file and the cause when it cannot.
 void EnsureDatabase(const vcl::String& path);
 
 // Where the database lives unless the command line says: $XDG_DATA_HOME/ombrix-demo/

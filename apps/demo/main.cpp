@@ -19,6 +19,7 @@
 
 #include "OrderForm.h"
 #include "SampleData.h"
+#include "StartupFailure.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/window/Forms.h"
@@ -38,6 +39,7 @@ using demo::TOrderForm;
 
 struct Options {
   String Database;
+  String FormFile;
   String Screenshot;
   String Scene = "main";
   String StatusFile;
@@ -45,13 +47,14 @@ struct Options {
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: ombrix-demo [--database PATH] [--screenshot FILE.png [--scene NAME]]\n"
+  out << "usage: ombrix-demo [--database PATH] [--form FILE] [--screenshot FILE.png [--scene NAME]]\n"
          "                   [--status FILE] [--control FILE]\n"
          "  --database PATH    the database file (default: $XDG_DATA_HOME/ombrix-demo/"
          "demo.sqlite,\n"
          "                     else ~/.local/share/ombrix-demo/demo.sqlite), or a PostgreSQL\n"
          "                     server: postgresql://USER@HOST/DATABASE or 'host=... dbname=...'\n"
          "                     (passwords from ~/.pgpass, never on the command line)\n"
+         "  --form FILE        the form file (default: OrderForm.dfm beside the program)\n"
          "  --screenshot FILE  render the form headlessly into a PNG file and exit\n"
          "  --scene NAME       what the screenshot shows: main, cities, bold, standard,"
          " countries, delete\n"
@@ -78,6 +81,8 @@ bool ParseArgs(int argc, char** argv, Options& o, bool& help) {
       help = true;
     } else if (a == "--database") {
       if (!value(o.Database)) return false;
+    } else if (a == "--form") {
+      if (!value(o.FormFile)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.Screenshot)) return false;
     } else if (a == "--scene") {
@@ -104,6 +109,10 @@ std::filesystem::path ProgramDir() {
 String DataFile(const char* name) {
   const auto beside = ProgramDir() / name;
   if (std::filesystem::exists(beside)) return beside.string();
+#ifdef OMBRIX_DEMO_INSTALLED_DATA
+  const auto installed = ProgramDir() / OMBRIX_DEMO_INSTALLED_DATA / name;
+  if (std::filesystem::exists(installed)) return installed.lexically_normal().string();
+#endif
 #ifdef OMBRIX_DEMO_SOURCE_DIR
   const auto source = std::filesystem::path(OMBRIX_DEMO_SOURCE_DIR) / name;
   if (std::filesystem::exists(source)) return source.string();
@@ -111,32 +120,10 @@ String DataFile(const char* name) {
   throw Exception(String("Cannot find ") + name + " beside the program");
 }
 
-bool HaveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
-// SDL2 when a display is there, headless otherwise; OMBRIX_BACKEND decides when set.
+// A screenshot is rendered without a window; otherwise the library's rule decides (SDL2
+// when a display is available, else headless; OMBRIX_BACKEND when set).
 void ChooseBackend(bool screenshot) {
-  if (screenshot) {
-    backend::SetCurrent(backend::CreateBackend("headless"));
-    return;
-  }
-  const char* env = std::getenv("OMBRIX_BACKEND");
-  if (env && *env) {
-    backend::SetCurrent(backend::CreateBackend(env));
-    return;
-  }
-  if (HaveDisplay()) {
-    try {
-      backend::SetCurrent(backend::CreateBackend("sdl"));
-      return;
-    } catch (const std::exception& e) {
-      std::cerr << "ombrix-demo: " << e.what() << "; running headless\n";
-    }
-  }
-  backend::SetCurrent(backend::CreateBackend("headless"));
+  backend::SetCurrent(backend::CreateBackend(screenshot ? "headless" : ""));
 }
 
 // SDL talks to D-Bus (screen saver, input methods) and leaves the shutdown of the D-Bus
@@ -328,13 +315,25 @@ std::unique_ptr<TBitmap> PlayScene(TOrderForm* form, const String& scene) {
   return nullptr;
 }
 
-int RunApp(const Options& o) {
-  const String database = o.Database.empty() ? demo::DefaultDatabasePath() : o.Database;
-  demo::EnsureDatabase(database);
-  const auto cities = demo::LoadCities(DataFile("cities.csv"));
+// The form with its data; null (after telling why, naming the file) when the sample cannot
+// start.
+TOrderForm* OpenOrderForm(const Options& o) {
+  try {
+    const String database = o.Database.empty() ? demo::DefaultDatabasePath() : o.Database;
+    demo::EnsureDatabase(database);
+    const auto cities = demo::LoadCities(DataFile("cities.csv"));
+    const String formFile = o.FormFile.empty() ? DataFile("OrderForm.dfm") : o.FormFile;
+    return demo::CreateOrderForm(formFile, cities, database);
+  } catch (const std::exception& e) {
+    demo::ReportStartupFailure(e.what(), o.Screenshot.empty() && backend::Current().CanWait());
+    return nullptr;
+  }
+}
 
+int RunApp(const Options& o) {
   Application->SetTitle("Ombrix Orders");
-  TOrderForm* form = demo::CreateOrderForm(DataFile("OrderForm.dfm"), cities, database);
+  TOrderForm* form = OpenOrderForm(o);
+  if (!form) return 1;
 
   if (!o.Screenshot.empty()) {
     form->Show();

@@ -63,22 +63,24 @@ int main(int argc, char** argv) {
   }
   try {
     const char* env = std::getenv("OMBRIX_BACKEND");
+    const bool told = env && *env;
+    // The library's rule: SDL2 with a display, headless without one, OMBRIX_BACKEND when set.
+    const String chosen = backend::DefaultBackendName();
     // Without a window system there is nothing to show: the commands run as a script.
-    const bool batch = designer::IsBatch(args) || (env && LowerCase(String(env)) == "headless");
-    if (batch) {
+    if (designer::IsBatch(args) || (told && chosen == "headless")) {
       // Nothing is shown: the headless backend unless told otherwise.
-      if (!env || !*env) backend::SetCurrent(backend::CreateBackend("headless"));
+      backend::SetCurrent(backend::CreateBackend(told ? chosen : String("headless")));
       designer::TDesigner d;
       return designer::RunCommands(d, args, std::cout, std::cerr);
     }
-    if (!env || !*env) {
-      try {
-        backend::SetCurrent(backend::CreateBackend("sdl"));
-      } catch (const std::exception& e) {
-        std::cerr << "designer: no window system (" << e.what()
-                  << "); use the command-line mode (--list, --set, --save ...)\n";
-        return 2;
-      }
+    try {
+      if (chosen == "headless")
+        throw Exception("DISPLAY and WAYLAND_DISPLAY are unset, or the build has no SDL2");
+      backend::SetCurrent(backend::CreateBackend(chosen));
+    } catch (const std::exception& e) {
+      std::cerr << "designer: no window system (" << e.what()
+                << "); use the command-line mode (--list, --set, --save ...)\n";
+      return 2;
     }
     designer::TDesigner d;
     return RunWindows(d, args);

@@ -1,6 +1,6 @@
 # Runs ombrix-form and checks its exit code, stderr and stdout.
 #   TOOL, ARGS (separated by '|'), EXPECT_RC, EXPECT_ERR / REJECT_ERR (regexes on stderr),
-#   EXPECT_OUT_FILE (stdout must equal this file).
+#   EXPECT_OUT_FILE (stdout must equal this file), EXPECT_NO_FILE (must not exist afterwards).
 string(REPLACE "|" ";" _args "${ARGS}")
 execute_process(COMMAND ${TOOL} ${_args} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
@@ -18,4 +18,8 @@ if(DEFINED EXPECT_OUT_FILE)
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "stdout differs from ${EXPECT_OUT_FILE}:\n${out}")
   endif()
+endif()
+if(DEFINED EXPECT_NO_FILE AND EXISTS "${EXPECT_NO_FILE}")
+  file(REMOVE "${EXPECT_NO_FILE}")
+  message(FATAL_ERROR "${EXPECT_NO_FILE} was created")
 endif()

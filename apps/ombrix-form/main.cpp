@@ -1,14 +1,20 @@
 // ombrix-form: checks text form files and prints them in normalised form.
 //
-//   ombrix-form check FILE...   exit 0 when every file parses, else prints
-//                               "file:line: message" per bad file, exit 1
-//   ombrix-form print FILE      normalised text on stdout
+//   ombrix-form check FILE...           reads each file as the component reader does, against
+//                                       the classes of the layer and the components; exit 0
+//                                       when every file reads, else prints "file:line: message"
+//                                       per bad file, exit 1
+//   ombrix-form check --syntax FILE...  the syntax alone (files of other class libraries)
+//   ombrix-form print FILE              normalised text on stdout
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string_view>
 
+#include "FormCheck.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/engine/FormSyntax.h"
+#include "vcl/window/Forms.h"
 
 namespace {
 
@@ -17,7 +23,7 @@ constexpr int kExitUsage = 2;
 
 int Usage(const char* message) {
   if (message) std::cerr << "ombrix-form: " << message << "\n";
-  std::cerr << "Usage: ombrix-form check FILE...\n"
+  std::cerr << "Usage: ombrix-form check [--syntax] FILE...\n"
                "       ombrix-form print FILE\n";
   return kExitUsage;
 }
@@ -45,12 +51,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "check") {
-    if (argc < 3) return Usage("check needs at least one file");
+    const bool syntaxOnly = argc > 2 && std::string_view(argv[2]) == "--syntax";
+    const int first = syntaxOnly ? 3 : 2;
+    if (argc <= first) return Usage("check needs at least one file");
+    // Nothing a form file holds ever opens a window here.
+    vcl::backend::SetCurrent(vcl::backend::CreateBackend("headless"));
     bool ok = true;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
       vcl::form::ObjectNode tree;
-      ok = Load(argv[i], tree) && ok;
+      ok = (syntaxOnly ? Load(argv[i], tree) : ombrixform::CheckFormFile(argv[i], std::cerr)) && ok;
     }
+    vcl::Application->Reset();
+    vcl::backend::SetCurrent(nullptr);
     return ok ? 0 : kExitBadInput;
   }
   if (command == "print") {

@@ -203,6 +203,40 @@ TEST_F(DemoTest, TypeACityBrowseCustomersAndClose) {
   EXPECT_EQ(WaitExit(), 0);
 }
 
+TEST_F(DemoTest, EscapeKeepsTheWindowAndClosingAsksAboutAnUnsavedChange) {
+  // A change of the customer's name, then Escape: the window stays (the application still
+  // answers a request made after the key).
+  const Rect name = ParseRect(Get("rect.name"));
+  ClickAt(name.CenterX(), name.CenterY());
+  ASSERT_EQ(FX.Xdo({"key", "ctrl+a"}), 0);
+  ASSERT_EQ(FX.Xdo({"type", "--delay", "40", "Anna Smith"}), 0);
+  ASSERT_TRUE(WaitStatus("customer.name", "Anna Smith")) << FLast;
+  ASSERT_EQ(FX.Xdo({"key", "Escape"}), 0);
+  vcl::TBitmap shot;
+  Screenshot("after-escape.png", shot);
+  EXPECT_EQ(WaitExit(200), -1) << "Escape closed the window";
+  EXPECT_EQ(Get("active"), "Ombrix Orders");
+
+  // Closing asks; Escape answers "stay".
+  if (!e2e::SendCloseRequest(FX.Display(), FWindow)) GTEST_SKIP() << "built without Xlib";
+  ASSERT_TRUE(WaitStatus("active", "Confirm")) << FLast;
+  ASSERT_FALSE(FX.FindWindow("^Confirm$").empty());
+  ASSERT_EQ(FX.Xdo({"key", "Escape"}), 0);
+  ASSERT_TRUE(WaitStatus("active", "Ombrix Orders")) << FLast;
+  EXPECT_TRUE(WaitStatus("status", "Still editing: Post saves, Cancel discards")) << FLast;
+  EXPECT_EQ(Get("customer.name"), "Anna Smith");
+
+  // Closing again, Return takes the default answer: save, then the application ends.
+  ASSERT_TRUE(e2e::SendCloseRequest(FX.Display(), FWindow));
+  ASSERT_TRUE(WaitStatus("active", "Confirm")) << FLast;
+  ASSERT_EQ(FX.Xdo({"key", "Return"}), 0);
+  EXPECT_EQ(WaitExit(), 0);
+  auto db = vcl::db::SQLiteDatabase::Open((FDir / "demo.sqlite").string());
+  vcl::db::Query q(*db, "SELECT COUNT(*) FROM customers WHERE name = 'Anna Smith'");
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.ColumnInteger(0), 1);
+}
+
 // The application under a Polish locale: its code page is 1250, a Polish name typed in the
 // real window lands in the database as valid UTF-8 and reads back the same.
 class PolishDemoTest : public DemoTest {

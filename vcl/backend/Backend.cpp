@@ -1,7 +1,8 @@
-// Backend selection: OMBRIX_BACKEND names the backend (headless by default).
+// Backend selection: OMBRIX_BACKEND when set, else SDL2 with a display, headless without.
 #include "vcl/backend/Backend.h"
 
 #include <cstdlib>
+#include <iostream>
 
 #include "vcl/core/SysUtils.h"
 #include "vcl/backend/Headless.h"
@@ -22,13 +23,15 @@ std::unique_ptr<Backend>& Slot() {
 
 Backend::~Backend() = default;
 
-std::unique_ptr<Backend> CreateBackend(const String& name) {
-  String n = name;
-  if (n.empty()) {
-    const char* env = std::getenv("OMBRIX_BACKEND");
-    n = env && *env ? env : "headless";
-  }
-  n = LowerCase(n);
+namespace {
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+std::unique_ptr<Backend> CreateNamed(const String& name) {
+  const String n = LowerCase(name);
   if (n == "headless") return std::make_unique<HeadlessBackend>();
   if (n == "sdl" || n == "sdl2") {
 #ifdef OMBRIX_SDL_BACKEND
@@ -38,6 +41,28 @@ std::unique_ptr<Backend> CreateBackend(const String& name) {
 #endif
   }
   throw Exception("Unknown backend '" + n + "' (OMBRIX_BACKEND: headless or sdl)");
+}
+
+}  // namespace
+
+String DefaultBackendName() {
+  if (Set("OMBRIX_BACKEND")) return LowerCase(String(std::getenv("OMBRIX_BACKEND")));
+#ifdef OMBRIX_SDL_BACKEND
+  if (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return "sdl";
+#endif
+  return "headless";
+}
+
+std::unique_ptr<Backend> CreateBackend(const String& name) {
+  if (!name.empty()) return CreateNamed(name);
+  const String chosen = DefaultBackendName();
+  if (chosen != "sdl" || Set("OMBRIX_BACKEND")) return CreateNamed(chosen);
+  try {
+    return CreateNamed(chosen);
+  } catch (const std::exception& e) {
+    std::cerr << "ombrix: " << e.what() << "; running without windows (headless)\n";
+    return std::make_unique<HeadlessBackend>();
+  }
 }
 
 Backend& Current() {

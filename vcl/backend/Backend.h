@@ -8,9 +8,13 @@
 // every window of a surface into one bitmap and hands it over with Present; the backend
 // never sees child windows.
 //
-// The backend is chosen at start-up from the environment variable OMBRIX_BACKEND
-// ("headless", the default, or "sdl"). An SDL2 backend plugs in by providing
-// vcl/backend/SDLBackend.h, which declares
+// Every program gets its backend from one rule (DefaultBackendName), the first time a window
+// needs one: OMBRIX_BACKEND ("headless" or "sdl") decides when it is set; otherwise SDL2 when
+// a display is available (DISPLAY or WAYLAND_DISPLAY is set), headless when none is. A
+// program that must not open windows (the test programs, a renderer of PNG files) asks for
+// the headless backend itself: SetCurrent(CreateBackend("headless")).
+//
+// An SDL2 backend plugs in by providing vcl/backend/SDLBackend.h, which declares
 //     std::unique_ptr<vcl::backend::Backend> vcl::backend::CreateSDLBackend();
 // and its source in vcl/backend/SDL*.cpp; CreateBackend("sdl") then calls it.
 #pragma once
@@ -132,13 +136,20 @@ class Backend {
   virtual TPoint CursorPos() const = 0;
 };
 
-// The backend in use, created on first use by CreateBackend(OMBRIX_BACKEND).
+// The backend in use, created on first use by CreateBackend() (the default rule).
 Backend& Current();
 bool HasCurrent();
 // Replaces the backend (before any window exists); returns the previous one.
 std::unique_ptr<Backend> SetCurrent(std::unique_ptr<Backend> backend);
-// A backend by name: "headless" or "sdl"; raises vcl::Exception for an unknown or
-// unavailable one. An empty name reads OMBRIX_BACKEND (default "headless").
+
+// The backend a program gets when it does not choose one: the value of OMBRIX_BACKEND when
+// that is set (in lower case); else "sdl" when DISPLAY or WAYLAND_DISPLAY names a display and
+// the build has the SDL2 backend; else "headless".
+String DefaultBackendName();
+// A backend by name: "headless" or "sdl" ("sdl2" too); raises vcl::Exception for an unknown
+// or unavailable one. An empty name applies DefaultBackendName: when that picked SDL2 from
+// the display and SDL2 cannot start there, the program runs headless, saying so on stderr
+// (a backend named by OMBRIX_BACKEND raises instead).
 std::unique_ptr<Backend> CreateBackend(const String& name = {});
 
 }  // namespace vcl::backend

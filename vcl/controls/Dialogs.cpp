@@ -162,6 +162,20 @@ UINT FlagsOf(const DialogInfo& info) {
   return f;
 }
 
+// A message belongs to the window the user works in: the dialog comes up over the middle of
+// the active form (kept on the screen), or of the screen when no form is active.
+void CentreOverActiveForm(TForm* dlg) {
+  TCustomForm* active = Screen->ActiveForm();
+  if (!active || active == dlg || !active->Visible()) return;  // poScreenCenter stays
+  const TRect r = active->BoundsRect();
+  const int x = std::clamp(r.Left + (r.Width() - dlg->Width()) / 2, 0,
+                           std::max(0, Screen->Width() - dlg->Width()));
+  const int y = std::clamp(r.Top + (r.Height() - dlg->Height()) / 2, 0,
+                           std::max(0, Screen->Height() - dlg->Height()));
+  dlg->SetPosition(poDesigned);
+  dlg->SetBounds(x, y, dlg->Width(), dlg->Height());
+}
+
 // Builds and runs the dialog; X or Y of -1 centres it.
 int RunDialog(const DialogInfo& info, int X, int Y) {
   LastInfo() = info;
@@ -173,12 +187,14 @@ int RunDialog(const DialogInfo& info, int X, int Y) {
   if (X >= 0 && Y >= 0) {
     dlg->SetPosition(poDesigned);
     dlg->SetBounds(X, Y, dlg->Width(), dlg->Height());
+  } else {
+    CentreOverActiveForm(dlg);
   }
   ScopeExit release([&] { delete dlg; });
   return dlg->ShowModal();
 }
 
-int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
+int MessageBoxDialogImpl(const String& Text, const String& Caption, UINT Flags) {
   int ids[3] = {IDOK, 0, 0};
   int n = MessageBoxButtons(Flags, ids);
   DialogInfo info;
@@ -215,9 +231,11 @@ int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
   info.CancelResult = info.Buttons.Contains(mbCancel) ? mrCancel : n == 1 ? ids[0] : mrNone;
   LastInfo() = info;
   if (AnswerHook()) return AnswerHook()(info);
+  if (!Application->CanShowDialogs()) return 0;  // nobody could answer it
   // The message box's own buttons, in the order the flags give, default as the flags say.
   TForm* dlg = CreateMessageDialog(Text, info.DlgType, info.Buttons);
   dlg->SetCaption(Caption);
+  CentreOverActiveForm(dlg);
   for (int i = 0; i < dlg->ComponentCount(); ++i)
     if (auto* b = dynamic_cast<TButton*>(dlg->Components(i))) {
       b->SetDefault(b->ModalResult() == info.DefaultResult);
@@ -229,6 +247,10 @@ int MessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
 }
 
 }  // namespace
+
+int ShowMessageBoxDialog(const String& Text, const String& Caption, UINT Flags) {
+  return MessageBoxDialogImpl(Text, Caption, Flags);
+}
 
 TDialogAnswerHook SetDialogAnswerHook(TDialogAnswerHook Hook) {
   TDialogAnswerHook old = std::move(AnswerHook());
@@ -249,7 +271,7 @@ TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) {
 
 void InstallMessageDialogs() {
   // Set every time: the application object may have been replaced since the last call.
-  if (Application) Application->SetMessageBoxImplementation(&MessageBoxDialog);
+  if (Application) Application->SetMessageBoxImplementation(&ShowMessageBoxDialog);
 }
 
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {

@@ -74,7 +74,9 @@ const DialogInfo& LastDialogInfo();
 // returns the modal result of the button pressed (mrCancel when the window is closed).
 int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                THelpContext HelpCtx);
-// The same with the dialog's top-left at (X, Y) on the screen (-1: centred).
+// The same with the dialog's top-left at (X, Y) on the screen (-1: centred). A centred
+// dialog (MessageDlg, ShowMessage, Application->MessageBox) comes up over the middle of the
+// active form, kept on the screen; over the middle of the screen when no form is active.
 int MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                   THelpContext HelpCtx, int X, int Y);
 // An information dialog with one OK button and the application's title as caption.
@@ -87,8 +89,9 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
 String MsgDlgButtonCaption(TMsgDlgBtn Button);
 TModalResult MsgDlgButtonResult(TMsgDlgBtn Button);
 
-// Makes Application->MessageBox show this unit's dialog (called by every function here;
-// applications may call it at start-up).
+// Makes Application->MessageBox show this unit's dialog. The application uses this dialog
+// from its first message box on anyway (ShowMessageBoxDialog in Forms.h); the call puts it
+// back after another implementation was installed.
 void InstallMessageDialogs();
 
 void RegisterDialogsUnit();

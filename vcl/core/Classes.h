@@ -23,6 +23,10 @@
 #include "vcl/core/System.h"
 #include "vcl/core/TypInfo.h"
 
+namespace vcl::form {
+struct ObjectNode;
+}
+
 namespace vcl {
 
 class TPersistent;
@@ -566,6 +570,9 @@ struct TFormReadOptions {
   // to make the name an error.
   std::function<std::any(TComponent* Root, const String& MethodName, const TPropInfo* Prop)>
       FindMethod;
+  // False: event handler names are checked to be names but bound to nothing (a checker of
+  // form files, which has none of the application's handlers).
+  bool BindMethods = true;
 };
 
 struct TFormWriteOptions {
@@ -589,6 +596,9 @@ TComponent* ReadRootFromText(const String& Text, TComponent* Owner, const String
 TComponent* ReadRootFromText(const String& Text, TComponent* Owner,
                              const TFormReadOptions& Options);
 void ReadComponentFromFile(const String& Path, TComponent* Root);
+// The same from a parsed tree (vcl/engine/FormSyntax.h), whose lines the messages name.
+void ReadComponentFromTree(const form::ObjectNode& Tree, TComponent* Root,
+                           const TFormReadOptions& Options);
 
 // Writes the root, its stored published properties and defined entries, and its children
 // (GetChildren(proc, root), recursively), in the normalised text of vcl/engine/FormSyntax.h.

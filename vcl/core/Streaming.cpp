@@ -320,6 +320,7 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
         pi->SetMethod(obj, std::any());
         return;
       }
+      if (!Options.BindMethods) return;
       std::any closure = MethodAddress(Root, method);
       if (!closure.has_value() && Options.FindMethod)
         closure = Options.FindMethod(Root, method, pi);
@@ -883,6 +884,12 @@ void ReadComponentFromText(const String& Text, TComponent* Root, const TFormRead
   if (Root == nullptr) throw EReadError("No component to read into");
   ObjectNode node = ParseForm(Text, Options.FileName);
   ReadTree(node, Root, nullptr, Options);
+}
+
+void ReadComponentFromTree(const ObjectNode& Tree, TComponent* Root,
+                           const TFormReadOptions& Options) {
+  if (Root == nullptr) throw EReadError("No component to read into");
+  ReadTree(Tree, Root, nullptr, Options);
 }
 
 TComponent* ReadRootFromText(const String& Text, TComponent* Owner, const String& FileName) {

@@ -614,6 +614,7 @@ class Parser {
         Property& p = node.Properties.emplace_back();
         p.Name.assign(word);
         p.Line = line;
+        CheckValueFollows(word, line);
         ParseValue(p.Val);  // fills in place; nothing below touches Properties
         continue;
       }
@@ -643,6 +644,11 @@ class Parser {
       node.Name = std::move(first);
       node.ClassName = ExpectHeaderIdent("class name");
     } else {
+      SkipSpaces();
+      // `object B TEdit`: a name and a class without the colon between them.
+      if (!AtEnd() && IsIdentStart(Peek()))
+        Fail("Expected ':' between the object name '" + first + "' and the class name " +
+             Here());
       node.ClassName = std::move(first);
     }
     SkipSpaces();
@@ -665,6 +671,24 @@ class Parser {
   }
 
   // --- values -------------------------------------------------------------
+
+  // `Left =` and a line end: what the next line holds is the next property (`Top = 8`) or
+  // the end of the object, not the value. Said at the line of the '=', where the value is
+  // missing.
+  void CheckValueFollows(std::string_view property, int line) {
+    const std::size_t pos = FPos;
+    const int at = FLine;
+    SkipBlanks();
+    bool missing = false;  // the end of the file is reported as it always was
+    if (!AtEnd() && FLine > at && IsIdentStart(Peek())) {
+      ObjectKind kind;
+      const std::string_view next = ReadIdent(true);
+      SkipBlanks();
+      missing = At('=') || SameText(next, "end") || ObjectKeyword(next, kind);
+    }
+    FPos = pos, FLine = at;
+    if (missing) Fail("Property '" + std::string(property) + "' has no value", line);
+  }
 
   void ParseValue(Value& out) {
     SkipBlanks();
@@ -738,6 +762,7 @@ class Parser {
         Property& p = item.Properties.emplace_back();
         p.Name.assign(word);
         p.Line = line;
+        CheckValueFollows(word, line);
         ParseValue(p.Val);
         continue;
       }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace vcl {
 
@@ -209,18 +211,39 @@ bool TCustomImageList::LoadFromFile(const String& FileName, TColor MaskColor) {
   return true;
 }
 
+namespace {
+
+// Where resources are looked for: OMBRIX_RESOURCE_DIR when set; the source tree of a build;
+// share/ombrix/resources beside the program's bin/ (an installed program); the folder the
+// build installs to.
+std::vector<std::filesystem::path> ResourceDirs() {
+  std::vector<std::filesystem::path> dirs;
+  if (const char* env = std::getenv("OMBRIX_RESOURCE_DIR")) {
+    dirs.emplace_back(env);
+    return dirs;
+  }
+#ifdef OMBRIX_RESOURCE_DIR
+  dirs.emplace_back(OMBRIX_RESOURCE_DIR);
+#endif
+#ifdef OMBRIX_INSTALLED_RESOURCES
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) dirs.push_back(exe.parent_path() / OMBRIX_INSTALLED_RESOURCES_FROM_BIN);
+  dirs.emplace_back(OMBRIX_INSTALLED_RESOURCES);
+#endif
+  return dirs;
+}
+
+}  // namespace
+
 bool TCustomImageList::ResourceLoad(const String& ResName, TColor MaskColor) {
   namespace fs = std::filesystem;
-  fs::path dir;
-#ifdef OMBRIX_RESOURCE_DIR
-  dir = OMBRIX_RESOURCE_DIR;
-#endif
-  if (const char* env = std::getenv("OMBRIX_RESOURCE_DIR")) dir = env;
-  for (const char* ext : {"", ".bmp", ".png", ".BMP", ".PNG"}) {
-    fs::path p = dir / (ResName + ext);
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return LoadFromFile(p.string(), MaskColor);
-  }
+  for (const fs::path& dir : ResourceDirs())
+    for (const char* ext : {"", ".bmp", ".png", ".BMP", ".PNG"}) {
+      fs::path p = dir / (ResName + ext);
+      std::error_code ec;
+      if (fs::is_regular_file(p, ec)) return LoadFromFile(p.string(), MaskColor);
+    }
   return false;
 }
 

@@ -14,7 +14,7 @@ namespace vcl::testing {
 
 class TempDir {
  public:
-  // A folder named <prefix>-XXXXXX in the system's temporary folder; raises when none can
+  // A folder named PREFIX-XXXXXX in the system's temporary folder; raises when none can
   // be made.
   explicit TempDir(const std::string& prefix = "ombrix") {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();

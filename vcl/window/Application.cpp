@@ -1,7 +1,10 @@
 // The application object (forms it owns, the message loop, message boxes, hints) and the
 // screen.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -64,7 +67,7 @@ TComponent* TApplication::CreateFormFromText(const String& Text, const String& F
 
 TComponent* TApplication::CreateFormFromFile(const String& Path) {
   std::ifstream in(SystemFileName(Path), std::ios::binary);
-  if (!in) throw EStreamError("Cannot open file \"" + Path + "\"");
+  if (!in) throw EStreamError("Cannot open file \"" + Path + "\": " + std::strerror(errno));
   std::ostringstream s;
   s << in.rdbuf();
   return CreateFormFromText(s.str(), Path);
@@ -161,7 +164,18 @@ void TApplication::HandleException(TObject* Sender, const std::exception& E) {
 }
 
 void TApplication::ShowException(const std::exception& E) {
-  MessageBox(E.what(), FTitle, MB_OK | MB_ICONSTOP);
+  bool shown = false;
+  try {
+    MessageBox(E.what(), FTitle, MB_OK | MB_ICONSTOP);
+    shown = FMessageBoxLog.back().Answered;
+  } catch (const std::exception&) {
+  }
+  // No box could be shown (headless, nobody to answer it): the message is not lost.
+  if (!shown) std::cerr << (FTitle.empty() ? String("error") : FTitle) << ": " << E.what() << "\n";
+}
+
+bool TApplication::CanShowDialogs() const {
+  return WM().Backend().CanWait() || FHeadlessIdle != nullptr;
 }
 
 bool TApplication::PostMessage(HWND Window, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
@@ -175,9 +189,12 @@ int TApplication::PendingMessageCount() const {
 int TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
   int answer = 0;
   if (FMessageBoxAnswer) answer = FMessageBoxAnswer(Text, Caption, Flags);
-  if (answer == 0 && FMessageBoxImpl) answer = FMessageBoxImpl(Text, Caption, Flags);
-  if (answer == 0) answer = MessageBoxDefaultAnswer(Flags);
-  FMessageBoxLog.push_back({Text, Caption, Flags, answer});
+  if (answer == 0)
+    answer = FMessageBoxImpl ? FMessageBoxImpl(Text, Caption, Flags)
+                             : ShowMessageBoxDialog(Text, Caption, Flags);
+  const bool answered = answer != 0;
+  if (!answered) answer = MessageBoxDefaultAnswer(Flags);
+  FMessageBoxLog.push_back({Text, Caption, Flags, answer, answered});
   return answer;
 }
 

@@ -295,6 +295,11 @@ class TDataModule : public TComponent {
 
 // --- The application ----------------------------------------------------------------------------
 
+// The layer's message dialog behind Application->MessageBox when no other implementation is
+// installed (defined with the dialogs, vcl/controls/Dialogs.cpp). It returns the IDxxx of the
+// button pressed.
+int ShowMessageBoxDialog(const String& Text, const String& Caption, UINT Flags);
+
 class TApplication : public TComponent {
   VCL_DECLARE_CLASS(TApplication);
 
@@ -343,8 +348,11 @@ class TApplication : public TComponent {
   int PendingMessageCount() const;
 
   // Message boxes. The answer hook (tests, automation) answers without showing anything;
-  // otherwise the installed implementation shows a dialog; without either, the default
-  // button's answer is returned. The last message box asked for is kept for tests.
+  // otherwise the installed implementation shows a dialog, by default the layer's message
+  // dialog (ShowMessageBoxDialog), from the very first message box on. An implementation
+  // returns 0 when nobody could answer (the headless backend without an idle hook); the
+  // default button's answer is returned then. The message boxes asked for are kept for
+  // tests. ShowException writes the message to stderr when no box could show it.
   using TMessageBoxFunc = std::function<int(const String& Text, const String& Caption, UINT Flags)>;
   int MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
   void SetMessageBoxImplementation(TMessageBoxFunc Impl) { FMessageBoxImpl = std::move(Impl); }
@@ -355,8 +363,11 @@ class TApplication : public TComponent {
     String Caption;
     UINT Flags = 0;
     int Answer = 0;
+    bool Answered = false;  // by the hook or a dialog; false: the default button's answer
   };
   const std::vector<MessageBoxRecord>& MessageBoxLog() const { return FMessageBoxLog; }
+  // A modal dialog can get an answer: from real input, or from the headless idle hook.
+  bool CanShowDialogs() const;
   void ClearMessageBoxLog() { FMessageBoxLog.clear(); }
 
   // Called when a modal loop (or Run) has nothing to do and the backend cannot wait for

@@ -1,0 +1,7 @@
+object Form1: TForm1
+  Caption = 'Check'
+  object Edit1: TEdit
+    Left = 8
+    Widht = 120
+  end
+end

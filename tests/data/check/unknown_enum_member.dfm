@@ -1,0 +1,6 @@
+object Form1: TForm1
+  Caption = 'Check'
+  object Cities: TNQolumnComboBox
+    Style = psBold
+  end
+end

@@ -1,0 +1,87 @@
+# Builds the Debian package, unpacks it into a scratch root and builds the README's example
+# against what it holds. Arguments: BUILD_DIR SCRATCH EXAMPLE CXX CPACK DPKG_DEB PKG_CONFIG
+# VERSION.
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "${command}\n exit ${rc}\n${out}\n${err}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH}/deb ${SCRATCH}/root)
+
+# The package.
+run(${CPACK} -G DEB -B ${SCRATCH}/deb --config ${BUILD_DIR}/CPackConfig.cmake)
+file(GLOB debs ${SCRATCH}/deb/ombrix_${VERSION}_*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one ombrix_${VERSION}_*.deb in ${SCRATCH}/deb, found: ${debs}")
+endif()
+run(${DPKG_DEB} --info ${debs})
+run(${DPKG_DEB} -x ${debs} ${SCRATCH}/root)
+set(usr ${SCRATCH}/root/usr)
+
+# What it holds.
+foreach(pattern
+    "lib*/libombrix-vcl.*" "lib*/libombrix-runtime.*" "lib*/libombrix-design.*"
+    "lib*/ombrix/libombrixpkg.so"
+    "lib*/cmake/Ombrix/OmbrixConfig.cmake" "lib*/cmake/Ombrix/OmbrixTargets.cmake"
+    "lib*/pkgconfig/ombrix.pc"
+    "include/ombrix/runtime/NQolCBox.h" "include/ombrix/vcl/window/Forms.h"
+    "bin/ombrix-designer" "bin/ombrix-form" "bin/ombrix-demo"
+    "share/ombrix/demo/OrderForm.dfm" "share/ombrix/demo/cities.csv"
+    "share/ombrix/resources/navigator-glyphs.png")
+  file(GLOB_RECURSE found ${usr}/${pattern})
+  if(NOT found)
+    file(GLOB found ${usr}/${pattern})
+  endif()
+  if(NOT found)
+    message(FATAL_ERROR "the package holds no usr/${pattern}")
+  endif()
+endforeach()
+
+# The tools run from the unpacked tree: ombrix-form checks the sample's own form file, the
+# sample renders its form from the data installed beside it.
+run(${usr}/bin/ombrix-form check ${usr}/share/ombrix/demo/OrderForm.dfm)
+run(${usr}/bin/ombrix-demo --database ${SCRATCH}/demo.sqlite --screenshot ${SCRATCH}/demo.png)
+if(NOT EXISTS ${SCRATCH}/demo.png)
+  message(FATAL_ERROR "the installed sample wrote no picture")
+endif()
+
+# The README's example through find_package(Ombrix).
+file(MAKE_DIRECTORY ${SCRATCH}/cmake-example)
+file(COPY ${EXAMPLE} DESTINATION ${SCRATCH}/cmake-example)
+file(WRITE ${SCRATCH}/cmake-example/CMakeLists.txt [=[
+cmake_minimum_required(VERSION 3.20)
+project(myapp LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(Ombrix REQUIRED)
+add_executable(myapp main.cpp)
+target_link_libraries(myapp PRIVATE ombrix::runtime)
+]=])
+run(${CMAKE_COMMAND} -S ${SCRATCH}/cmake-example -B ${SCRATCH}/cmake-example/build
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${usr} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run(${CMAKE_COMMAND} --build ${SCRATCH}/cmake-example/build)
+# Headless, the program shows nothing and ends at once.
+run(${SCRATCH}/cmake-example/build/myapp)
+
+# The same through pkg-config.
+file(GLOB_RECURSE pcs ${usr}/ombrix.pc)
+list(GET pcs 0 pc)
+get_filename_component(pcdir ${pc} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pcdir})
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ombrix RESULT_VARIABLE rc
+                OUTPUT_VARIABLE flags ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config --cflags --libs ombrix failed: ${err}")
+endif()
+if(NOT flags MATCHES "-I${SCRATCH}/root/usr/[^ ]*include/ombrix")
+  message(FATAL_ERROR "pkg-config does not point into the unpacked tree: ${flags}")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX} -std=c++20 ${EXAMPLE} -o ${SCRATCH}/pkgconfig-example ${flags})
+run(${SCRATCH}/pkgconfig-example)
+file(REMOVE_RECURSE ${SCRATCH})
