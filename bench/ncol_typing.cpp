@@ -4,7 +4,8 @@
 //
 // - first keystroke of a new text, 65,535 items, the only match the last item, against a
 //   tight scan of the same strings that finds the reference column's tab and tests its
-//   first byte without case;
+//   first byte without case; and the first keystroke after an item changed, which makes the
+//   list's index of the reference column anew;
 // - 1,000,000 items, the same keystroke, against the same scan of those strings;
 // - the fixed cost of a keystroke whose match is the 4th item (edit, list, repaint) against
 //   the same keystroke in a plain edit field: after a keystroke that found the 1st item, so
@@ -12,7 +13,7 @@
 //   again; and after one that scrolled the list away, so that it scrolls back and draws
 //   all its rows.
 //
-// Usage: bench_ncol_typing [repetitions]
+// Usage: bench_ncol_typing [repetitions [section]], section typing, huge or fixed.
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -146,22 +147,34 @@ void Check(bool ok, const char* what) {
 
 int main(int argc, char** argv) {
   const int reps = bench::Repetitions(argc, argv, 51);
+  const auto section = [&](const char* name) { return argc < 3 || std::string(argv[2]) == name; };
   TFixture f;
   int sink = 0;
   std::printf("multi-column combo box, reference column 1, %d repetitions each\n", reps);
 
+  if (section("typing")) {
   const auto typing = bench::MeasureAndPrint(
       {
           {"first keystroke of a new text, 65,535 items", [&] { f.NewText(f.Large, 'q'); },
            [&] { f.Type('z'); }},
           {"baseline: tab and first-byte scan, 65,535 strings", nullptr,
            [&] { sink += ColumnScan(f.Large.Items, 'z'); }},
+          {"first keystroke after an item changed (the index made anew)",
+           [&] {
+             f.NewText(f.Large, 'q');
+             f.Large.Combo->GetItems()->SetStrings(kItems - 1, f.Large.Items.back());
+             f.Driver.Process();
+           },
+           [&] { f.Type('z'); }},
       },
       reps);
   Check(f.Large.Combo->GetItemIndex() == kItems - 1, "the last item was not completed");
   bench::PrintRatio("first keystroke, 65,535 items, match at the last", typing[0], typing[1],
                     "(goal <= 3)");
-
+  bench::PrintRatio("first keystroke after an item changed", typing[2], typing[1],
+                    "(once per change of the items)");
+  }
+  if (section("huge")) {
   const auto huge = bench::MeasureAndPrint(
       {
           {"first keystroke of a new text, 1,000,000 items", [&] { f.NewText(f.Huge, 'q'); },
@@ -173,7 +186,8 @@ int main(int argc, char** argv) {
   Check(f.Huge.Combo->GetItemIndex() == kHuge - 1, "the last of 1,000,000 items was not completed");
   bench::PrintRatio("first keystroke, 1,000,000 items, match at the last", huge[0], huge[1], "");
   bench::PrintFigure("first keystroke, 1,000,000 items", huge[0], "(goal <= 4 ms)");
-
+  }
+  if (section("fixed")) {
   const auto fixed = bench::MeasureAndPrint(
       {
           {"keystroke matching the 4th item, the list at its top, 65,535 items",
@@ -193,6 +207,7 @@ int main(int argc, char** argv) {
   bench::PrintFigure("fixed cost of a keystroke (match at the 4th item)", fixed[0],
                      "(goal <= 20 us)");
   bench::PrintFigure("the same keystroke scrolling the list back", fixed[1], "");
+  }
   if (sink == 42) std::printf(" ");
   return 0;
 }

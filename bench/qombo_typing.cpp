@@ -3,7 +3,8 @@
 //
 // - first keystroke of a new text, 65,535 items, the only match the last item (cold: the
 //   text typed before was another one), and the same keystroke repeated (warm), against a
-//   tight caseless first-byte scan of the same strings;
+//   tight caseless first-byte scan of the same strings; and the first keystroke after an
+//   item changed, which makes the list's index by first byte anew;
 // - 1,000,000 items, the same keystroke, against the same scan of those strings;
 // - focus entry (which drops the list down), and the first keystroke after Escape closed the
 //   list, each with 65,535 items against the same with 1,000 items;
@@ -174,12 +175,21 @@ int main(int argc, char** argv) {
            [&] { f.Type('z'); }},
           {"baseline: first-byte scan, 65,535 strings",
            nullptr, [&] { sink += FirstByteScan(f.Large.Items, 'z'); }},
+          {"first keystroke after an item changed (the index made anew)",
+           [&] {
+             f.NewText(f.Large, 'q');
+             f.Large.Combo->Items()->SetStrings(kItems - 1, f.Large.Items.back());
+             f.Driver.Process();
+           },
+           [&] { f.Type('z'); }},
       },
       reps);
   Check(f.Large.Combo->ItemIndex() == kItems - 1, "the last item was not completed");
   bench::PrintRatio("first keystroke, 65,535 items, match at the last (cold)", typing[0], typing[2],
                     "(goal <= 3)");
   bench::PrintRatio("repeated keystroke, 65,535 items (warm)", typing[1], typing[2], "(goal <= 3)");
+  bench::PrintRatio("first keystroke after an item changed", typing[3], typing[2],
+                    "(once per change of the items)");
   }
   if (section("huge")) {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,6 +207,17 @@ class TCBList : public TSortedListBox {
  private:
   TNQolumnComboBox* FCombo = nullptr;
   uint64_t FGeneration = 0;
+
+  // The first byte of one column of every item, a-z taken as A-Z (0 when the column is empty
+  // or missing). Made at the first search after the texts changed (their TextsVersion) or
+  // the column did.
+  struct TColumnFirsts {
+    uint64_t Version = 0;
+    int Column = -1;
+    vcl::TFirstByteIndex Bytes;
+  };
+  const vcl::TFirstByteIndex& ColumnFirsts(TColumnRange aColumn) const;
+  mutable std::unique_ptr<TColumnFirsts> FColumnFirsts;
 };
 
 // The completion event: aCompleteWith enters as the found item's reference text and leaves

@@ -1,6 +1,9 @@
 // The drop-down list of the multi-column combo box: drawing the columns, its size and place,
 // and the keys that carry the chosen item into the combo box.
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "runtime/NQolCBox.h"
 #include "vcl/core/SysUtils.h"
@@ -121,39 +124,57 @@ void TCBList::DoExit() {
 
 // --- Searching ------------------------------------------------------------------------------
 
-int TCBList::FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const {
-  const size_t length = aUpper.size();
-  const char* upper = aUpper.data();
-  // Most items differ in the first character: test it against both cases at once.
-  const char first = length > 0 ? upper[0] : '\0';
-  const char firstLower = first >= 'A' && first <= 'Z' ? static_cast<char>(first + 32) : first;
-  const int count = Count();
-  for (int i = 0; i < count; ++i) {
-    const String& item = (*FData)[static_cast<size_t>(i)].Text;
-    // Find the column in place, as GetColumnFromString would cut it out.
-    const char* p = item.data();
-    const char* end = p + item.size();
-    bool found = true;
-    for (int c = 0; c < aColumn; ++c) {
+namespace {
+
+inline unsigned char UpAscii(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+}  // namespace
+
+const vcl::TFirstByteIndex& TCBList::ColumnFirsts(TColumnRange aColumn) const {
+  const vcl::TListItemVector& items = *FData;
+  if (FColumnFirsts && FColumnFirsts->Version == items.TextsVersion() &&
+      FColumnFirsts->Column == aColumn)
+    return FColumnFirsts->Bytes;
+  auto firsts = std::make_unique<TColumnFirsts>();
+  firsts->Bytes.resize(items.size());
+  unsigned char* out = firsts->Bytes.data();
+  for (const vcl::TListItemData& item : items) {
+    // Only the column's first byte counts: its end is not looked for.
+    const char* p = item.Text.data();
+    const char* end = p + item.Text.size();
+    for (int c = 0; c < aColumn && p != end; ++c) {
       p = detail::FindTab(p, end);
-      if (p == end) {
-        found = false;
-        break;
-      }
+      if (p == end) break;
       ++p;
     }
-    if (!found) {
-      if (length == 0) return i;  // a missing column reads as empty text
-      continue;
-    }
-    if (length == 0) return i;
-    if (p == end || (*p != first && *p != firstLower)) continue;
-    size_t k = 1;
-    for (; k < length; ++k) {
-      if (p + k == end || p[k] == '\t') break;
-      if (vcl::UpCase(p[k]) != upper[k]) break;
-    }
-    if (k == length) return i;
+    *out++ = p == end || *p == '\t' ? 0 : UpAscii(static_cast<unsigned char>(*p));
+  }
+  firsts->Version = items.TextsVersion();
+  firsts->Column = aColumn;
+  FColumnFirsts = std::move(firsts);
+  return FColumnFirsts->Bytes;
+}
+
+int TCBList::FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const {
+  const int count = Count();
+  if (count == 0) return -1;
+  const size_t length = aUpper.size();
+  if (length == 0) return 0;  // every item begins with the empty text, a missing column too
+  // Only the items whose column begins with the same letter are asked, in their order: the
+  // first of them that matches is the first in the list.
+  const vcl::TFirstByteIndex& firsts = ColumnFirsts(aColumn);
+  const auto first = static_cast<unsigned char>(aUpper[0]);
+  const char* upper = aUpper.data();
+  const size_t n = firsts.size();
+  for (size_t i = vcl::FindByte(firsts, first, 0, n); i < n;
+       i = vcl::FindByte(firsts, first, i + 1, n)) {
+    const std::string_view column = detail::ColumnOf((*FData)[i].Text, aColumn);
+    if (column.size() < length) continue;
+    size_t k = 0;
+    while (k < length && vcl::UpCase(column[k]) == upper[k]) ++k;
+    if (k == length) return static_cast<int>(i);
   }
   return -1;
 }

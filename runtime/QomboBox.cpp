@@ -62,10 +62,13 @@ int TQomboBox::FindCompletion(const String& Text) const {
     if (followed < 0) return -1;
     from = followed;
   }
-  const int count = Items()->Count();
-  for (int i = from; i < count; ++i)
-    if (BeginsWithUpper(ItemText(i), upper)) return i;
-  return -1;
+  const TListItemVector& items = ItemData();
+  if (upper.empty()) return static_cast<size_t>(from) < items.size() ? from : -1;
+  // Only the items whose first byte upper-cases to the text's are asked.
+  const auto first = static_cast<unsigned char>(upper[0]);
+  return items.FindFirst(
+      static_cast<size_t>(from), [&](unsigned char b) { return UpAscii(b) == first; },
+      [&](const String& item) { return BeginsWithUpper(item, upper); });
 }
 
 void TQomboBox::SetEditSel(size_t Start, size_t End) {

@@ -129,7 +129,10 @@ TEST(CollationTest, IndexOfFollowsEveryChangeOfTheItems) {
   TListBox list(nullptr);
   TStrings* items = list.Items();
   const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-      {"added", [&] { for (const char* s : {"beta", "Alpha", "ch", "", "gamma", "\xad"}) items->Add(s); }},
+      {"added", [&] {
+         for (const char* s : {"beta", "Alpha", "ch", "", "gamma", "\xad"}) items->Add(s);
+         items->Add(String("\0beta", 5));  // the same first byte as the empty text
+       }},
       {"IndexOf between two adds", [&] { items->IndexOf("x"); items->Add("ALPHA"); items->Add("Ch"); }},
       {"inserted at the top", [&] { items->Insert(0, "GAMMA"); }},
       {"replaced", [&] { items->Put(1, ""); items->Put(2, "CH"); }},

@@ -448,6 +448,63 @@ TEST_F(QomboBoxTest, ADropDownListNeverCompletes) {
   EXPECT_NE(list->Text(), "changed");
 }
 
+TEST_F(QomboBoxTest, EveryChangeOfTheItemsIsSeenByTheNextKeystroke) {
+  // Typing b finds Bern, the second item, before each change; the same keystroke after it
+  // must find what a search of the changed items finds, and a lookup of Bern its new place.
+  struct Case {
+    const char* name;
+    std::function<void(TStrings*)> change;
+    const char* text;  // what typing b completes to
+    int index;
+    int bern;  // where IndexOf finds Bern
+  };
+  const std::vector<Case> cases = {
+      {"insert in front", [](TStrings* s) { s->Insert(0, "Brig"); }, "Brig", 0, 2},
+      {"replace", [](TStrings* s) { s->SetStrings(0, "bonn"); }, "bonn", 0, 1},
+      {"delete", [](TStrings* s) { s->Delete(1); }, "Basel", 1, -1},
+      {"exchange", [](TStrings* s) { s->Exchange(1, 2); }, "Basel", 1, 2},
+      {"move", [](TStrings* s) { s->Move(2, 0); }, "Basel", 0, 2},
+      {"append after deleting",
+       [](TStrings* s) {
+         s->Delete(1);
+         s->Delete(1);
+         s->IndexOf("Zurich");  // a lookup in between: the appended items join its index
+         s->Add("Brig");
+         s->Add("bern");
+       },
+       "Brig", 1, 2},
+      {"replace all in a bracket",
+       [](TStrings* s) {
+         s->BeginUpdate();
+         s->Clear();
+         s->Add("Aarau");
+         s->Add("Biel");
+         s->EndUpdate();
+       },
+       "Biel", 1, -1},
+      {"sorted", [this](TStrings*) { combo->SetSorted(true); }, "Basel", 0, 1},
+  };
+  for (const Case& c : cases) {
+    combo->SetSorted(false);
+    combo->Items()->Clear();
+    for (const char* s : {"Zurich", "Bern", "Basel"}) combo->Items()->Add(s);
+    first->SetFocus();
+    Enter();
+    drv.TypeText("b");
+    ASSERT_EQ(combo->ItemIndex(), 1) << c.name;
+    ASSERT_EQ(combo->Items()->IndexOf("BERN"), 1) << c.name;
+    drv.KeyPress(VK_TAB);
+    c.change(combo->Items());
+    EXPECT_EQ(combo->Items()->IndexOf("BERN"), c.bern) << c.name;
+    first->SetFocus();
+    Enter();
+    combo->SetText("");
+    drv.TypeText("b");
+    EXPECT_EQ(combo->Text(), c.text) << c.name;
+    EXPECT_EQ(combo->ItemIndex(), c.index) << c.name;
+  }
+}
+
 TEST(QomboBoxLargeList, ItemsBeyond65536AreSearchedToo) {
   backend::TestDriver drv;
   auto* form = new TForm(Application);

@@ -160,6 +160,55 @@ TEST_F(CompletionTest, ItemsChangedByHandlersDuringTheCompletionAreSearchedAnew)
   }
 }
 
+TEST_F(CompletionTest, EveryChangeOfTheItemsOrTheColumnIsSeenByTheNextKeystroke) {
+  // Typing b finds Bern, the second item, in the reference column 1 before each change; the
+  // same keystroke after it must find what a search of the changed items finds.
+  struct Case {
+    const char* name;
+    std::function<void(vcl::TStrings*)> change;
+    const char* text;
+    int index;
+  };
+  const std::vector<Case> cases = {
+      {"insert in front", [](vcl::TStrings* s) { s->Insert(0, Tabs("0>Brig>VS")); }, "Brig", 0},
+      {"replace", [](vcl::TStrings* s) { s->SetStrings(0, Tabs("1>bonn")); }, "bonn", 0},
+      {"delete", [](vcl::TStrings* s) { s->Delete(1); }, "Basel", 1},
+      {"exchange", [](vcl::TStrings* s) { s->Exchange(1, 2); }, "Basel", 1},
+      {"move", [](vcl::TStrings* s) { s->Move(2, 0); }, "Basel", 0},
+      {"append", [](vcl::TStrings* s) {
+         s->Delete(1);
+         s->Delete(1);
+         s->Add(Tabs("4>Biel>BE"));
+       }, "Biel", 1},
+      {"reference column 2", [this](vcl::TStrings*) { combo->SetReferenceCol(2); }, "BS", 0},
+      {"reference column 0", [this](vcl::TStrings*) { combo->SetReferenceCol(0); }, "", -1},
+      {"sorted", [this](vcl::TStrings*) { combo->SetSorted(true); }, "Basel", 0},
+      {"new items", [this](vcl::TStrings*) {
+         vcl::TStringList other;
+         other.Add(Tabs("7>Aarau"));
+         other.Add(Tabs("8>Brugg"));
+         combo->SetItems(&other);
+       }, "Brugg", 1},
+  };
+  for (const Case& c : cases) {
+    combo->SetSorted(false);
+    combo->SetReferenceCol(1);
+    SetItems({"1>Zurich>BS", "2>Bern>BE", "3>Basel>ZH"});
+    Enter();
+    drv.TypeText("b");
+    ASSERT_EQ(combo->GetItemIndex(), 1) << c.name;
+    FocusElsewhere();
+    c.change(combo->GetItems());
+    combo->SetText("");
+    Enter();
+    combo->SetItemIndex(-1);
+    drv.TypeText("b");
+    EXPECT_EQ(combo->Text(), *c.text ? String(c.text) : String("b")) << c.name;
+    EXPECT_EQ(combo->GetItemIndex(), c.index) << c.name;
+    FocusElsewhere();
+  }
+}
+
 TEST_F(CompletionTest, MinLengthCompleteWaitsForEnoughCharacters) {
   SetItems({"Berlin", "Bern", "Bonn"});
   combo->SetMinLength(2);

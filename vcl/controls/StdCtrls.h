@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -520,10 +521,25 @@ struct TListItemData {
   bool Selected = false;
   int32_t Height = 0;  // lbOwnerDrawVariable: measured height, 0 = not measured yet
 };
-// The items of a list box or combo box, with an index of where the items beginning with each
-// byte are (so that a lookup by collation visits only the items whose first byte may match).
-// The index is made at its first use and kept up to date while items are only appended;
-// every other change of the texts drops it (TextsChanged).
+// The first byte of each item of a list (0 for an empty text), one byte per item, so that a
+// search can skip over the items whose first byte rules them out a block of bytes at a time
+// (FindByte).
+using TFirstByteIndex = std::vector<unsigned char>;
+
+// The first position at or after From, below Limit, where Bytes holds Byte; Limit for none.
+inline size_t FindByte(const TFirstByteIndex& Bytes, unsigned char Byte, size_t From,
+                       size_t Limit) {
+  if (From >= Limit) return Limit;
+  const void* p = std::memchr(Bytes.data() + From, Byte, Limit - From);
+  return p ? static_cast<size_t>(static_cast<const unsigned char*>(p) - Bytes.data()) : Limit;
+}
+
+// The items of a list box or combo box, with the first byte of every text in one array (so
+// that a search visits only the items whose first byte may match). The array is made at its
+// first use and kept up to date while items are only appended; every other change of the
+// texts drops it (TextsChanged). Every change of the texts also gives the items a new
+// TextsVersion, unique among all item vectors, by which what others derive from the texts
+// knows when to make it again.
 class TListItemVector : public std::vector<TListItemData> {
  public:
   TListItemVector() = default;
@@ -535,19 +551,40 @@ class TListItemVector : public std::vector<TListItemData> {
   }
   ~TListItemVector();
 
-  // Per first byte (256 for the empty texts), the positions of the items in ascending order.
-  struct TFirstBytes {
-    std::vector<uint32_t> Positions[257];
-    size_t Count = 0;  // the number of items indexed
-  };
-  const TFirstBytes& FirstBytes() const;
+  const TFirstByteIndex& FirstBytes() const;
   // The last item was appended (its text set): the index takes it in.
   void Appended();
   // Texts changed otherwise (replaced, moved, inserted, deleted): the index goes.
-  void TextsChanged() { FFirstBytes.reset(); }
+  void TextsChanged() {
+    FFirstBytes.reset();
+    FVersion = NewVersion();
+  }
+  uint64_t TextsVersion() const { return FVersion; }
+
+  // The first position at or after From of an item whose text Match takes, -1 for none, as
+  // a plain scan from From would find it; Match is asked only about the items whose first
+  // byte Accept takes (an empty text counts as beginning with byte 0).
+  template <class TAccept, class TMatch>
+  int FindFirst(size_t From, TAccept&& Accept, TMatch&& Match) const {
+    const TFirstByteIndex& firsts = FirstBytes();
+    size_t found = size();
+    for (size_t b = 0; b < 256; ++b) {
+      if (!Accept(static_cast<unsigned char>(b))) continue;
+      for (size_t p = FindByte(firsts, static_cast<unsigned char>(b), From, found); p < found;
+           p = FindByte(firsts, static_cast<unsigned char>(b), p + 1, found)) {
+        if (Match((*this)[p].Text)) {
+          found = p;
+          break;
+        }
+      }
+    }
+    return found < size() ? static_cast<int>(found) : -1;
+  }
 
  private:
-  mutable std::unique_ptr<TFirstBytes> FFirstBytes;
+  static uint64_t NewVersion();
+  mutable std::unique_ptr<TFirstByteIndex> FFirstBytes;
+  uint64_t FVersion = NewVersion();
 };
 
 class TCustomListBox;
@@ -803,6 +840,8 @@ class TCustomComboBox : public TCustomControl {
 
   // The text of item Index without a copy, for searches over long lists.
   const String& ItemText(int Index) const;
+  // All the items in place, with their index by first byte, for searches over long lists.
+  const TListItemVector& ItemData() const;
   TStrings* Items() const { return FItems; }
   void SetItems(TStrings* Value);
   // Selecting an item puts its text into the edit part (all of it selected); -1 selects

@@ -208,6 +208,10 @@ const String& TCustomComboBox::ItemText(int Index) const {
   return FStore->ItemText(Index);
 }
 
+const TListItemVector& TCustomComboBox::ItemData() const {
+  return *FStore->FData;
+}
+
 void TCustomComboBox::SelectAll() {
   FEdit.SelectAll();
   ScrollCaret();
@@ -294,18 +298,18 @@ int FindAnsiPrefix(const TListItemVector& items, size_t from, std::string_view t
   }
   const auto* fold = reinterpret_cast<const unsigned char*>(upper.data());
   const size_t length = text.size();
+  if (length == 0) return from < items.size() ? static_cast<int>(from) : -1;
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = from, n = items.size(); i < n; ++i) {
-    const String& s = items[i].Text;
-    if (length == 0) return static_cast<int>(i);
-    if (s.size() < length) continue;
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    if (fold[p[0]] != fold[t[0]]) continue;
-    size_t k = 1;
-    while (k < length && fold[p[k]] == fold[t[k]]) ++k;
-    if (k == length) return static_cast<int>(i);
-  }
-  return -1;
+  // Only the items whose first byte folds as the text's are asked.
+  return items.FindFirst(
+      from, [&](unsigned char b) { return fold[b] == fold[t[0]]; },
+      [&](const String& s) {
+        if (s.size() < length) return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        size_t k = 1;
+        while (k < length && fold[p[k]] == fold[t[k]]) ++k;
+        return k == length;
+      });
 }
 
 }  // namespace

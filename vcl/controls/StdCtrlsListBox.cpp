@@ -1,5 +1,6 @@
 // The list box and its items.
 #include <algorithm>
+#include <atomic>
 
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/Collation.h"
@@ -14,32 +15,33 @@ TListItemVector::~TListItemVector() = default;
 
 namespace {
 
-size_t FirstByteOf(const String& s) {
-  return s.empty() ? 256 : static_cast<unsigned char>(s[0]);
+unsigned char FirstByteOf(const String& s) {
+  return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
 }
 
 }  // namespace
 
-const TListItemVector::TFirstBytes& TListItemVector::FirstBytes() const {
-  if (FFirstBytes && FFirstBytes->Count == size()) return *FFirstBytes;
-  auto index = std::make_unique<TFirstBytes>();
-  size_t counts[257] = {};
-  for (const TListItemData& d : *this) ++counts[FirstByteOf(d.Text)];
-  for (size_t b = 0; b < 257; ++b) index->Positions[b].reserve(counts[b]);
-  uint32_t position = 0;
-  for (const TListItemData& d : *this) index->Positions[FirstByteOf(d.Text)].push_back(position++);
-  index->Count = size();
+const TFirstByteIndex& TListItemVector::FirstBytes() const {
+  if (FFirstBytes && FFirstBytes->size() == size()) return *FFirstBytes;
+  auto index = std::make_unique<TFirstByteIndex>(size());
+  unsigned char* out = index->data();
+  for (const TListItemData& d : *this) *out++ = FirstByteOf(d.Text);
   FFirstBytes = std::move(index);
   return *FFirstBytes;
 }
 
+uint64_t TListItemVector::NewVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TListItemVector::Appended() {
-  if (!FFirstBytes || empty() || FFirstBytes->Count + 1 != size()) {
+  if (!FFirstBytes || empty() || FFirstBytes->size() + 1 != size()) {
     TextsChanged();
     return;
   }
-  FFirstBytes->Positions[FirstByteOf(back().Text)].push_back(static_cast<uint32_t>(size() - 1));
-  ++FFirstBytes->Count;
+  FVersion = NewVersion();
+  FFirstBytes->push_back(FirstByteOf(back().Text));
 }
 
 // --- TListBoxStrings ----------------------------------------------------------------------------
@@ -130,19 +132,10 @@ int TListBoxStrings::IndexOf(const String& S) const {
   // found so far.
   const TCollation::TEqualTo equal(TCollation::Current(true), S);
   const TListItemVector& d = *FListBox->FData;
-  const TListItemVector::TFirstBytes& index = d.FirstBytes();
-  size_t found = d.size();
-  for (size_t b = 0; b < 257; ++b) {
-    if (b < 256 && !equal.MayBeginWith(static_cast<unsigned char>(b))) continue;
-    for (const uint32_t position : index.Positions[b]) {
-      if (position >= found) break;
-      if (equal.Matches(d[position].Text)) {
-        found = position;
-        break;
-      }
-    }
-  }
-  return found < d.size() ? static_cast<int>(found) : -1;
+  // An empty text is noted as beginning with byte 0, so that byte is always asked about.
+  return d.FindFirst(
+      0, [&](unsigned char b) { return b == 0 || equal.MayBeginWith(b); },
+      [&](const String& text) { return equal.Matches(text); });
 }
 
 void TListBoxStrings::Assign(TPersistent* Source) {
