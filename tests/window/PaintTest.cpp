@@ -129,6 +129,45 @@ TEST(Paint, InvalidateRepaintsOnlyWhenTheQueueRuns) {
   EXPECT_EQ(PixelAt(img.get(), 60, 40), clLime);
 }
 
+TEST(Paint, WhatAnOpaqueControlCoversIsNotPaintedUntilItIsUncovered) {
+  TestDriver drv;
+  TForm* form = NewForm(200, 100);
+  auto* below = Place<TProbe>(form, "Below", 10, 10, 80, 50);
+  auto* cover = Place<TProbe>(form, "Cover", 20, 20, 40, 20);  // inside Below, on top
+  below->Fill = clRed;
+  cover->Fill = clBlue;
+  cover->SetControlStyle(cover->ControlStyle() + csOpaque);  // it paints all of its pixels
+  form->Show();
+  RenderForm(form);
+  // Painting the cover again paints nothing below it.
+  const int belowPaints = below->Paints, coverPaints = cover->Paints;
+  cover->Fill = clLime;
+  cover->Invalidate();
+  auto img = RenderForm(form);
+  EXPECT_EQ(below->Paints, belowPaints);
+  EXPECT_EQ(cover->Paints, coverPaints + 1);
+  EXPECT_EQ(PixelAt(img.get(), 30, 30), clLime);
+  // Below changes under it: the part around the cover shows it, the cover stays on top.
+  below->Fill = clYellow;
+  below->Invalidate();
+  img = RenderForm(form);
+  EXPECT_EQ(PixelAt(img.get(), 15, 15), clYellow);
+  EXPECT_EQ(PixelAt(img.get(), 30, 30), clLime);
+  EXPECT_TRUE(SameImage(img.get(), RenderForm(form, true).get()));
+  // Hidden or moved away, the cover uncovers what is below it as it is now.
+  cover->SetVisible(false);
+  img = RenderForm(form);
+  EXPECT_EQ(PixelAt(img.get(), 30, 30), clYellow);
+  cover->SetVisible(true);
+  below->Fill = clRed;
+  below->Invalidate();
+  cover->SetLeft(120);
+  img = RenderForm(form);
+  EXPECT_EQ(PixelAt(img.get(), 30, 30), clRed);
+  EXPECT_EQ(PixelAt(img.get(), 130, 30), clLime);
+  EXPECT_TRUE(SameImage(img.get(), RenderForm(form, true).get()));
+}
+
 TEST(Paint, GraphicControlsPaintOnTheirParentBelowWindowedSiblings) {
   struct TSquare : TGraphicControl {
     using TGraphicControl::TGraphicControl;

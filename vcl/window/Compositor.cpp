@@ -158,6 +158,23 @@ bool Compositor::HasInvalid() const {
   return false;
 }
 
+size_t Compositor::FirstUncovered(const TWinControl* w, const TRect& carea) {
+  // The topmost child whose bounds take in all of carea and that draws every pixel of them
+  // (an opaque client; the frame always covers what it takes): what lies below it there,
+  // the parent's own painting and the children before it, would only be painted over.
+  for (size_t i = w->FControls.size(); i-- > 0;) {
+    const auto* child = dynamic_cast<const TWinControl*>(w->FControls[i]);
+    if (!child || !child->FVisible || !child->FHandle ||
+        !child->FControlStyle.Contains(csOpaque)) continue;
+    const TPoint o = OriginInRoot(child);
+    const TRect b = Bounds(o.X, o.Y, child->FWidth, child->FHeight);
+    if (b.Left <= carea.Left && b.Top <= carea.Top && b.Right >= carea.Right &&
+        b.Bottom >= carea.Bottom)
+      return i;
+  }
+  return SIZE_MAX;
+}
+
 void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip) {
   const bool isRoot = w->FParent == nullptr;
   TPoint o = OriginInRoot(w);
@@ -165,25 +182,33 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
   TRect area;
   if (!IntersectRect(area, clip, bounds)) return;
   TControlRef self(w);
-  if (!isRoot) {
-    dc.SetOrigin(o.X, o.Y);
-    dc.SetClipRect(area);
-    w->PaintNonClient(&dc);
-  }
   TPoint co = ClientOriginInRoot(w);
   TRect cr = w->ClientRect();
   OffsetRect(cr, co.X, co.Y);
   TRect carea;
-  if (!IntersectRect(carea, area, cr)) return;
-  dc.SetOrigin(co.X, co.Y);
-  dc.SetClipRect(carea);
-  w->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
-  if (!self) return;
-  dc.SetOrigin(co.X, co.Y);
-  dc.SetClipRect(carea);
-  w->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
-  if (!self) return;
-  std::vector<TControlRef> children(w->FControls.begin(), w->FControls.end());
+  const bool inClient = IntersectRect(carea, area, cr);
+  // The frame has nothing to draw where the area lies inside the client.
+  if (!isRoot && !(inClient && carea == area)) {
+    dc.SetOrigin(o.X, o.Y);
+    dc.SetClipRect(area);
+    w->PaintNonClient(&dc);
+    if (!self) return;
+  }
+  if (!inClient) return;
+  const size_t covered = FirstUncovered(w, carea);
+  if (covered == SIZE_MAX) {
+    dc.SetOrigin(co.X, co.Y);
+    dc.SetClipRect(carea);
+    w->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+    if (!self) return;
+    dc.SetOrigin(co.X, co.Y);
+    dc.SetClipRect(carea);
+    w->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
+    if (!self) return;
+  }
+  const size_t from = covered == SIZE_MAX ? 0 : covered;
+  std::vector<TControlRef> children(w->FControls.begin() + static_cast<std::ptrdiff_t>(from),
+                                    w->FControls.end());
   for (auto& ref : children) {
     auto* child = ref.As<TWinControl>();
     if (!child || !child->FVisible || !child->FHandle) continue;

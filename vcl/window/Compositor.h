@@ -65,6 +65,9 @@ class Compositor {
 
  private:
   void PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip);
+  // The position in w's controls of the topmost child that paints all of carea (w's client
+  // part of the area being painted, root coordinates); SIZE_MAX when none does.
+  static size_t FirstUncovered(const TWinControl* w, const TRect& carea);
 
   std::map<const TWinControl*, std::unique_ptr<TopLevel>> FTopLevels;
 };
