@@ -138,8 +138,8 @@ const vcl::TFirstByteIndex& TCBList::ColumnFirsts(TColumnRange aColumn) const {
       FColumnFirsts->Column == aColumn)
     return FColumnFirsts->Bytes;
   auto firsts = std::make_unique<TColumnFirsts>();
-  firsts->Bytes.resize(items.size());
-  unsigned char* out = firsts->Bytes.data();
+  firsts->Bytes.Bytes.resize(items.size());
+  unsigned char* out = firsts->Bytes.Bytes.data();
   for (const vcl::TListItemData& item : items) {
     // Only the column's first byte counts: its end is not looked for.
     const char* p = item.Text.data();
@@ -149,7 +149,8 @@ const vcl::TFirstByteIndex& TCBList::ColumnFirsts(TColumnRange aColumn) const {
       if (p == end) break;
       ++p;
     }
-    *out++ = p == end || *p == '\t' ? 0 : UpAscii(static_cast<unsigned char>(*p));
+    *out = p == end || *p == '\t' ? 0 : UpAscii(static_cast<unsigned char>(*p));
+    ++firsts->Bytes.Counts[*out++];
   }
   firsts->Version = items.TextsVersion();
   firsts->Column = aColumn;
@@ -167,9 +168,8 @@ int TCBList::FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const 
   const vcl::TFirstByteIndex& firsts = ColumnFirsts(aColumn);
   const auto first = static_cast<unsigned char>(aUpper[0]);
   const char* upper = aUpper.data();
-  const size_t n = firsts.size();
-  for (size_t i = vcl::FindByte(firsts, first, 0, n); i < n;
-       i = vcl::FindByte(firsts, first, i + 1, n)) {
+  const size_t n = firsts.Bytes.size();
+  for (size_t i = firsts.Find(first, 0, n); i < n; i = firsts.Find(first, i + 1, n)) {
     const std::string_view column = detail::ColumnOf((*FData)[i].Text, aColumn);
     if (column.size() < length) continue;
     size_t k = 0;

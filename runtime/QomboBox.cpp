@@ -66,8 +66,10 @@ int TQomboBox::FindCompletion(const String& Text) const {
   if (upper.empty()) return static_cast<size_t>(from) < items.size() ? from : -1;
   // Only the items whose first byte upper-cases to the text's are asked.
   const auto first = static_cast<unsigned char>(upper[0]);
+  const auto second = upper.size() > 1 ? static_cast<unsigned char>(upper[1]) : 0;
   return items.FindFirst(
       static_cast<size_t>(from), [&](unsigned char b) { return UpAscii(b) == first; },
+      [&](unsigned char, unsigned char b) { return upper.size() < 2 || UpAscii(b) == second; },
       [&](const String& item) { return BeginsWithUpper(item, upper); });
 }
 

@@ -522,17 +522,41 @@ struct TListItemData {
   int32_t Height = 0;  // lbOwnerDrawVariable: measured height, 0 = not measured yet
 };
 // The first byte of each item of a list (0 for an empty text), one byte per item, so that a
-// search can skip over the items whose first byte rules them out a block of bytes at a time
-// (FindByte).
-using TFirstByteIndex = std::vector<unsigned char>;
-
+// search can skip over the items whose first byte rules them out a block of bytes at a time,
+// and how many items begin with each byte, so that it need not look for bytes that begin none.
 // The first position at or after From, below Limit, where Bytes holds Byte; Limit for none.
-inline size_t FindByte(const TFirstByteIndex& Bytes, unsigned char Byte, size_t From,
-                       size_t Limit) {
+inline size_t FindByteIn(const std::vector<unsigned char>& Bytes, unsigned char Byte,
+                         size_t From, size_t Limit) {
   if (From >= Limit) return Limit;
   const void* p = std::memchr(Bytes.data() + From, Byte, Limit - From);
   return p ? static_cast<size_t>(static_cast<const unsigned char*>(p) - Bytes.data()) : Limit;
 }
+
+struct TFirstByteIndex {
+  std::vector<unsigned char> Bytes;
+  uint32_t Counts[256] = {};
+
+  void Add(unsigned char Byte) {
+    Bytes.push_back(Byte);
+    ++Counts[Byte];
+  }
+  // The first position at or after From, below Limit, whose byte is Byte; Limit for none.
+  size_t Find(unsigned char Byte, size_t From, size_t Limit) const {
+    if (Counts[Byte] == 0) return Limit;
+    return FindByteIn(Bytes, Byte, From, Limit);
+  }
+};
+
+// The first two bytes of the texts of a list's items: the second one (0 for a text shorter
+// than two bytes) rules out more items without reading them.
+struct TListFirstBytes : TFirstByteIndex {
+  std::vector<unsigned char> Seconds;
+
+  void Add(unsigned char First, unsigned char Second) {
+    TFirstByteIndex::Add(First);
+    Seconds.push_back(Second);
+  }
+};
 
 // The items of a list box or combo box, with the first byte of every text in one array (so
 // that a search visits only the items whose first byte may match). The array is made at its
@@ -551,7 +575,7 @@ class TListItemVector : public std::vector<TListItemData> {
   }
   ~TListItemVector();
 
-  const TFirstByteIndex& FirstBytes() const;
+  const TListFirstBytes& FirstBytes() const;
   // The last item was appended (its text set): the index takes it in.
   void Appended();
   // Texts changed otherwise (replaced, moved, inserted, deleted): the index goes.
@@ -562,16 +586,20 @@ class TListItemVector : public std::vector<TListItemData> {
   uint64_t TextsVersion() const { return FVersion; }
 
   // The first position at or after From of an item whose text Match takes, -1 for none, as
-  // a plain scan from From would find it; Match is asked only about the items whose first
-  // byte Accept takes (an empty text counts as beginning with byte 0).
-  template <class TAccept, class TMatch>
-  int FindFirst(size_t From, TAccept&& Accept, TMatch&& Match) const {
-    const TFirstByteIndex& firsts = FirstBytes();
+  // a plain scan from From would find it. Match is asked only about the items whose first
+  // byte Accept takes (an empty text counts as beginning with byte 0) and, when their second
+  // byte is not 0 (0 also stands for a text of one byte), whose first two bytes Pair takes.
+  template <class TAccept, class TPair, class TMatch>
+  int FindFirst(size_t From, TAccept&& Accept, TPair&& Pair, TMatch&& Match) const {
+    const TListFirstBytes& firsts = FirstBytes();
+    const unsigned char* seconds = firsts.Seconds.data();
     size_t found = size();
     for (size_t b = 0; b < 256; ++b) {
-      if (!Accept(static_cast<unsigned char>(b))) continue;
-      for (size_t p = FindByte(firsts, static_cast<unsigned char>(b), From, found); p < found;
-           p = FindByte(firsts, static_cast<unsigned char>(b), p + 1, found)) {
+      const auto byte = static_cast<unsigned char>(b);
+      if (firsts.Counts[b] == 0 || !Accept(byte)) continue;
+      for (size_t p = firsts.Find(byte, From, found); p < found;
+           p = firsts.Find(byte, p + 1, found)) {
+        if (seconds[p] != 0 && !Pair(byte, seconds[p])) continue;
         if (Match((*this)[p].Text)) {
           found = p;
           break;
@@ -583,7 +611,7 @@ class TListItemVector : public std::vector<TListItemData> {
 
  private:
   static uint64_t NewVersion();
-  mutable std::unique_ptr<TFirstByteIndex> FFirstBytes;
+  mutable std::unique_ptr<TListFirstBytes> FFirstBytes;
   uint64_t FVersion = NewVersion();
 };
 

@@ -303,6 +303,9 @@ int FindAnsiPrefix(const TListItemVector& items, size_t from, std::string_view t
   // Only the items whose first byte folds as the text's are asked.
   return items.FindFirst(
       from, [&](unsigned char b) { return fold[b] == fold[t[0]]; },
+      [&](unsigned char, unsigned char second) {
+        return length < 2 || fold[second] == fold[t[1]];
+      },
       [&](const String& s) {
         if (s.size() < length) return false;
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());

@@ -19,13 +19,24 @@ unsigned char FirstByteOf(const String& s) {
   return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
 }
 
+unsigned char SecondByteOf(const String& s) {
+  return s.size() < 2 ? 0 : static_cast<unsigned char>(s[1]);
+}
+
 }  // namespace
 
-const TFirstByteIndex& TListItemVector::FirstBytes() const {
-  if (FFirstBytes && FFirstBytes->size() == size()) return *FFirstBytes;
-  auto index = std::make_unique<TFirstByteIndex>(size());
-  unsigned char* out = index->data();
-  for (const TListItemData& d : *this) *out++ = FirstByteOf(d.Text);
+const TListFirstBytes& TListItemVector::FirstBytes() const {
+  if (FFirstBytes && FFirstBytes->Bytes.size() == size()) return *FFirstBytes;
+  auto index = std::make_unique<TListFirstBytes>();
+  index->Bytes.resize(size());
+  index->Seconds.resize(size());
+  unsigned char* first = index->Bytes.data();
+  unsigned char* second = index->Seconds.data();
+  for (const TListItemData& d : *this) {
+    *first = FirstByteOf(d.Text);
+    *second++ = SecondByteOf(d.Text);
+    ++index->Counts[*first++];
+  }
   FFirstBytes = std::move(index);
   return *FFirstBytes;
 }
@@ -36,12 +47,12 @@ uint64_t TListItemVector::NewVersion() {
 }
 
 void TListItemVector::Appended() {
-  if (!FFirstBytes || empty() || FFirstBytes->size() + 1 != size()) {
+  if (!FFirstBytes || empty() || FFirstBytes->Bytes.size() + 1 != size()) {
     TextsChanged();
     return;
   }
   FVersion = NewVersion();
-  FFirstBytes->push_back(FirstByteOf(back().Text));
+  FFirstBytes->Add(FirstByteOf(back().Text), SecondByteOf(back().Text));
 }
 
 // --- TListBoxStrings ----------------------------------------------------------------------------
@@ -127,15 +138,42 @@ void TListBoxStrings::Move(int CurIndex, int NewIndex) {
 }
 
 int TListBoxStrings::IndexOf(const String& S) const {
-  // AnsiCompareText(item, S) == 0. Only the items whose first byte does not rule them out
-  // are asked: per such byte, in order, up to the first that matches or the first match
-  // found so far.
+  // AnsiCompareText(item, S) == 0. Only the items whose first two bytes do not rule them
+  // out are asked: per first byte, in order, up to the first that matches or the first
+  // match found so far. An empty text is noted as beginning with byte 0, so that byte is
+  // always looked at.
   const TCollation::TEqualTo equal(TCollation::Current(true), S);
   const TListItemVector& d = *FListBox->FData;
-  // An empty text is noted as beginning with byte 0, so that byte is always asked about.
-  return d.FindFirst(
-      0, [&](unsigned char b) { return b == 0 || equal.MayBeginWith(b); },
-      [&](const String& text) { return equal.Matches(text); });
+  const TListFirstBytes& firsts = d.FirstBytes();
+  const unsigned char* bytes = firsts.Bytes.data();
+  const unsigned char* seconds = firsts.Seconds.data();
+  size_t found = d.size();
+  const auto ask = [&](size_t p) {
+    if (!equal.Matches(d[p].Text)) return false;
+    found = p;
+    return true;
+  };
+  for (size_t b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    if (firsts.Counts[b] == 0 || (b != 0 && !equal.MayBeginWith(byte))) continue;
+    if (b != 0 && equal.OnlyInPair(byte)) {
+      // Only the items whose second byte makes a contraction with this one: found through
+      // the second bytes, which are rarer.
+      for (size_t c = 0; c < 256; ++c) {
+        const auto second = static_cast<unsigned char>(c);
+        if (!equal.Pair(byte, second)) continue;
+        for (size_t p = FindByteIn(firsts.Seconds, second, 0, found); p < found;
+             p = FindByteIn(firsts.Seconds, second, p + 1, found))
+          if (bytes[p] == byte && ask(p)) break;
+      }
+      continue;
+    }
+    for (size_t p = firsts.Find(byte, 0, found); p < found; p = firsts.Find(byte, p + 1, found)) {
+      if (seconds[p] != 0 && !equal.MayBeginWith(byte, seconds[p])) continue;
+      if (ask(p)) break;
+    }
+  }
+  return found < d.size() ? static_cast<int>(found) : -1;
 }
 
 void TListBoxStrings::Assign(TPersistent* Source) {

@@ -61,6 +61,22 @@ class TCollation {
     // Whether a string beginning with byte b may collate equal to the text: when not, the
     // first byte alone rules it out.
     bool MayBeginWith(unsigned char b) const { return FCandidate[b]; }
+    // The same for a string beginning with bytes b and then second: as Matches would rule
+    // it out before comparing.
+    // Whether a string beginning with byte b may collate equal to the text only when its
+    // first two bytes begin a contraction (Pair), the byte alone ruling it out otherwise.
+    bool OnlyInPair(unsigned char b) const {
+      return FCandidate[b] && FTextFirst != kAsk && FFirst[b] != kAsk && FFirst[b] != FTextFirst;
+    }
+    bool Pair(unsigned char b, unsigned char second) const {
+      return FStarts[b] && FCollation.FPairs[b * 256u + second];
+    }
+    bool MayBeginWith(unsigned char b, unsigned char second) const {
+      if (FTextFirst == kAsk) return true;
+      uint32_t first = FFirst[b];
+      if (FStarts[b] && FCollation.FPairs[b * 256u + second]) first = kAsk;
+      return first == kAsk || first == FTextFirst;
+    }
     // Whether s, whose first byte MayBeginWith (or which is empty), collates equal to it.
     bool Matches(std::string_view s) const { return Ask(s); }
     // The index of the first string of [first, last) (read through text(element)) that
