@@ -521,9 +521,6 @@ struct TListItemData {
   bool Selected = false;
   int32_t Height = 0;  // lbOwnerDrawVariable: measured height, 0 = not measured yet
 };
-// The first byte of each item of a list (0 for an empty text), one byte per item, so that a
-// search can skip over the items whose first byte rules them out a block of bytes at a time,
-// and how many items begin with each byte, so that it need not look for bytes that begin none.
 // The first position at or after From, below Limit, where Bytes holds Byte; Limit for none.
 inline size_t FindByteIn(const std::vector<unsigned char>& Bytes, unsigned char Byte,
                          size_t From, size_t Limit) {
@@ -532,6 +529,9 @@ inline size_t FindByteIn(const std::vector<unsigned char>& Bytes, unsigned char 
   return p ? static_cast<size_t>(static_cast<const unsigned char*>(p) - Bytes.data()) : Limit;
 }
 
+// The first byte of each item of a list (0 for an empty text), one byte per item, so that a
+// search can skip over the items whose first byte rules them out a block of bytes at a time,
+// and how many items begin with each byte, so that it need not look for bytes that begin none.
 struct TFirstByteIndex {
   std::vector<unsigned char> Bytes;
   uint32_t Counts[256] = {};
@@ -558,10 +558,10 @@ struct TListFirstBytes : TFirstByteIndex {
   }
 };
 
-// The items of a list box or combo box, with the first byte of every text in one array (so
-// that a search visits only the items whose first byte may match). The array is made at its
-// first use and kept up to date while items are only appended; every other change of the
-// texts drops it (TextsChanged). Every change of the texts also gives the items a new
+// The items of a list box or combo box, with the first two bytes of every text in arrays (so
+// that a search visits only the items whose first bytes may match). The arrays are made at
+// their first use and kept up to date while items are only appended; every other change of
+// the texts drops them (TextsChanged). Every change of the texts also gives the items a new
 // TextsVersion, unique among all item vectors, by which what others derive from the texts
 // knows when to make it again.
 class TListItemVector : public std::vector<TListItemData> {
@@ -868,7 +868,7 @@ class TCustomComboBox : public TCustomControl {
 
   // The text of item Index without a copy, for searches over long lists.
   const String& ItemText(int Index) const;
-  // All the items in place, with their index by first byte, for searches over long lists.
+  // All the items in place, with their first bytes, for searches over long lists.
   const TListItemVector& ItemData() const;
   TStrings* Items() const { return FItems; }
   void SetItems(TStrings* Value);
