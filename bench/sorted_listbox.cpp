@@ -2,7 +2,8 @@
 // comparison in the same run:
 //
 // - the multi-column combo box sorting by its reference column (Sorted switched on), which
-//   compares through its own CompareRefCol; the baseline calls that same CompareRefCol;
+//   compares through its own CompareRefCol; the baselines call that same CompareRefCol, and
+//   sort by the columns' collation keys made once per string (the plain fast way);
 // - TSortedListBox with an OnCompare handler that orders by bytes (the sort's own cost);
 // - TSortedListBox without a handler (the locale's collation, AnsiCompareStr).
 //
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -90,11 +92,27 @@ int main(int argc, char** argv) {
                return result < 0;
              });
            }},
+          {"baseline: std::stable_sort by the columns' collation keys, made once each",
+           [&] { copy = Strings(); },
+           [&] {
+             const vcl::TCollationScope scope;
+             const vcl::TCollation& collation = vcl::TCollation::Current(true);
+             std::vector<std::pair<std::string, size_t>> keys(copy.size());
+             for (size_t i = 0; i < copy.size(); ++i)
+               keys[i] = {collation.SortKey(ombrix::GetColumnFromString(copy[i], 1)), i};
+             std::stable_sort(keys.begin(), keys.end(),
+                              [](const auto& a, const auto& b) { return a.first < b.first; });
+             std::vector<String> sorted(copy.size());
+             for (size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(copy[keys[i].second]);
+             copy.swap(sorted);
+           }},
       },
       reps);
   Check(combo.GetItems()->Count() == kItems, "items lost");
   bench::PrintRatio("sorting by the reference column / std::stable_sort", refCol[0], refCol[1],
                     "(goal < 3)");
+  bench::PrintRatio("sorting by the reference column / std::stable_sort by keys", refCol[0],
+                    refCol[2], "");
   bench::PrintFigure("sorting 65,535 items by the reference column", refCol[0], "(goal <= 80 ms)");
 
   // The sorted list box with and without a handler.
