@@ -1,6 +1,6 @@
 // The drop-down list of the multi-column combo box: drawing the columns, its size and place,
-// and the keys that carry the chosen item into the combo box.
-#include <algorithm>
+// the keys that carry the chosen item into the combo box, and the search of the reference
+// column.
 #include <cstdint>
 #include <memory>
 #include <string_view>
