@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
            [&] { f.Type('z'); }},
           {"baseline: tab and first-byte scan, 65,535 strings", nullptr,
            [&] { sink += ColumnScan(f.Large.Items, 'z'); }},
-          {"first keystroke after an item changed (the index made anew)",
+          {"first keystroke after an item changed",
            [&] {
              f.NewText(f.Large, 'q');
              f.Large.Combo->GetItems()->SetStrings(kItems - 1, f.Large.Items.back());
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   bench::PrintRatio("first keystroke, 65,535 items, match at the last", typing[0], typing[1],
                     "(goal <= 3)");
   bench::PrintRatio("first keystroke after an item changed", typing[2], typing[1],
-                    "(once per change of the items)");
+                    "(makes the reference column's first bytes anew)");
   }
   if (section("huge")) {
   const auto huge = bench::MeasureAndPrint(

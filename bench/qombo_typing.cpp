@@ -4,7 +4,8 @@
 // - first keystroke of a new text, 65,535 items, the only match the last item (cold: the
 //   text typed before was another one), and the same keystroke repeated (warm), against a
 //   tight caseless first-byte scan of the same strings; and the first keystroke after an
-//   item changed, which makes the list's index by first byte anew;
+//   item changed, and after all items were assigned anew, which makes the list's arrays of
+//   first bytes anew;
 // - 1,000,000 items, the same keystroke, against the same scan of those strings;
 // - focus entry (which drops the list down), and the first keystroke after Escape closed the
 //   list, each with 65,535 items against the same with 1,000 items;
@@ -72,6 +73,7 @@ struct TCombo {
   TEdit* Before = nullptr;  // right before the combo box in the tab order
   ombrix::TQomboBox* Combo = nullptr;
   std::vector<String> Items;
+  std::shared_ptr<TStringList> Source;  // the same items
 };
 
 // A form with the combo boxes, each after a plain edit field in the tab order.
@@ -135,6 +137,8 @@ class TFixture {
     c.Before->SetParent(Form);
     c.Before->SetBounds(220, top, 100, 21);
     c.Items = MakeItems(count);
+    c.Source = std::make_shared<TStringList>();
+    for (const String& s : c.Items) c.Source->Add(s);
     c.Combo = new ombrix::TQomboBox(Form);
     c.Combo->SetParent(Form);
     c.Combo->SetBounds(10, top, 200, 21);
@@ -175,7 +179,7 @@ int main(int argc, char** argv) {
            [&] { f.Type('z'); }},
           {"baseline: first-byte scan, 65,535 strings",
            nullptr, [&] { sink += FirstByteScan(f.Large.Items, 'z'); }},
-          {"first keystroke after an item changed (the index made anew)",
+          {"first keystroke after an item changed",
            [&] {
              f.NewText(f.Large, 'q');
              f.Large.Combo->Items()->SetStrings(kItems - 1, f.Large.Items.back());
@@ -184,12 +188,27 @@ int main(int argc, char** argv) {
            [&] { f.Type('z'); }},
       },
       reps);
+  // Apart: assigning the items moves much memory, which the other cases do not meet.
+  const auto assigned = bench::MeasureAndPrint(
+      {
+          {"first keystroke after the items were assigned anew",
+           [&] {
+             f.NewText(f.Large, 'q');
+             f.Large.Combo->Items()->Assign(f.Large.Source.get());
+             f.Driver.Process();
+           },
+           [&] { f.Type('z'); }},
+          {"baseline: first-byte scan, 65,535 strings", nullptr,
+           [&] { sink += FirstByteScan(f.Large.Items, 'z'); }},
+      },
+      reps);
   Check(f.Large.Combo->ItemIndex() == kItems - 1, "the last item was not completed");
   bench::PrintRatio("first keystroke, 65,535 items, match at the last (cold)", typing[0], typing[2],
                     "(goal <= 3)");
   bench::PrintRatio("repeated keystroke, 65,535 items (warm)", typing[1], typing[2], "(goal <= 3)");
-  bench::PrintRatio("first keystroke after an item changed", typing[3], typing[2],
-                    "(once per change of the items)");
+  bench::PrintRatio("first keystroke after an item changed", typing[3], typing[2], "");
+  bench::PrintRatio("first keystroke after the items were assigned anew", assigned[0],
+                    assigned[1], "(makes the list's first-byte arrays anew)");
   }
   if (section("huge")) {
 

@@ -28,6 +28,7 @@
 // reads forms must call them, since nothing else links the registrations in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -556,12 +557,28 @@ struct TListFirstBytes : TFirstByteIndex {
     TFirstByteIndex::Add(First);
     Seconds.push_back(Second);
   }
+  void Insert(size_t At, unsigned char First, unsigned char Second) {
+    Bytes.insert(Bytes.begin() + static_cast<std::ptrdiff_t>(At), First);
+    Seconds.insert(Seconds.begin() + static_cast<std::ptrdiff_t>(At), Second);
+    ++Counts[First];
+  }
+  void Set(size_t At, unsigned char First, unsigned char Second) {
+    --Counts[Bytes[At]];
+    Bytes[At] = First;
+    Seconds[At] = Second;
+    ++Counts[First];
+  }
+  void Erase(size_t At) {
+    --Counts[Bytes[At]];
+    Bytes.erase(Bytes.begin() + static_cast<std::ptrdiff_t>(At));
+    Seconds.erase(Seconds.begin() + static_cast<std::ptrdiff_t>(At));
+  }
 };
 
 // The items of a list box or combo box, with the first two bytes of every text in arrays (so
 // that a search visits only the items whose first bytes may match). The arrays are made at
-// their first use and kept up to date while items are only appended; every other change of
-// the texts drops them (TextsChanged). Every change of the texts also gives the items a new
+// their first use and kept up to date while single items are set, inserted, appended,
+// deleted or exchanged; every other change of the texts drops them (TextsChanged). Every change of the texts also gives the items a new
 // TextsVersion, unique among all item vectors, by which what others derive from the texts
 // knows when to make it again.
 class TListItemVector : public std::vector<TListItemData> {
@@ -576,9 +593,15 @@ class TListItemVector : public std::vector<TListItemData> {
   ~TListItemVector();
 
   const TListFirstBytes& FirstBytes() const;
-  // The last item was appended (its text set): the index takes it in.
-  void Appended();
-  // Texts changed otherwise (replaced, moved, inserted, deleted): the index goes.
+  // One item changed, the others stayed as they were: the arrays follow. The text of item
+  // Index was set; an item was inserted at Index (the last one appended); the item at Index
+  // was deleted; the texts of two items were exchanged.
+  void TextSet(size_t Index);
+  void Inserted(size_t Index);
+  void Appended() { Inserted(size() - 1); }
+  void Erased(size_t Index);
+  void Exchanged(size_t Index1, size_t Index2);
+  // Texts changed otherwise (sorted, cleared, replaced as a whole): the arrays go.
   void TextsChanged() {
     FFirstBytes.reset();
     FVersion = NewVersion();

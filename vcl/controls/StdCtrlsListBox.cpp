@@ -46,13 +46,47 @@ uint64_t TListItemVector::NewVersion() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void TListItemVector::Appended() {
-  if (!FFirstBytes || empty() || FFirstBytes->Bytes.size() + 1 != size()) {
+// Each of these expects the arrays to have described the items as they were just before the
+// one change; when they did not (or there are none), they go.
+
+void TListItemVector::TextSet(size_t Index) {
+  if (!FFirstBytes || FFirstBytes->Bytes.size() != size() || Index >= size()) {
     TextsChanged();
     return;
   }
   FVersion = NewVersion();
-  FFirstBytes->Add(FirstByteOf(back().Text), SecondByteOf(back().Text));
+  const String& text = (*this)[Index].Text;
+  FFirstBytes->Set(Index, FirstByteOf(text), SecondByteOf(text));
+}
+
+void TListItemVector::Inserted(size_t Index) {
+  if (!FFirstBytes || FFirstBytes->Bytes.size() + 1 != size() || Index >= size()) {
+    TextsChanged();
+    return;
+  }
+  FVersion = NewVersion();
+  const String& text = (*this)[Index].Text;
+  FFirstBytes->Insert(Index, FirstByteOf(text), SecondByteOf(text));
+}
+
+void TListItemVector::Erased(size_t Index) {
+  if (!FFirstBytes || FFirstBytes->Bytes.size() != size() + 1 || Index > size()) {
+    TextsChanged();
+    return;
+  }
+  FVersion = NewVersion();
+  FFirstBytes->Erase(Index);
+}
+
+void TListItemVector::Exchanged(size_t Index1, size_t Index2) {
+  if (!FFirstBytes || FFirstBytes->Bytes.size() != size() || Index1 >= size() ||
+      Index2 >= size()) {
+    TextsChanged();
+    return;
+  }
+  FVersion = NewVersion();
+  std::swap(FFirstBytes->Bytes[Index1], FFirstBytes->Bytes[Index2]);
+  std::swap(FFirstBytes->Seconds[Index1], FFirstBytes->Seconds[Index2]);
 }
 
 // --- TListBoxStrings ----------------------------------------------------------------------------
@@ -73,7 +107,7 @@ void TListBoxStrings::Put(int Index, const String& S) {
   TListItemData& item = (*FListBox->FData)[static_cast<size_t>(Index)];
   item.Text = S;
   item.Height = 0;
-  FListBox->FData->TextsChanged();
+  FListBox->FData->TextSet(static_cast<size_t>(Index));
   FListBox->ItemsChanged();
 }
 
@@ -121,7 +155,7 @@ void TListBoxStrings::Exchange(int Index1, int Index2) {
   std::swap(d[static_cast<size_t>(Index1)].Text, d[static_cast<size_t>(Index2)].Text);
   std::swap(d[static_cast<size_t>(Index1)].Object, d[static_cast<size_t>(Index2)].Object);
   std::swap(d[static_cast<size_t>(Index1)].Height, d[static_cast<size_t>(Index2)].Height);
-  d.TextsChanged();
+  d.Exchanged(static_cast<size_t>(Index1), static_cast<size_t>(Index2));
   FListBox->ItemsChanged();
 }
 
@@ -418,7 +452,7 @@ int TCustomListBox::InsertItem(int Index, const String& S, TObject* AObject) {
     FData->Appended();
   } else {
     FData->insert(FData->begin() + Index, std::move(item));
-    FData->TextsChanged();
+    FData->Inserted(static_cast<size_t>(Index));
   }
   if (FItemIndex >= Index) ++FItemIndex;
   if (FCaretIndex >= Index) ++FCaretIndex;
@@ -429,7 +463,7 @@ int TCustomListBox::InsertItem(int Index, const String& S, TObject* AObject) {
 
 void TCustomListBox::DeleteItem(int Index) {
   FData->erase(FData->begin() + Index);
-  FData->TextsChanged();
+  FData->Erased(static_cast<size_t>(Index));
   auto fix = [Index](int& i) {
     if (i == Index)
       i = -1;
