@@ -214,15 +214,35 @@ bool TWinControl::Showing() const {
   return ComputeShowing();
 }
 
+namespace {
+// The control whose children UpdateShowing is walking: their parent's showing state was just
+// set, so a child need not walk up to the root again to find it.
+const TWinControl* gShowingParent = nullptr;
+}  // namespace
+
 void TWinControl::UpdateShowing() {
-  const bool show = ComputeShowing();
+  const bool show = FParent != nullptr && FParent == gShowingParent
+                        ? FVisible && FParent->FShowing
+                        : ComputeShowing();
   if (show && !FHandle) CreateHandle();
   if (show != FShowing) {
     FShowing = show;
     Perform(CM_SHOWINGCHANGED);
   }
+  // A child still loading from a form file updates itself in its Loaded: walking it here as
+  // well would make loading n nested controls cost n * n walks.
+  const TWinControl* savedParent = gShowingParent;
+  struct Restore {
+    const TWinControl*& p;
+    const TWinControl* saved;
+    ~Restore() { p = saved; }
+  } restore{gShowingParent, savedParent};
   for (TControl* c : std::vector<TControl*>(FControls))
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && WM().IsLive(w)) w->UpdateShowing();
+    if (auto* w = dynamic_cast<TWinControl*>(c);
+        w && WM().IsLive(w) && !w->ComponentState().Contains(csLoading)) {
+      gShowingParent = FShowing == show ? this : nullptr;
+      w->UpdateShowing();
+    }
 }
 
 void TWinControl::CMShowingChanged(TMessage& /*Message*/) {

@@ -97,19 +97,37 @@ TPoint WindowManager::ClientOriginInRoot(const TControl* c) {
 }
 
 TRect WindowManager::VisibleRectInRoot(const TControl* c) {
-  TPoint o = OriginInRoot(c);
-  TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
   if (!c->FParent) {
+    TPoint o = OriginInRoot(c);
+    TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
     TRect cr = c->ClientRect();
     IntersectRect(r, r, cr);
     return r;
   }
-  for (const TWinControl* p = c->FParent; p; p = p->FParent) {
-    TPoint po = ClientOriginInRoot(p);
+  // One walk up the parents, then their client areas from the root down: the cost is the
+  // depth of c, not its square.
+  std::vector<const TWinControl*> chain;
+  for (const TWinControl* p = c->FParent; p; p = p->FParent) chain.push_back(p);
+  TRect r;
+  bool first = true;
+  TPoint po{0, 0};  // client origin of the parent in turn; the root's is 0, 0
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const TWinControl* p = *it;
+    if (p->FParent) {
+      const TPoint off = p->ClientOffset();
+      po = {po.X + p->FLeft + off.X, po.Y + p->FTop + off.Y};
+    }
     TRect cr = p->ClientRect();
     OffsetRect(cr, po.X, po.Y);
-    if (!IntersectRect(r, r, cr)) return TRect{};
+    if (first) {
+      r = cr;
+      first = false;
+    } else if (!IntersectRect(r, r, cr)) {
+      return TRect{};
+    }
   }
+  TRect own = Bounds(po.X + c->FLeft, po.Y + c->FTop, c->FWidth, c->FHeight);
+  if (!IntersectRect(r, r, own)) return TRect{};
   return r;
 }
 
