@@ -10,6 +10,12 @@
 
 namespace vcl {
 
+// Geometry from form files may sit at the ends of the 32-bit range: sums and differences of
+// coordinates are taken in 64 bits and saturated, never wrapped.
+constexpr int32_t Saturate32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 struct TPoint {
   int32_t X = 0;
   int32_t Y = 0;
@@ -30,8 +36,8 @@ struct TRect {
   int32_t Right = 0;
   int32_t Bottom = 0;
 
-  constexpr int32_t Width() const { return Right - Left; }
-  constexpr int32_t Height() const { return Bottom - Top; }
+  constexpr int32_t Width() const { return Saturate32(int64_t{Right} - Left); }
+  constexpr int32_t Height() const { return Saturate32(int64_t{Bottom} - Top); }
   constexpr TPoint TopLeft() const { return {Left, Top}; }
   constexpr TPoint BottomRight() const { return {Right, Bottom}; }
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }

@@ -12,6 +12,11 @@ TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
 
 TSQLiteQuery::~TSQLiteQuery() = default;
 
+TSQLiteQuery::TLimits& TSQLiteQuery::DefaultLimits() {
+  static TLimits limits;
+  return limits;
+}
+
 void TSQLiteQuery::SetSQL(TStrings* value) {
   FSQL->Assign(value);
 }
@@ -40,7 +45,8 @@ void TSQLiteQuery::OpenCursor() {
   db::QueryResult::Params params;
   for (const auto& [name, value] : FParams) params.emplace_back(name, db::ToValue(value));
   Guard([&] {
-    FResult = std::make_unique<db::QueryResult>(FDatabase, sql, params);
+    const db::QueryLimits limits{FLimits.MaxRows, FLimits.MaxMilliseconds, FLimits.MaxTempBytes};
+    FResult = std::make_unique<db::QueryResult>(FDatabase, sql, params, limits);
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                  std::vector<std::string>{});
   });

@@ -516,8 +516,13 @@ struct TCanvas::Device {
   int32_t OX = 0;
   int32_t OY = 0;
 
+  // Saturates: a rectangle near the ends of the coordinate range stays ordered, never wraps.
   raster::Box ToDevice(const TRect& r) const {
-    return {r.Left + OX, r.Top + OY, r.Right + OX, r.Bottom + OY};
+    auto at = [](int32_t v, int32_t offset) {
+      return static_cast<int32_t>(
+          std::clamp<int64_t>(int64_t{v} + offset, INT32_MIN, INT32_MAX));
+    };
+    return {at(r.Left, OX), at(r.Top, OY), at(r.Right, OX), at(r.Bottom, OY)};
   }
 };
 

@@ -378,6 +378,9 @@ void TControl::SetHeight(int32_t Value) {
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
+  // The far edges stay within the coordinate range: Left + Width never wraps.
+  AWidth = Saturate32(std::min<int64_t>(AWidth, int64_t{INT32_MAX} - ALeft));
+  AHeight = Saturate32(std::min<int64_t>(AHeight, int64_t{INT32_MAX} - ATop));
   const bool moved = ALeft != FLeft || ATop != FTop;
   const bool resized = AWidth != FWidth || AHeight != FHeight;
   if (!moved && !resized) return;
@@ -390,8 +393,8 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
     // Remember the distance to the parent's far edges for the anchors, unless the parent is
     // placing this control itself.
     TRect pr = FParent->ClientRect();
-    FAnchorRight = pr.Width() - (FLeft + FWidth);
-    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorRight = Saturate32(int64_t{pr.Width()} - FLeft - FWidth);
+    FAnchorBottom = Saturate32(int64_t{pr.Height()} - FTop - FHeight);
     FAnchorsValid = true;
   }
   Invalidate();
@@ -483,8 +486,8 @@ void TControl::SetAnchors(TAnchors Value) {
   FAnchors = Value;
   if (FParent) {
     TRect pr = FParent->ClientRect();
-    FAnchorRight = pr.Width() - (FLeft + FWidth);
-    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorRight = Saturate32(int64_t{pr.Width()} - FLeft - FWidth);
+    FAnchorBottom = Saturate32(int64_t{pr.Height()} - FTop - FHeight);
     FAnchorsValid = true;
   }
 }

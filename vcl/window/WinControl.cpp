@@ -271,8 +271,10 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->FParent = this;
   {
     TRect pr = ClientRect();
-    AControl->FAnchorRight = pr.Width() - (AControl->FLeft + AControl->FWidth);
-    AControl->FAnchorBottom = pr.Height() - (AControl->FTop + AControl->FHeight);
+    AControl->FAnchorRight =
+        Saturate32(int64_t{pr.Width()} - AControl->FLeft - AControl->FWidth);
+    AControl->FAnchorBottom =
+        Saturate32(int64_t{pr.Height()} - AControl->FTop - AControl->FHeight);
     AControl->FAnchorsValid = true;
   }
   if (!AControl->ComponentState().Contains(csReading)) {
@@ -545,15 +547,15 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     int l = c->FLeft, t = c->FTop, w = c->FWidth, h = c->FHeight;
     if (a.Contains(akRight)) {
       if (a.Contains(akLeft))
-        w = client.Width() - c->FAnchorRight - l;
+        w = Saturate32(int64_t{client.Width()} - c->FAnchorRight - l);
       else
-        l = client.Width() - c->FAnchorRight - w;
+        l = Saturate32(int64_t{client.Width()} - c->FAnchorRight - w);
     }
     if (a.Contains(akBottom)) {
       if (a.Contains(akTop))
-        h = client.Height() - c->FAnchorBottom - t;
+        h = Saturate32(int64_t{client.Height()} - c->FAnchorBottom - t);
       else
-        t = client.Height() - c->FAnchorBottom - h;
+        t = Saturate32(int64_t{client.Height()} - c->FAnchorBottom - h);
     }
     c->SetBounds(l, t, std::max(0, w), std::max(0, h));
   }
