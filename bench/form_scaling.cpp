@@ -32,12 +32,13 @@ String ManyLabels(int n) {
   return s + "end\n";
 }
 
+// depth levels of objects: the form and depth - 1 panels, each inside the one before.
 String Nested(int depth) {
   String s = "object Deep: TForm\n  Width = 640\n  Height = 480\n";
-  for (int i = 0; i < depth; ++i)
+  for (int i = 0; i + 1 < depth; ++i)
     s += "object Panel" + std::to_string(i) + ": TPanel\nLeft = 1\nTop = 1\nWidth = " +
          std::to_string(std::max(2, 600 - i / 2)) + "\nHeight = 400\n";
-  for (int i = 0; i < depth; ++i) s += "end\n";
+  for (int i = 0; i + 1 < depth; ++i) s += "end\n";
   return s + "end\n";
 }
 

@@ -58,13 +58,15 @@ void TCBList::AdjustHeight() {
   const int rowHeight = FCombo->FItemHeight;
   const int frame = 4 * vcl::GetSystemMetrics(vcl::SM_CYBORDER);
   if (ComponentState().Contains(vcl::csDesigning)) {
-    SetHeight(FCombo->Preview() ? frame + FCombo->DropDownCount() * rowHeight : 0);
+    SetHeight(FCombo->Preview()
+                  ? vcl::Saturate32(frame + int64_t{FCombo->DropDownCount()} * rowHeight)
+                  : 0);
     return;
   }
   int rows = Items()->Count();
   if (rows > FCombo->DropDownCount()) rows = FCombo->DropDownCount();
   if (rows < 1) rows = 1;
-  SetHeight(frame + rows * rowHeight);
+  SetHeight(vcl::Saturate32(frame + int64_t{rows} * rowHeight));
   if (Visible()) BringToFront();  // cover the controls below the edit field
 }
 

@@ -69,15 +69,18 @@ class BoundedInput : public ::testing::Test {
   void Exercise(TForm* form) {
     form->Show();
     drv.Process();
-    for (int i = 0; i < form->ComponentCount(); ++i)
-      if (auto* cols = dynamic_cast<TNQolumnComboBox*>(form->Components(i))) {
-        cols->SetFocus();
-        cols->SetDroppedDown(true);
-        drv.Process();
-        drv.KeyDown(VK_DOWN);
-        drv.Process();
-        cols->SetDroppedDown(false);
-      }
+    auto dropDown = [&](auto* combo) {
+      combo->SetFocus();
+      combo->SetDroppedDown(true);
+      drv.Process();
+      drv.KeyDown(VK_DOWN);
+      drv.Process();
+      combo->SetDroppedDown(false);
+    };
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      if (auto* cols = dynamic_cast<TNQolumnComboBox*>(form->Components(i))) dropDown(cols);
+      if (auto* combo = dynamic_cast<TCustomComboBox*>(form->Components(i))) dropDown(combo);
+    }
     const String text = WriteComponentToText(form);
     delete form;
     delete Application->CreateFormFromText(text, "written.dfm");
@@ -120,6 +123,16 @@ const LimitCase kLimitCases[] = {
      nullptr},
     {"LongestDropDown", "TNQolumnComboBox",
      "DropDownCount = 2147483647\nItems.Strings = (\n'a'\n'b')\n", nullptr},
+    {"TallestItemsInADropDown", "TQomboBox",
+     "ItemHeight = 2147483647\nDropDownCount = 2147483647\nItems.Strings = (\n'a'\n'b')\n",
+     nullptr},
+    {"TallestItemsInAComboBox", "TComboBox",
+     "Style = csOwnerDrawVariable\nItemHeight = 2147483647\nDropDownCount = 2147483647\n"
+     "Items.Strings = (\n'a'\n'b'\n'c')\n",
+     nullptr},
+    {"TallestItemsInAListBox", "TListBox",
+     "Style = lbOwnerDrawFixed\nItemHeight = 2147483647\nItems.Strings = (\n'a'\n'b'\n'c')\n",
+     nullptr},
     {"ImageListHeaderThatWraps", "TImageList", "Bitmap = {4F494C31000000400000004010000000}\n",
      "larger than 16777216 pixels"},
     {"ImageListHeaderWithoutItsData", "TImageList",
