@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "e2e/XSession.h"
 #include "vcl/graphics/Graphics.h"
@@ -46,14 +47,19 @@ class DemoTest : public ::testing::Test {
     FControl = (FDir / "control").string();
     // The test runs with the headless backend; the application must open a real window.
     setenv("OMBRIX_BACKEND", "sdl", 1);
+    setenv("OMBRIX_SCALE", std::to_string(Scale()).c_str(), 1);
     FPid = e2e::Spawn({OMBRIX_DEMO_EXE, "--database", (FDir / "demo.sqlite").string(), "--status",
                        FStatus, "--control", FControl},
                       FX.Display());
+    unsetenv("OMBRIX_SCALE");
     ASSERT_GT(FPid, 0);
     ASSERT_TRUE(WaitStatus("backend", "sdl")) << "the application reported no SDL window";
     FWindow = FX.FindWindow("^Ombrix Orders$");
     ASSERT_FALSE(FWindow.empty()) << "the window did not appear";
   }
+
+  // Screen pixels per pixel of the layer's 96-DPI image.
+  virtual int Scale() const { return 1; }
 
   void TearDown() override {
     if (FPid > 0) {
@@ -92,8 +98,10 @@ class DemoTest : public ::testing::Test {
         timeoutMs);
   }
 
-  // Clicks at a point of the window's client area.
+  // Clicks at a point of the window's client area, in the layer's units.
   void ClickAt(int x, int y) {
+    x = x * Scale() + Scale() / 2;
+    y = y * Scale() + Scale() / 2;
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", FWindow, std::to_string(x), std::to_string(y)}), 0);
     ASSERT_EQ(FX.Xdo({"click", "1"}), 0);
   }
@@ -197,6 +205,39 @@ TEST_F(DemoTest, TypeACityBrowseCustomersAndClose) {
   const Rect close = ParseRect(Get("rect.close"));
   ClickAt(close.CenterX(), close.CenterY());
   EXPECT_EQ(WaitExit(), 0);
+}
+
+// On a high-density screen each pixel of the form is a square of screen pixels, and the mouse
+// finds the controls where the screen shows them.
+class ScaledDemoTest : public DemoTest {
+ protected:
+  int Scale() const override { return 2; }
+};
+
+TEST_F(ScaledDemoTest, TheWindowShowsTheFormDoubledAndClicksReachItsControls) {
+  vcl::TBitmap form;
+  Screenshot("form.png", form);
+  e2e::WindowImage screen;
+  ASSERT_TRUE(e2e::GrabWindow(FX.Display(), FWindow, screen));
+  ASSERT_EQ(screen.Width, form.Width() * 2);
+  ASSERT_EQ(screen.Height, form.Height() * 2);
+  // Every pixel of the form covers a 2x2 square of the screen; sampled along the Next button
+  // and across the whole window.
+  const Rect next = ParseRect(Get("rect.nav.next"));
+  std::vector<std::pair<int, int>> points;
+  for (int x = next.X; x < next.X + next.W; ++x) points.push_back({x, next.CenterY()});
+  for (int y = 0; y < form.Height(); y += 7)
+    for (int x = 0; x < form.Width(); x += 13) points.push_back({x, y});
+  int wrong = 0;
+  for (auto [x, y] : points)
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx)
+        if (screen.At(2 * x + dx, 2 * y + dy) != (form.ScanLine(y)[x] & 0xFFFFFFu)) ++wrong;
+  EXPECT_EQ(wrong, 0) << "of " << points.size() * 4 << " screen pixels";
+
+  ASSERT_TRUE(WaitStatus("customer.record", "Customer 1 of 24")) << FLast;
+  ClickAt(next.CenterX(), next.CenterY());
+  ASSERT_TRUE(WaitStatus("customer.record", "Customer 2 of 24")) << FLast;
 }
 
 TEST_F(DemoTest, ClosingTheWindowEndsTheApplication) {

@@ -77,8 +77,11 @@ class SDLBackendTest : public ::testing::Test {
     FBackend->Present(FSurface, *FImage, {0, 0, 160, 100});
     FWindow = FX.FindWindow("^Ombrix backend test$");
     ASSERT_FALSE(FWindow.empty()) << "the window did not appear";
+    // Shown with activation: the window system's answer to that is no news to the layer,
+    // which asked for it, and is not reported as an activation.
     ASSERT_EQ(FX.Xdo({"windowfocus", "--sync", FWindow}), 0);
-    Collect([](const std::vector<Event>& evs) { return Has(evs, EventKind::Activate); });
+    Pump()();
+    EXPECT_FALSE(Has(FEvents, EventKind::Activate));
     FEvents.clear();
   }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,9 +111,36 @@ inline int Run(const std::vector<std::string>& argv, const std::string& display,
 // build cannot talk to the X server directly.
 bool SendCloseRequest(const std::string& display, const std::string& windowId);
 
+// Whether a window manager has announced itself on the display's root window.
+bool HasWindowManager(const std::string& display);
+
+// A window's pixels as the screen shows them (0xRRGGBB, rows top down).
+struct WindowImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int x, int y) const {
+    return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+  }
+};
+// False when the window is not on the screen or this build cannot read the screen.
+bool GrabWindow(const std::string& display, const std::string& windowId, WindowImage& into);
+
 class XSession {
  public:
-  XSession() {
+  enum class Manager { None, Openbox };
+
+  // A window manager (openbox) runs on the private server when asked and installed.
+  explicit XSession(Manager manager = Manager::None) {
+    Start();
+    if (manager == Manager::Openbox && Available() && !StartWindowManager()) {
+      FWhyNot = "openbox is not installed or did not start";
+      FDisplay.clear();
+    }
+  }
+
+ private:
+  void Start() {
     // A bare X server has no session bus. Say so, or D-Bus (which SDL asks about the screen
     // saver) tries to start one through the X server, and leaks what it read on the way.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
@@ -130,7 +158,18 @@ class XSession {
     FWhyNot = "no X display (no Xvfb, OMBRIX_E2E_DISPLAY and DISPLAY empty)";
   }
 
+  bool StartWindowManager() {
+    if (!OnPath("openbox") || FServer <= 0) return false;
+    FManager = Spawn({"openbox", "--sm-disable"}, FDisplay);
+    return FManager > 0 && PollUntil([this] { return HasWindowManager(FDisplay); }, 10000);
+  }
+
+ public:
   ~XSession() {
+    if (FManager > 0) {
+      kill(FManager, SIGTERM);
+      waitpid(FManager, nullptr, 0);
+    }
     if (FServer <= 0) return;
     // A signal that lands just before the server goes to sleep may wait for its next wake-up:
     // ask again until it is gone, and stop it hard after a few seconds.
@@ -206,8 +245,9 @@ class XSession {
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     const std::string fd = std::to_string(fds[1]);
+    // Room for the largest window of a test at scale 2.
     std::vector<std::string> a = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
-                                  "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+                                  "2560x1600x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> args;
     for (auto& s : a) args.push_back(s.data());
     args.push_back(nullptr);
@@ -237,6 +277,7 @@ class XSession {
   std::string FDisplay;
   std::string FWhyNot;
   pid_t FServer = -1;
+  pid_t FManager = -1;
 };
 
 }  // namespace e2e

@@ -20,6 +20,7 @@
 #include "vcl/window/WindowManager.h"
 #include "vcl/window/Windows.h"
 #include "vcl/backend/SDLBackend.h"
+#include "vcl/backend/SDLWait.h"
 
 namespace vcl::backend {
 
@@ -191,6 +192,8 @@ char ControlChar(Word vk, uint8_t shift) {
   return 0;
 }
 
+constexpr int kMaxScale = 4;
+
 SDL_SystemCursor SystemCursor(int cursor) {
   switch (cursor) {
     case crIBeam:
@@ -224,6 +227,19 @@ SDL_SystemCursor SystemCursor(int cursor) {
   }
 }
 
+// How many screen pixels stand for one of the layer's pixels: the layer draws at 96 DPI, so a
+// high-density screen shows each of its pixels as a square of them. OMBRIX_SCALE=1..4 decides
+// when set; otherwise the first display's DPI, rounded to a whole factor.
+int ChooseScale() {
+  if (const char* env = std::getenv("OMBRIX_SCALE"); env && *env) {
+    const int n = std::atoi(env);
+    if (n >= 1 && n <= kMaxScale) return n;
+  }
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 1;
+  return std::clamp(static_cast<int>(ddpi / 96.0f + 0.5f), 1, kMaxScale);
+}
+
 String SDLError(const char* what) {
   return String(what) + ": " + SDL_GetError();
 }
@@ -251,6 +267,7 @@ class SDLBackend : public Backend {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       throw Exception(SDLError("SDL2 backend: no display"));
     SDL_StartTextInput();
+    FScale = ChooseScale();
     gActive = this;
   }
 
@@ -267,6 +284,7 @@ class SDLBackend : public Backend {
   }
 
   const char* Name() const override { return "sdl"; }
+  int Scale() const { return FScale; }
 
   SurfaceId CreateSurface(const SurfaceParams& p) override {
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -283,7 +301,8 @@ class SDLBackend : public Backend {
     }
     if (p.TopMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const int w = std::max(1, p.Width), h = std::max(1, p.Height);
-    SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(p.Caption).c_str(), p.X, p.Y, w, h, flags);
+    SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(p.Caption).c_str(), p.X * FScale,
+                                       p.Y * FScale, w * FScale, h * FScale, flags);
     if (!win) throw Exception(SDLError("SDL2 backend: cannot create a window"));
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
@@ -336,12 +355,12 @@ class SDLBackend : public Backend {
     if (x != s->X || y != s->Y) {
       s->X = x;
       s->Y = y;
-      SDL_SetWindowPosition(s->Window, x, y);
+      SDL_SetWindowPosition(s->Window, x * FScale, y * FScale);
     }
     if (width != s->Width || height != s->Height) {
       s->Width = width;
       s->Height = height;
-      SDL_SetWindowSize(s->Window, width, height);
+      SDL_SetWindowSize(s->Window, width * FScale, height * FScale);
     }
   }
 
@@ -419,10 +438,12 @@ class SDLBackend : public Backend {
         if (spent >= static_cast<Uint64>(timeoutMs)) return false;
         remaining = static_cast<int>(timeoutMs - spent);
       }
-      SDL_Event ev;
-      const int got = remaining < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, remaining);
-      if (!got) return !FEvents.empty() || (Pump(), !FEvents.empty());
-      Translate(ev);
+      if (!WaitOnWindowSystem(AnyWindow(), remaining)) {
+        SDL_Event ev;
+        const int got = remaining < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, remaining);
+        if (!got) return !FEvents.empty() || (Pump(), !FEvents.empty());
+        Translate(ev);
+      }
       Pump();
       if (!FEvents.empty()) return true;
     }
@@ -445,30 +466,30 @@ class SDLBackend : public Backend {
 
   TSize ScreenSize() const override {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return TSize{mode.w, mode.h};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return TSize{mode.w / FScale, mode.h / FScale};
     return TSize{1024, 768};
   }
 
   TPoint CursorPos() const override {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    return TPoint{x, y};
+    return TPoint{Unscale(x), Unscale(y)};
   }
 
   bool ReadPixels(SurfaceId id, TBitmap& image) {
     Surface* s = Find(id);
     if (!s || !s->Texture) return false;
     image.SetSize(s->TexWidth, s->TexHeight);
-    // The software renderer keeps no picture between frames: draw the frame again and read
-    // it before it is shown.
-    DrawFrame(*s);
+    // The software renderer keeps no picture between frames: draw the frame again (at the
+    // layer's own size) and read it before it is shown.
+    DrawFrame(*s, 1);
     const int pitch = s->TexHeight > 1
                           ? static_cast<int>((image.ScanLine(1) - image.ScanLine(0)) * 4)
                           : s->TexWidth * 4;
     SDL_Rect all{0, 0, s->TexWidth, s->TexHeight};
     const bool ok = SDL_RenderReadPixels(s->Renderer, &all, SDL_PIXELFORMAT_ARGB8888,
                                          image.ScanLine(0), pitch) == 0;
-    SDL_RenderPresent(s->Renderer);
+    Redraw(*s);
     if (ok)
       for (int y = 0; y < image.Height(); ++y) {
         uint32_t* row = image.ScanLine(y);
@@ -491,6 +512,10 @@ class SDLBackend : public Backend {
     int Cursor = crDefault;
   };
 
+  SDL_Window* AnyWindow() const {
+    return FSurfaces.empty() ? nullptr : FSurfaces.begin()->second.Window;
+  }
+
   Surface* Find(SurfaceId id) {
     auto it = FSurfaces.find(id);
     return it == FSurfaces.end() ? nullptr : &it->second;
@@ -509,25 +534,53 @@ class SDLBackend : public Backend {
     s = Surface{};
   }
 
-  static void Activate(Surface& s) {
+  void Activate(Surface& s) {
+    // Asking for what the window system already has would come back as nothing; expecting an
+    // echo for it would swallow the next real activation of that window.
+    if (FPendingActivations.empty() && SDL_GetKeyboardFocus() == s.Window) return;
+    FPendingActivations.push_back({s.WindowId, SDL_GetTicks64()});
     SDL_RaiseWindow(s.Window);
     // Without a window manager (a bare X server) nobody else gives the window the keyboard.
     SDL_SetWindowInputFocus(s.Window);
   }
 
-  static void DrawFrame(Surface& s) {
+  // Whether a window's focus event answers an activation the layer asked for. The window
+  // system answers each request in order, possibly after the layer has asked for another
+  // window: reporting those late answers would make the layer activate an older window again,
+  // whose answer would come back as another stale event, without end. A request the window
+  // system does not answer (a window manager may refuse it) is forgotten after a while.
+  bool IsActivationEcho(Uint32 windowId) {
+    const Uint64 now = SDL_GetTicks64();
+    while (!FPendingActivations.empty() &&
+           now - FPendingActivations.front().Time > kActivationAnswerMs)
+      FPendingActivations.pop_front();
+    auto it = std::find_if(FPendingActivations.begin(), FPendingActivations.end(),
+                           [windowId](const PendingActivation& p) { return p.WindowId == windowId; });
+    if (it == FPendingActivations.end()) return false;
+    FPendingActivations.erase(FPendingActivations.begin(), it + 1);
+    return true;
+  }
+
+  // The layer's image, each pixel a square of scale × scale pixels (nearest, no smoothing).
+  static void DrawFrame(Surface& s, int scale) {
     SDL_SetRenderDrawColor(s.Renderer, 0xC0, 0xC0, 0xC0, 0xFF);
     SDL_RenderClear(s.Renderer);
     if (s.Texture) {
-      SDL_Rect dst{0, 0, s.TexWidth, s.TexHeight};
+      SDL_Rect dst{0, 0, s.TexWidth * scale, s.TexHeight * scale};
       SDL_RenderCopy(s.Renderer, s.Texture, nullptr, &dst);
     }
   }
 
-  static void Redraw(Surface& s) {
+  void Redraw(Surface& s) const {
     if (!s.Texture || !(SDL_GetWindowFlags(s.Window) & SDL_WINDOW_SHOWN)) return;
-    DrawFrame(s);
+    DrawFrame(s, FScale);
     SDL_RenderPresent(s.Renderer);
+  }
+
+  // Window-system pixels to the layer's 96-DPI units, rounding towards minus infinity so that
+  // a position left of or above a window stays outside it.
+  int32_t Unscale(int32_t v) const {
+    return v >= 0 ? v / FScale : -((-v + FScale - 1) / FScale);
   }
 
   void ApplyCursor(int cursor) {
@@ -549,7 +602,8 @@ class SDLBackend : public Backend {
 
   void Push(Event e) { FEvents.push_back(e); }
 
-  // Mouse coordinates go to the capturing surface while it holds the capture, relative to it.
+  // Mouse coordinates go to the capturing surface while it holds the capture, relative to it;
+  // x and y come in the window system's pixels and leave in the layer's units.
   SurfaceId MouseTarget(Uint32 windowId, int32_t& x, int32_t& y) {
     SurfaceId id = IdOfWindow(windowId);
     if (FCaptured && id != FCaptured) {
@@ -572,6 +626,8 @@ class SDLBackend : public Backend {
         id = FCaptured;
       }
     }
+    x = Unscale(x);
+    y = Unscale(y);
     return id;
   }
 
@@ -742,16 +798,16 @@ class SDLBackend : public Backend {
         }
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (we.data1 == s->Width && we.data2 == s->Height) break;
-        s->Width = e.Width = we.data1;
-        s->Height = e.Height = we.data2;
+        if (Unscale(we.data1) == s->Width && Unscale(we.data2) == s->Height) break;
+        s->Width = e.Width = std::max(1, Unscale(we.data1));
+        s->Height = e.Height = std::max(1, Unscale(we.data2));
         e.Kind = EventKind::Resize;
         Push(e);
         break;
       case SDL_WINDOWEVENT_MOVED:
-        if (we.data1 == s->X && we.data2 == s->Y) break;
-        s->X = e.X = we.data1;
-        s->Y = e.Y = we.data2;
+        if (Unscale(we.data1) == s->X && Unscale(we.data2) == s->Y) break;
+        s->X = e.X = Unscale(we.data1);
+        s->Y = e.Y = Unscale(we.data2);
         e.Kind = EventKind::Move;
         Push(e);
         break;
@@ -764,10 +820,12 @@ class SDLBackend : public Backend {
         Push(e);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (IsActivationEcho(we.windowID)) break;
         e.Kind = EventKind::Activate;
         Push(e);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (!FPendingActivations.empty()) break;  // on the way to a window the layer chose
         e.Kind = EventKind::Deactivate;
         Push(e);
         break;
@@ -783,6 +841,13 @@ class SDLBackend : public Backend {
   std::map<SurfaceId, Surface> FSurfaces;
   std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
   std::deque<Event> FEvents;
+  int FScale = 1;  // window-system pixels per layer pixel
+  struct PendingActivation {
+    Uint32 WindowId;
+    Uint64 Time;
+  };
+  std::deque<PendingActivation> FPendingActivations;
+  static constexpr Uint64 kActivationAnswerMs = 1000;
   SurfaceId FNextId = 1;
   SurfaceId FCaptured = 0;
   uint8_t FButtons = 0;

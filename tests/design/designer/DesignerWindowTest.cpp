@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "e2e/Eyes.h"
 #include "e2e/XSession.h"
 #include "vcl/graphics/Graphics.h"
 
@@ -52,6 +54,9 @@ namespace fs = std::filesystem;
 
 class DesignerWindows : public ::testing::Test {
  protected:
+  explicit DesignerWindows(e2e::XSession::Manager manager = e2e::XSession::Manager::None)
+      : FX(manager) {}
+
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
     char tmpl[] = "/tmp/ombrix-designer-e2e-XXXXXX";
@@ -68,7 +73,8 @@ class DesignerWindows : public ::testing::Test {
     ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
     FForm = FX.FindWindow("^Orders$");
     ASSERT_FALSE(FForm.empty()) << "the form did not appear";
-    ASSERT_FALSE(FX.FindWindow("^Object Inspector$").empty());
+    FInspector = FX.FindWindow("^Object Inspector$");
+    ASSERT_FALSE(FInspector.empty());
   }
 
   void TearDown() override {
@@ -84,6 +90,23 @@ class DesignerWindows : public ::testing::Test {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
                       "click", "1"}),
               0);
+  }
+
+  // Each window shows its controls (not black, not blank), and the designer then uses almost
+  // no processor time.
+  void ExpectEveryWindowDrawnAndIdle() {
+    const std::map<std::string, std::string> windows = {
+        {"main window", FMain}, {"form", FForm}, {"inspector", FInspector}};
+    for (const auto& [name, id] : windows) {
+      std::string why;
+      const bool drawn = e2e::PollUntil([&] {
+        e2e::WindowImage image;
+        why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not shown";
+        return why.empty();
+      });
+      EXPECT_TRUE(drawn) << "the " << name << " is " << why;
+    }
+    EXPECT_LT(e2e::IdleLoad(FPid), 0.05) << "share of a processor used while idle";
   }
 
   // The file's text once it contains what is looked for, else what it holds at the end.
@@ -104,8 +127,24 @@ class DesignerWindows : public ::testing::Test {
   e2e::XSession FX;
   fs::path FDir;
   pid_t FPid = -1;
-  std::string FMain, FForm;
+  std::string FMain, FForm, FInspector;
 };
+
+// Every window of the designer shows its controls once it has started, and the designer then
+// rests: several top-level windows once passed the activation back and forth without end,
+// never getting to draw.
+TEST_F(DesignerWindows, EveryWindowShowsItsControlsAndTheDesignerRests) {
+  ExpectEveryWindowDrawnAndIdle();
+}
+
+class DesignerWindowsWithManager : public DesignerWindows {
+ protected:
+  DesignerWindowsWithManager() : DesignerWindows(e2e::XSession::Manager::Openbox) {}
+};
+
+TEST_F(DesignerWindowsWithManager, EveryWindowShowsItsControlsAndTheDesignerRests) {
+  ExpectEveryWindowDrawnAndIdle();
+}
 
 TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
   // The main window's layout: page buttons in the second row, the selection arrow and
