@@ -456,7 +456,8 @@ int TCustomComboBox::EditHeight() const {
 void TCustomComboBox::AdjustHeight() {
   if (FStyle == csSimple || ComponentState().Contains(csLoading)) return;
   int h = LineHeight() + GetSystemMetrics(SM_CYBORDER) * 8;
-  if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) h = std::max(h, FItemHeight + 6);
+  if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable)
+    h = std::max(h, Saturate32(int64_t{FItemHeight} + 6));
   if (h != Height()) inherited::SetBounds(Left(), Top(), Width(), h);
 }
 

@@ -62,24 +62,25 @@ constexpr TRect Rect(TPoint topLeft, TPoint bottomRight) {
 }
 // Rectangle from a position and a size, as the platform's Bounds().
 constexpr TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return {left, top, left + width, top + height};
+  return {left, top, Saturate32(int64_t{left} + width), Saturate32(int64_t{top} + height)};
 }
 
 // Grows the rectangle by dx on the left and right and by dy on the top and
 // bottom (negative values shrink it). Returns true, as the platform does.
+// Both saturate at the ends of the coordinate range.
 inline bool InflateRect(TRect& r, int32_t dx, int32_t dy) {
-  r.Left -= dx;
-  r.Top -= dy;
-  r.Right += dx;
-  r.Bottom += dy;
+  r.Left = Saturate32(int64_t{r.Left} - dx);
+  r.Top = Saturate32(int64_t{r.Top} - dy);
+  r.Right = Saturate32(int64_t{r.Right} + dx);
+  r.Bottom = Saturate32(int64_t{r.Bottom} + dy);
   return true;
 }
 
 inline bool OffsetRect(TRect& r, int32_t dx, int32_t dy) {
-  r.Left += dx;
-  r.Top += dy;
-  r.Right += dx;
-  r.Bottom += dy;
+  r.Left = Saturate32(int64_t{r.Left} + dx);
+  r.Top = Saturate32(int64_t{r.Top} + dy);
+  r.Right = Saturate32(int64_t{r.Right} + dx);
+  r.Bottom = Saturate32(int64_t{r.Bottom} + dy);
   return true;
 }
 
