@@ -1,8 +1,9 @@
 // Reading, showing, writing and freeing a form of many components, and one of deeply nested
-// panels, at full size and at a quarter of it, in the same run, on the headless backend. Each
-// step costs time near-linear in the size, so each ratio full / quarter stays near 4 (target
-// < 16, i.e. under 4 times the linear cost). Every step is measured in five rounds; the ratio of
-// each round's times is printed as median with min/max.
+// panels (depth levels of objects, the most a form file may have), at full size and at a
+// quarter of it, in the same run, on the headless backend. Each step costs time near-linear in
+// the size, so each ratio full / quarter stays near 4 (a cost quadratic in the size would give
+// 16). Every step is measured in five rounds, each round the quarter first; the ratio of each
+// round's times is printed as median with min/max. Build Release.
 //   bench_form_scaling [components depth]   (default 40000 1000)
 #include <algorithm>
 #include <chrono>
@@ -98,7 +99,7 @@ void Run(backend::TestDriver& drv, const char* what, const std::function<String(
       {"read", &read}, {"show", &show}, {"write", &write}, {"free", &freeing}};
   for (const auto& [name, values] : steps) {
     const Ratio r = Summarise(*values);
-    std::printf("  %-5s ratio %.2f (min %.2f, max %.2f; linear 4, target < 16)\n", name,
+    std::printf("  %-5s ratio %.2f (min %.2f, max %.2f; linear 4, quadratic 16)\n", name,
                 r.Median, r.Min, r.Max);
   }
 }

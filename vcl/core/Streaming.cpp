@@ -378,6 +378,8 @@ TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* pare
     Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
   }
   AddCreated(c);
+  // Loaded runs in the order the components were created, each before the ones inside it.
+  AddLoaded(c);
   TStreamingAccess::Include(c, csLoading);
   TStreamingAccess::Include(c, csReading);
   try {
@@ -392,7 +394,6 @@ TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* pare
   }
   ReadBody(c, node);
   TStreamingAccess::Exclude(c, csReading);
-  AddLoaded(c);
   return c;
 }
 

@@ -216,6 +216,12 @@ void WindowManager::InvalidateRootRect(TWinControl* root, const TRect& r) {
 }
 
 void WindowManager::InvalidateControl(const TControl* c, const TRect* clientPart) {
+  // Nothing of a control shows while the window that holds it is not showing, as while a
+  // form file is read into it: no walk up to the root for each of its properties. The
+  // window is invalidated whole when it starts showing.
+  const auto* holder = dynamic_cast<const TWinControl*>(c);
+  if (holder == nullptr) holder = c->FParent;
+  if (holder == nullptr || !holder->FShowing) return;
   TWinControl* root = RootOf(c);
   if (!root || !TopLevelOf(root)) return;
   if (!c->FVisible) return;
