@@ -111,6 +111,18 @@ const LimitCase kLimitCases[] = {
     {"AnchoredAtTheEnd", "TPanel",
      "Left = 2147483647\nTop = 2147483647\nAnchors = [akLeft, akTop, akRight, akBottom]\n",
      nullptr},
+    {"NestedAtTheEnd", "TPanel",
+     "Left = 2147483600\nTop = 2147483600\nWidth = 40\nHeight = 40\n"
+     "object Inner: TPanel\nLeft = 2147483647\nTop = 2147483647\nend\n"
+     "object Label: TLabel\nLeft = 2147483647\nCaption = 'far'\nend\n",
+     nullptr},
+    {"AlignedAtTheEnds", "TPanel",
+     "Align = alClient\n"
+     "object Top1: TPanel\nAlign = alTop\nHeight = 2147483647\nend\n"
+     "object Bottom1: TPanel\nAlign = alBottom\nHeight = 2147483647\nend\n"
+     "object Left1: TPanel\nAlign = alLeft\nWidth = 2147483647\nend\n"
+     "object Right1: TPanel\nAlign = alRight\nWidth = 2147483647\nend\n",
+     nullptr},
     {"WidestColumn", "TNQolumnComboBox",
      "Columns.ColumnDefs = (\n'2147483647 L 0')\nItems.Strings = (\n'a'#9'b')\n", nullptr},
     {"RightColumnWithSmallestGap", "TNQolumnComboBox",

@@ -600,7 +600,8 @@ struct TFormWriteOptions {
 // compared without case); the root takes the file's name. Children are created with the
 // root as owner and their enclosing object as parent (SetParentComponent). csLoading and
 // csReading are set while reading; after all references are fixed up, Loaded runs for the
-// root and every component read. Malformed input raises EReadError with the line, and the
+// root and every component read, in the order they were created (each component before the
+// ones inside it). Malformed input raises EReadError with the line, and the
 // components created by this read are deleted again.
 void ReadComponentFromText(const String& Text, TComponent* Root, const String& FileName = {});
 void ReadComponentFromText(const String& Text, TComponent* Root, const TFormReadOptions& Options);

@@ -565,16 +565,16 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     std::vector<TControl*> list;
     for (TControl* c : controls)
       if (c->FAlign == align && (c->FVisible || designing)) list.push_back(c);
-    auto key = [align](const TControl* c) {
+    auto key = [align](const TControl* c) -> int64_t {
       switch (align) {
         case alTop:
           return c->FTop;
         case alBottom:
-          return -(c->FTop + c->FHeight);
+          return -(int64_t{c->FTop} + c->FHeight);
         case alLeft:
           return c->FLeft;
         case alRight:
-          return -(c->FLeft + c->FWidth);
+          return -(int64_t{c->FLeft} + c->FWidth);
         default:
           return 0;
       }
@@ -584,21 +584,22 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     for (TControl* c : list) {
       int w = c->FWidth, h = c->FHeight;
       switch (align) {
+        // Sizes as large as a form file says: the edges saturate.
         case alTop:
           c->SetBounds(R.Left, R.Top, std::max(0, R.Width()), h);
-          R.Top += c->FHeight;
+          R.Top = Saturate32(int64_t{R.Top} + c->FHeight);
           break;
         case alBottom:
-          c->SetBounds(R.Left, R.Bottom - h, std::max(0, R.Width()), h);
-          R.Bottom -= c->FHeight;
+          c->SetBounds(R.Left, Saturate32(int64_t{R.Bottom} - h), std::max(0, R.Width()), h);
+          R.Bottom = Saturate32(int64_t{R.Bottom} - c->FHeight);
           break;
         case alLeft:
           c->SetBounds(R.Left, R.Top, w, std::max(0, R.Height()));
-          R.Left += c->FWidth;
+          R.Left = Saturate32(int64_t{R.Left} + c->FWidth);
           break;
         case alRight:
-          c->SetBounds(R.Right - w, R.Top, w, std::max(0, R.Height()));
-          R.Right -= c->FWidth;
+          c->SetBounds(Saturate32(int64_t{R.Right} - w), R.Top, w, std::max(0, R.Height()));
+          R.Right = Saturate32(int64_t{R.Right} - c->FWidth);
           break;
         default:
           c->SetBounds(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height()));
@@ -619,8 +620,8 @@ void TWinControl::BoundsChanged(bool Moved, bool Resized) {
   if (auto* t = wm.TopLevelOf(this)) {
     TRect in = NonClientInsets();
     TRect cr = ClientRect();
-    wm.Backend().SetSurfaceBounds(t->Surface, FLeft + in.Left, FTop + in.Top, cr.Width(),
-                                  cr.Height());
+    wm.Backend().SetSurfaceBounds(t->Surface, Saturate32(int64_t{FLeft} + in.Left),
+                                  Saturate32(int64_t{FTop} + in.Top), cr.Width(), cr.Height());
     if (Resized) wm.ResizeBuffer(*t);
   }
   if (Resized) {

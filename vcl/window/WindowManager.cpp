@@ -86,14 +86,14 @@ TPoint WindowManager::OriginInRoot(const TControl* c) {
     return {-off.X, -off.Y};
   }
   TPoint p = ClientOriginInRoot(c->FParent);
-  return {p.X + c->FLeft, p.Y + c->FTop};
+  return {Saturate32(int64_t{p.X} + c->FLeft), Saturate32(int64_t{p.Y} + c->FTop)};
 }
 
 TPoint WindowManager::ClientOriginInRoot(const TControl* c) {
   if (!c->FParent) return {0, 0};
   TPoint o = OriginInRoot(c);
   TPoint off = c->ClientOffset();
-  return {o.X + off.X, o.Y + off.Y};
+  return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
 }
 
 TRect WindowManager::VisibleRectInRoot(const TControl* c) {
@@ -115,7 +115,8 @@ TRect WindowManager::VisibleRectInRoot(const TControl* c) {
     const TWinControl* p = *it;
     if (p->FParent) {
       const TPoint off = p->ClientOffset();
-      po = {po.X + p->FLeft + off.X, po.Y + p->FTop + off.Y};
+      po = {Saturate32(int64_t{po.X} + p->FLeft + off.X),
+            Saturate32(int64_t{po.Y} + p->FTop + off.Y)};
     }
     TRect cr = p->ClientRect();
     OffsetRect(cr, po.X, po.Y);
@@ -126,7 +127,8 @@ TRect WindowManager::VisibleRectInRoot(const TControl* c) {
       return TRect{};
     }
   }
-  TRect own = Bounds(po.X + c->FLeft, po.Y + c->FTop, c->FWidth, c->FHeight);
+  TRect own = Bounds(Saturate32(int64_t{po.X} + c->FLeft), Saturate32(int64_t{po.Y} + c->FTop),
+                     c->FWidth, c->FHeight);
   if (!IntersectRect(r, r, own)) return TRect{};
   return r;
 }
