@@ -113,11 +113,37 @@ String TNQolComboBoxAboutProperty::GetValue() {
   return "(About)";
 }
 
+// --- TQomboBoxAboutProperty ---------------------------------------------------------------------
+
+const char* const QomboBoxAboutCaption = "TQomboBox version 1.0.0";
+const char* const QomboBoxAboutText =
+    "TQomboBox: a combo box that completes what you type.\r"
+    "Once MinLengthComplete characters are typed, the first item\r"
+    "that begins with them is proposed, the untyped rest selected.\r"
+    "OnComplete may change or refuse each proposal.\r"
+    "Backspace and Delete never complete; Escape restores the text.\r"
+    "Part of the Ombrix component library.";
+
+VCL_PUBLISHED(TQomboBoxAboutProperty, TPropertyEditor) {}
+
+void TQomboBoxAboutProperty::Edit() {
+  Application->MessageBox(QomboBoxAboutText, QomboBoxAboutCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+TPropertyAttributes TQomboBoxAboutProperty::GetAttributes() {
+  return {paDialog, paReadOnly};
+}
+
+String TQomboBoxAboutProperty::GetValue() {
+  return "(About)";
+}
+
 void RegisterNQolEditUnit() {
   RegisterDsgnIntfUnit();
   ClassInfoOf<TEditColumnInfoDlg>();
   ClassInfoOf<TNColumnProperty>();
   ClassInfoOf<TNQolComboBoxAboutProperty>();
+  ClassInfoOf<TQomboBoxAboutProperty>();
 }
 
 }  // namespace ombrix

@@ -1,14 +1,16 @@
-// Design-time unit of the multi-column combo box: the column definitions dialog, the
-// editor of the Columns property that opens it, and the editor of the About entry.
+// Design-time unit of the combo boxes: the column definitions dialog of the multi-column
+// combo box, the editor of its Columns property that opens it, and the editors of the About
+// entries of both combo boxes.
 #pragma once
 
 #include "runtime/NQolCBox.h"
+#include "runtime/QomboBox.h"
 #include "vcl/controls/Buttons.h"
-#include "vcl/design/DsgnIntf.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/ExtCtrlsPanel.h"
-#include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/window/Forms.h"
 
 namespace ombrix {
 
@@ -74,6 +76,22 @@ class TNQolComboBoxAboutProperty : public vcl::TPropertyEditor {
 
 extern const char* const NQolComboBoxAboutCaption;
 extern const char* const NQolComboBoxAboutText;
+
+// The designer's About entry of TQomboBox, alike but for its texts.
+class TQomboBoxAboutProperty : public vcl::TPropertyEditor {
+  VCL_DECLARE_CLASS(TQomboBoxAboutProperty);
+
+ public:
+  using inherited = vcl::TPropertyEditor;
+  using inherited::inherited;
+
+  void Edit() override;
+  vcl::TPropertyAttributes GetAttributes() override;
+  vcl::String GetValue() override;
+};
+
+extern const char* const QomboBoxAboutCaption;
+extern const char* const QomboBoxAboutText;
 
 // Class registrations of this unit.
 void RegisterNQolEditUnit();

@@ -4,9 +4,9 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
+#include "vcl/core/TypInfo.h"
 #include "vcl/db/DB.h"
 #include "vcl/design/DsgnIntf.h"
-#include "vcl/core/TypInfo.h"
 
 namespace ombrix {
 
@@ -58,7 +58,7 @@ void Register() {
   RegisterPropertyEditor(TypeInfo<TDataSet*>(), ClassInfoOf<TQNavigator>(), "DataSet",
                          PropertyEditorClassOf<TNDataSetProperty>());
   RegisterComponents("Ombrix", {ClassInfoOf<TQomboBox>()});
-  RegisterPropertyEditor(TypeInfo<TQomboBoxAboutProperty*>(), ClassInfoOf<TQomboBox>(), "ABOUT",
+  RegisterPropertyEditor(TypeInfo<TObject*>(), ClassInfoOf<TQomboBox>(), "ABOUT",
                          PropertyEditorClassOf<TQomboBoxAboutProperty>());
   RegisterComponents("Ombrix", {ClassInfoOf<TNQolumnComboBox>()});
   RegisterPropertyEditor(TypeInfo<TObject*>(), ClassInfoOf<TNQolumnComboBox>(), "ABOUT",

@@ -136,10 +136,10 @@ vcl::TPoint TNQolumnComboBox::ListOrigin() const {
   const vcl::TPoint own{Left(), Top()};
   if (!ListAlive()) return own;
   vcl::TWinControl* host = FListBox->Parent();
-  // Placed by the combo box's own coordinates whenever the owner holds the list, as the
-  // owner is normally the combo box's parent; only a form that hosts the list in place of
-  // a missing windowed owner gets the combo box's position mapped into it.
-  if (host == nullptr || host == Owner() || Parent() == nullptr || host == Parent()) return own;
+  // The list's parent is the owner (normally the form), while the combo box may sit in a
+  // panel or group box on it: the combo box's position is mapped into the list parent's
+  // client area, so that the list opens at the edit field wherever that is.
+  if (host == nullptr || Parent() == nullptr || host == Parent()) return own;
   return host->ScreenToClient(Parent()->ClientToScreen(own));
 }
 
@@ -192,6 +192,7 @@ void TNQolumnComboBox::SetDroppedDown(bool Value) {
     HostList();
     FListBox->Show();
     FListBox->AdjustHeight();
+    PlaceListLeft();  // the container may have moved since the list was last placed
     FListBox->AdjustTop();
     FListBox->CalcHorzExtent();
     DropDown();
@@ -211,7 +212,7 @@ void TNQolumnComboBox::DoEnter() {
   SetDroppedDown(true);
   if (FEnterText.empty()) {
     FEnterText = Text();
-    SetItemIndex(-1);
+    if (FPickedIndex < 0) SetItemIndex(-1);  // a pick that brings the focus back keeps its item
   }
 }
 
@@ -422,6 +423,10 @@ void TNQolumnComboBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 int TNQolumnComboBox::FindReference(const String& aText, const String& aUpper) const {
+  // A pick ends on the picked item, though an earlier one may begin with the same text.
+  if (FPickedIndex >= 0 && FPickedIndex < FListBox->Count() &&
+      aText == GetReferencedColStr(FPickedIndex))
+    return FPickedIndex;
   const TPendingCompletion& p = FPending;
   // The item the completion has just written is the first one that begins with its text:
   // the items before it do not even begin with what was typed, a part of that text.
@@ -474,6 +479,17 @@ void TNQolumnComboBox::Change() {
   }
   SetSelStart(typed);
   SetSelLength(static_cast<int32_t>(Text().size()));
+}
+
+void TNQolumnComboBox::TakeListItem(Integer index, bool aFocus) {
+  struct Restore {
+    Integer& Target;
+    Integer Saved;
+    ~Restore() { Target = Saved; }
+  } restore{FPickedIndex, FPickedIndex};
+  FPickedIndex = index;
+  SetText(GetReferencedColStr(index));
+  if (aFocus) SetFocus();
 }
 
 // --- Reference column -----------------------------------------------------------------------

@@ -300,8 +300,14 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   void PlaceListLeft();
   bool ListAlive() const;
   void RepaintList();
-  // The first item whose reference column begins with aUpper; -1 when none.
+  // The first item whose reference column begins with aUpper; -1 when none. During a pick,
+  // the picked item when aText is its reference.
   int FindReference(const String& aText, const String& aUpper) const;
+  // The list's pick: item `index`'s reference column into the edit field, and with aFocus
+  // the focus back to the edit field. The pick ends on that item: the completion that the
+  // text raises does not look for an earlier item beginning with it, and the return of
+  // the focus keeps it selected.
+  void TakeListItem(Integer index, bool aFocus);
 
   // The completion's own text write, while it runs: the item it completed to, its text and
   // the list's state then. The change that the write raises finds that same item again
@@ -315,6 +321,7 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   };
   TPendingCompletion FPending;
 
+  Integer FPickedIndex = -1;  // the item being picked, while TakeListItem runs
   TCBList* FListBox = nullptr;
   String FEnterText;
   Word FLastKey = 0;

@@ -84,7 +84,7 @@ void TCBList::Invalidate() {
 // --- Keys, focus ----------------------------------------------------------------------------
 
 void TCBList::UpdateComboText() {
-  if (ComboAlive()) FCombo->SetText(FCombo->GetReferencedColStr(ItemIndex()));
+  if (ComboAlive()) FCombo->TakeListItem(ItemIndex(), false);
 }
 
 void TCBList::KeyDown(Word& Key, vcl::TShiftState Shift) {
@@ -102,8 +102,7 @@ void TCBList::KeyUp(Word& Key, vcl::TShiftState Shift) {
         FCombo->SetFocus();
         break;
       case vcl::VK_RETURN:
-        FCombo->SetText(FCombo->GetReferencedColStr(ItemIndex()));
-        FCombo->SetFocus();
+        FCombo->TakeListItem(ItemIndex(), true);
         break;
       case vcl::VK_ESCAPE:
         FCombo->SetText(FCombo->FEnterText);

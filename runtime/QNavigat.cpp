@@ -114,6 +114,14 @@ void TQNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   if (FRepeatTimer != nullptr) FRepeatTimer->SetEnabled(false);
 }
 
+void TQNavButton::WndProc(TMessage& Message) {
+  inherited::WndProc(Message);
+  // The button's own release drops the capture with the left button already up; any other
+  // loss leaves a press that will never see its release here.
+  if (Message.Msg == WM_CAPTURECHANGED && ControlState().Contains(csLButtonDown))
+    Perform(WM_LBUTTONUP, 0, MakeLParam(0xFFFF, 0xFFFF));
+}
+
 void TQNavButton::TimerExpired(TObject*) {
   TBusy busy(this);
   FRepeatTimer->SetInterval(RepeatPause);
@@ -273,6 +281,7 @@ void TQNavigator::SetVisible(TQNavBtnSet Value) {
     FButtons[k]->SetVisible(Value.Contains(static_cast<TQNavBtn>(k)));
   AdjustSize(W, H);
   if (W != Width() || H != Height()) inherited::SetBounds(Left(), Top(), W, H);
+  FocusShownButton();
   Invalidate();
 }
 
@@ -336,6 +345,18 @@ void TQNavigator::InvalidateButton(TQNavBtn Index) {
   if (FButtons[Index] != nullptr) FButtons[Index]->Invalidate();
 }
 
+void TQNavigator::FocusShownButton() {
+  if (FButtons[FFocusedButton] == nullptr || FButtons[FFocusedButton]->Visible()) return;
+  for (int k = 0; k < QNavButtonCount; ++k) {
+    if (!FButtons[k]->Visible()) continue;
+    const TQNavBtn old = FFocusedButton;
+    FFocusedButton = static_cast<TQNavBtn>(k);
+    InvalidateButton(old);
+    InvalidateButton(FFocusedButton);
+    return;
+  }
+}
+
 void TQNavigator::BtnMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
   auto* button = dynamic_cast<TQNavButton*>(Sender);
   if (button == nullptr) return;
@@ -354,7 +375,8 @@ void TQNavigator::KeyDown(Word& Key, TShiftState) {
   const TQNavBtn old = FFocusedButton;
   switch (Key) {
     case VK_SPACE:
-      if (FButtons[old]->Enabled()) FButtons[old]->Click();
+      // Never a hidden button: with none shown, the focused one may be.
+      if (FButtons[old]->Visible() && FButtons[old]->Enabled()) FButtons[old]->Click();
       return;
     case VK_LEFT:
     case VK_RIGHT: {
@@ -380,6 +402,7 @@ void TQNavigator::WMGetDlgCode(TWMGetDlgCode& Message) {
 
 void TQNavigator::WMSetFocus(TWMSetFocus& Message) {
   inherited::WMSetFocus(Message);
+  FocusShownButton();
   InvalidateButton(FFocusedButton);
 }
 

@@ -133,6 +133,9 @@ class TQNavButton : public vcl::TSpeedButton {
   void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
   void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
   void TimerExpired(vcl::TObject* Sender);
+  // Losing the mouse capture while held (a dialog opened by the click takes it) ends the
+  // press as a release away from the button would: drawn up, timer stopped, no click.
+  void WndProc(vcl::TMessage& Message) override;
 
  private:
   friend class TQNavigator;
@@ -231,6 +234,9 @@ class TQNavigator : public vcl::TCustomPanel {
   void RetireButton(TQNavButton* Button);
   void ReleaseRetiredButtons();
   void InvalidateButton(TQNavBtn Index);
+  // Moves the focused button to the first shown one when it is hidden, so that the focus
+  // rectangle shows and the keys act on a button the user sees.
+  void FocusShownButton();
   bool HasFocus() const;
   TQNavDataState DataState() const;
   bool StoreDataSet() const;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "vcl/window/Controls.h"
-#include "vcl/window/Forms.h"
 #include "vcl/controls/Menus.h"
+#include "vcl/window/Controls.h"
 #include "vcl/window/Messages.h"
 #include "vcl/window/Windows.h"
 
@@ -88,7 +87,13 @@ void TQomboBox::Change() {
   SetItemIndex(match);
   bool doComplete = true;
   if (OnComplete) OnComplete(this, FLastKey, completeWith, doComplete);
-  if (!doComplete) return;
+  if (!doComplete) {
+    // Selecting the item put all of it into the edit field; a refusal keeps what was typed,
+    // the caret at its end, so that the next character adds to it.
+    SetText(text);
+    SetEditSel(text.size(), text.size());
+    return;
+  }
   SetText(completeWith);
   // The part not typed stays selected, so the next character overwrites it.
   SetEditSel(text.size(), completeWith.size());
@@ -165,35 +170,8 @@ VCL_PUBLISHED(TQomboBox, TCustomComboBox) {
   p.Property("About", &TQomboBox::About, &TQomboBox::SetAbout);
 }
 
-// --- TQomboBoxAboutProperty ---------------------------------------------------------------------
-
-const char* const QomboBoxAboutCaption = "TQomboBox version 1.0.0";
-const char* const QomboBoxAboutText =
-    "TQomboBox: a combo box that completes what you type.\r"
-    "Once MinLengthComplete characters are typed, the first item\r"
-    "that begins with them is proposed, the untyped rest selected.\r"
-    "OnComplete may change or refuse each proposal.\r"
-    "Backspace and Delete never complete; Escape restores the text.\r"
-    "Part of the Ombrix component library.";
-
-VCL_PUBLISHED(TQomboBoxAboutProperty, TPropertyEditor) {}
-
-void TQomboBoxAboutProperty::Edit() {
-  Application->MessageBox(QomboBoxAboutText, QomboBoxAboutCaption, MB_OK | MB_ICONINFORMATION);
-}
-
-TPropertyAttributes TQomboBoxAboutProperty::GetAttributes() {
-  return {paDialog, paReadOnly};
-}
-
-String TQomboBoxAboutProperty::GetValue() {
-  return "(About)";
-}
-
 void RegisterQomboBoxUnit() {
-  RegisterDsgnIntfUnit();
   ClassInfoOf<TQomboBox>();
-  ClassInfoOf<TQomboBoxAboutProperty>();
 }
 
 }  // namespace ombrix

@@ -1,16 +1,13 @@
 // The auto-completing combo box: completes what the user types from its own items once
 // MinLengthComplete characters are in the edit field, with OnComplete to change or refuse
-// each proposal. Also declares the designer's editor of its About entry.
+// each proposal. The designer's editor of its About entry lives in design/NQolEdit.
 #pragma once
 
-#include "vcl/core/Classes.h"
-#include "vcl/design/DsgnIntf.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/core/Classes.h"
 #include "vcl/core/System.h"
 
 namespace ombrix {
-
-class TQomboBoxAboutProperty;
 
 // Raised before each completion. aCompleteWith enters as the matched item's text and
 // leaves as the text to show; aDoComplete enters True, False refuses the completion.
@@ -28,9 +25,10 @@ class TQomboBox : public vcl::TCustomComboBox {
   void SetComplete(bool Value);
   vcl::Word MinLengthComplete() const { return FMinLength; }
   void SetMinLength(vcl::Word Value);
-  // Only the designer's entry: the control never assigns it.
-  TQomboBoxAboutProperty* About() const { return FAbout; }
-  void SetAbout(TQomboBoxAboutProperty* Value) { FAbout = Value; }
+  // Only the designer's entry: the control never assigns it. The same type as the
+  // multi-column combo box's About, so that the component unit needs nothing of the designer.
+  vcl::TObject* About() const { return FAbout; }
+  void SetAbout(vcl::TObject* Value) { FAbout = Value; }
 
   TOnComplete OnComplete;
 
@@ -53,26 +51,8 @@ class TQomboBox : public vcl::TCustomComboBox {
   vcl::String FEnterText;  // the edit text at the last focus entry, for Escape
   vcl::Word FLastKey = 0;  // the last key that went down, as OnKeyDown left it
   vcl::Word FMinLength = 0;
-  TQomboBoxAboutProperty* FAbout = nullptr;
+  vcl::TObject* FAbout = nullptr;
 };
-
-// The designer's About entry of TQomboBox: shows "(About)", cannot be typed into, and its
-// ellipsis button shows the component's name, version and credits.
-class TQomboBoxAboutProperty : public vcl::TPropertyEditor {
-  VCL_DECLARE_CLASS(TQomboBoxAboutProperty);
-
- public:
-  using inherited = vcl::TPropertyEditor;
-  using inherited::inherited;
-
-  void Edit() override;
-  vcl::TPropertyAttributes GetAttributes() override;
-  vcl::String GetValue() override;
-};
-
-// The about box's texts.
-extern const char* const QomboBoxAboutCaption;
-extern const char* const QomboBoxAboutText;
 
 // Class registrations of this unit.
 void RegisterQomboBoxUnit();

@@ -3,6 +3,9 @@
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/core/SysUtils.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace demo {
 
 using namespace vcl;
@@ -56,7 +59,7 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
     StatusLabel->SetCaption("The navigator's glyphs were not found; the buttons show none");
   Navigator->SetImageList(NavGlyphs);
 
-  Customers->SetDatabaseName(databasePath);
+  SetStrProp(Customers, "DatabaseName", databasePath);
   Customers->Open();
   // The navigator follows the data set's state after its own actions; this one is ours.
   Navigator->ActiveChanged();
@@ -166,6 +169,7 @@ void RegisterDemoClasses() {
   RegisterExtCtrlsUnit();
   RegisterImgListUnit();
   RegisterSQLiteUnit();
+  RegisterPgUnit();
   ombrix::RegisterQomboBoxUnit();
   ClassInfoOf<ombrix::TNQolumnComboBox>();
   ClassInfoOf<ombrix::TQNavigator>();
@@ -175,7 +179,18 @@ void RegisterDemoClasses() {
 TOrderForm* CreateOrderForm(const String& formFile, const std::vector<City>& cities,
                             const String& databasePath) {
   RegisterDemoClasses();
-  TComponent* root = Application->CreateFormFromFile(formFile);
+  std::ifstream in(formFile, std::ios::binary);
+  if (!in) throw Exception("Cannot read " + formFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  String source = text.str();
+  if (IsServerDatabase(databasePath)) {
+    // The same form on a database server: only the data set's class differs.
+    const String sqlite = "object Customers: TSQLiteTable";
+    size_t at = source.find(sqlite);
+    if (at != String::npos) source.replace(at, sqlite.size(), "object Customers: TPgTable");
+  }
+  TComponent* root = Application->CreateFormFromText(source, formFile);
   auto* form = dynamic_cast<TOrderForm*>(root);
   if (!form) {
     delete root;

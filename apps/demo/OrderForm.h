@@ -11,6 +11,7 @@
 #include "vcl/window/Forms.h"
 #include "vcl/graphics/ImgList.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteTable.h"
 
 #include "SampleData.h"
@@ -45,7 +46,8 @@ class TOrderForm : public vcl::TForm {
   vcl::TEdit* EmailEdit = nullptr;
   vcl::TButton* CloseButton = nullptr;
   vcl::TImageList* NavGlyphs = nullptr;
-  vcl::TSQLiteTable* Customers = nullptr;
+  // A TSQLiteTable, or a TPgTable when the database is a server (CreateOrderForm).
+  vcl::TDataSet* Customers = nullptr;
 
   // Event handlers named in the form file.
   void CitiesChange(vcl::TObject* Sender);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "vcl/core/SysUtils.h"
+#include "vcl/db/PgConnection.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 namespace demo {
@@ -125,7 +126,44 @@ std::vector<vcl::String> CountriesOf(const std::vector<City>& cities) {
   return {unique.begin(), unique.end()};
 }
 
+bool IsServerDatabase(const vcl::String& database) {
+  return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0 ||
+         database.find('=') != vcl::String::npos;
+}
+
+namespace {
+
+void EnsureServerDatabase(const vcl::String& conninfo) {
+  using vcl::TFieldValue;
+  vcl::db::PgConnection db(conninfo, {});
+  if (!db.Exec("SELECT to_regclass('customers')").IsNull(0, 0)) return;
+  vcl::db::PgConnection::Transaction tx(db);
+  db.Exec(
+      "CREATE TABLE customers (id serial PRIMARY KEY, name text NOT NULL DEFAULT '', "
+      "company text NOT NULL DEFAULT '', city text NOT NULL DEFAULT '', "
+      "phone text NOT NULL DEFAULT '', email text NOT NULL DEFAULT '')",
+      {}, false);
+  db.Exec("CREATE INDEX customers_by_name ON customers (name, id)", {}, false);
+  for (const Customer& c : kCustomers) {
+    db.Exec("INSERT INTO customers (name, company, city, phone, email) VALUES ($1, $2, $3, $4, $5)",
+            {TFieldValue::Text(FromUtf8(c.Name)), TFieldValue::Text(FromUtf8(c.Company)),
+             TFieldValue::Text(FromUtf8(c.City)), TFieldValue::Text(FromUtf8(c.Phone)),
+             TFieldValue::Text(FromUtf8(c.Email))},
+            false);
+  }
+  tx.Commit();
+}
+
+}  // namespace
+
 void EnsureDatabase(const vcl::String& path) {
+  if (IsServerDatabase(path)) {
+    try {
+      return EnsureServerDatabase(path);
+    } catch (const std::runtime_error& e) {
+      throw vcl::Exception(e.what());
+    }
+  }
   const std::filesystem::path file(path);
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
   auto db = vcl::db::SQLiteDatabase::Open(path);

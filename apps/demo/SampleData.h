@@ -26,8 +26,13 @@ vcl::String FormatPopulation(int64_t population);
 // The countries of the cities, each once, in alphabetical order.
 std::vector<vcl::String> CountriesOf(const std::vector<City>& cities);
 
+// True when `database` names a PostgreSQL server (a postgresql:// URI or a key=value
+// connection string) rather than a database file.
+bool IsServerDatabase(const vcl::String& database);
+
 // Creates the customers table with its sample rows when the database has none yet; leaves an
-// existing table (and what the user changed in it) alone. Creates the file's folder.
+// existing table (and what the user changed in it) alone. Creates the file's folder; on a
+// server (IsServerDatabase), creates the table in the database the string names.
 void EnsureDatabase(const vcl::String& path);
 
 // Where the database lives unless the command line says: $XDG_DATA_HOME/ombrix-demo/

@@ -1,6 +1,6 @@
 // ombrix-demo: a small order-entry application that shows the three components.
 //
-//   ombrix-demo [--database PATH]                 in a window (SDL2), or headless without display
+//   ombrix-demo [--database PATH|URI]             in a window (SDL2), or headless without display
 //   ombrix-demo --screenshot FILE.png [--scene S] renders the form headlessly and exits
 //
 // For automation (the real-window test): --status FILE keeps FILE up to date with what the
@@ -49,7 +49,9 @@ void Usage(std::ostream& out) {
          "                   [--status FILE] [--control FILE]\n"
          "  --database PATH    the database file (default: $XDG_DATA_HOME/ombrix-demo/"
          "demo.sqlite,\n"
-         "                     else ~/.local/share/ombrix-demo/demo.sqlite)\n"
+         "                     else ~/.local/share/ombrix-demo/demo.sqlite), or a PostgreSQL\n"
+         "                     server: postgresql://USER@HOST/DATABASE or 'host=... dbname=...'\n"
+         "                     (passwords from ~/.pgpass, never on the command line)\n"
          "  --screenshot FILE  render the form headlessly into a PNG file and exit\n"
          "  --scene NAME       what the screenshot shows: main, cities, bold, standard,"
          " countries, delete\n"

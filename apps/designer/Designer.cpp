@@ -9,6 +9,8 @@
 #include "vcl/controls/ExtCtrlsPanel.h"
 #include "vcl/graphics/ImgList.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/db/PgQuery.h"
+#include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
 
@@ -77,6 +79,7 @@ void RegisterHostComponents() {
     RegisterImgListUnit();
     RegisterDBUnit();
     RegisterSQLiteUnit();
+    RegisterPgUnit();
     RegisterComponents("Standard",
                        {ClassInfoOf<TLabel>(), ClassInfoOf<TEdit>(), ClassInfoOf<TMemo>(),
                         ClassInfoOf<TButton>(), ClassInfoOf<TCheckBox>(), ClassInfoOf<TListBox>(),
@@ -84,7 +87,8 @@ void RegisterHostComponents() {
     RegisterComponents("Additional", {ClassInfoOf<TBitBtn>(), ClassInfoOf<TSpeedButton>(),
                                       ClassInfoOf<TImageList>()});
     RegisterComponents("System", {ClassInfoOf<TTimer>()});
-    RegisterComponents("Data Access", {ClassInfoOf<TSQLiteTable>(), ClassInfoOf<TSQLiteQuery>()});
+    RegisterComponents("Data Access", {ClassInfoOf<TSQLiteTable>(), ClassInfoOf<TSQLiteQuery>(),
+                                       ClassInfoOf<TPgTable>(), ClassInfoOf<TPgQuery>()});
     RegisterPropertyEditor(TypeInfo<TStrings*>(), nullptr, "",
                            PropertyEditorClassOf<TStringListProperty>());
     return true;

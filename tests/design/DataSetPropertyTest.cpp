@@ -2,6 +2,8 @@
 #include "Fixtures.h"
 #include "runtime/QNavigat.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/db/PgQuery.h"
+#include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
 
@@ -45,6 +47,18 @@ TEST_F(DataSetProperty, OffersEveryDataSetSortedAndNothingElse) {
   auto editor = Editor();
   EXPECT_EQ(Values(*editor), (std::vector<String>{"Table2", "Query1", "Table1"}));
   EXPECT_EQ(ShownValues(*editor), (std::vector<String>{"Query1", "Table1", "Table2"}));
+}
+
+TEST_F(DataSetProperty, OffersTheServerDataSetsBesideTheSQLiteOnes) {
+  RegisterPgUnit();
+  Add<TPgTable>(form, "Orders");
+  Add<TSQLiteTable>(form, "Customers");
+  Add<TPgQuery>(form, "Backlog");
+  auto editor = Editor();
+  EXPECT_EQ(ShownValues(*editor), (std::vector<String>{"Backlog", "Customers", "Orders"}));
+  editor->SetValue("Orders");
+  EXPECT_EQ(nav->GetDataSet(), form->FindComponent("Orders"));
+  EXPECT_EQ(editor->GetValue(), "Orders");
 }
 
 TEST_F(DataSetProperty, AnEmptyFormOffersNothing) {

@@ -6,8 +6,8 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
-#include "vcl/db/DB.h"
 #include "vcl/controls/ExtCtrls.h"
+#include "vcl/db/DB.h"
 
 namespace designtest {
 namespace {
@@ -41,8 +41,7 @@ TEST(Register, BindsFourEditorsInOrder) {
   };
   const Expected expected[] = {
       {TypeInfo<TDataSet*>(), ClassInfoOf<TQNavigator>(), "DataSet", "TNDataSetProperty"},
-      {TypeInfo<ombrix::TQomboBoxAboutProperty*>(), ClassInfoOf<TQomboBox>(), "ABOUT",
-       "TQomboBoxAboutProperty"},
+      {TypeInfo<TObject*>(), ClassInfoOf<TQomboBox>(), "ABOUT", "TQomboBoxAboutProperty"},
       {TypeInfo<TObject*>(), ClassInfoOf<TNQolumnComboBox>(), "ABOUT",
        "TNQolComboBoxAboutProperty"},
       {TypeInfo<ombrix::TColumnInfo*>(), ClassInfoOf<TNQolumnComboBox>(), "Columns",

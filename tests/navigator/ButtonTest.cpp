@@ -127,6 +127,54 @@ TEST_F(RepeatTest, FailingActionStopsTheTimerBeforeTheExceptionPropagates) {
   Release(nbNext);
 }
 
+// A dialog shown from the navigator's events while Prior or Next repeats takes the mouse
+// capture: the button is released, drawn up again, and its timer stops, so that nothing
+// repeats behind the dialog or after it and the release after it does not click. The button
+// used to stay pressed with its timer running until the next mouse-up on it.
+TEST_F(RepeatTest, ADialogDuringTheRepeatReleasesTheButton) {
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before ? "OnBeforeAction" : "OnClick");
+    table->First();
+    table->MoveBy(20);
+    nav->ActiveChanged();
+    const auto up = Pixels(Btn(nbNext));
+    clicks.clear();
+    int dialogs = 0;
+    const TQNavBtnClick showDialog = TQNavBtnClick::FromFunction([&](TObject*, TQNavBtn b) {
+      if (!before) clicks.push_back({b, static_cast<int>(drv.Now() - pressedAt)});
+      if (clicks.size() == 2 || (before && dialogs == 0 && drv.Now() - pressedAt >= 500)) {
+        ++dialogs;
+        MessageDlg("Stock is low", mtWarning, {mbOK}, 0);
+      }
+    });
+    const TQNavBtnClick stamp = nav->OnClick;
+    if (before)
+      nav->OnBeforeAction = showDialog;
+    else
+      nav->OnClick = showDialog;
+    drv.WhenModal([&](TCustomForm* dialog) {
+      EXPECT_NE(Btn(nbNext)->State(), bsDown) << "released as the dialog opens";
+      drv.AdvanceClock(1000);  // nothing repeats behind the dialog
+      dialog->SetModalResult(mrOk);
+    });
+    Press(nbNext);
+    drv.AdvanceClock(500);
+    EXPECT_EQ(dialogs, 1);
+    const size_t afterDialog = clicks.size();
+    EXPECT_EQ(afterDialog, 2u);
+    EXPECT_NE(Btn(nbNext)->State(), bsDown);
+    ASSERT_NE(Btn(nbNext)->RepeatTimer(), nullptr);
+    EXPECT_FALSE(Btn(nbNext)->RepeatTimer()->Enabled());
+    EXPECT_EQ(Pixels(Btn(nbNext)), up) << "drawn released";
+    drv.AdvanceClock(1000);
+    Release(nbNext);  // the mouse-up after the dialog is no click
+    EXPECT_EQ(clicks.size(), afterDialog);
+    EXPECT_EQ(table->RecNo(), 23);
+    nav->OnBeforeAction = nullptr;
+    nav->OnClick = stamp;
+  }
+}
+
 // ---- Focus rectangle ----
 
 class FocusRectTest : public NavTest {

@@ -272,14 +272,96 @@ TEST_F(KeysTest, ArrowsSkipHiddenButtons) {
 }
 
 TEST_F(KeysTest, WithNoShownButtonBeyondTheFocusStays) {
+  // Hiding the focused nbFirst moves the focus to the first shown button (it used to stay on
+  // the hidden one, which showed no rectangle and which Space clicked).
   nav->SetVisible(TQNavBtnSet{nbPrior, nbNext, nbLast});
-  Press(VK_RIGHT);
   ASSERT_EQ(nav->FocusedButton(), nbPrior);
   EXPECT_EQ(Press(VK_LEFT), nbPrior);     // nbFirst is hidden
   EXPECT_EQ(Press(VK_RIGHT, 5), nbLast);  // nothing shown past nbLast
   // Space acts on the shown button that has the focus.
   drv.KeyPress(VK_SPACE);
   EXPECT_EQ(log, (std::vector<std::string>{"before:nbLast", "click:nbLast"}));
+}
+
+// VisibleButtons that leave out the focused button (nbFirst on a new navigator): tabbing in
+// focuses the first shown button, frames it, and Space acts on it. The focus used to stay on
+// the hidden nbFirst: no rectangle anywhere, and Space jumped to the first record.
+class HiddenFocusTest : public NavTest {
+ protected:
+  void SetUp() override {
+    NavTest::SetUp();
+    other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 100, 100, 21);
+    other->SetTabOrder(0);
+    nav->SetTabOrder(1);
+    nav->SetTabStop(true);
+    table = MakeTable(form);
+    nav->SetDataSet(table);
+    table->MoveBy(2);  // the third of five records: every move is possible
+    nav->ActiveChanged();
+    other->SetFocus();
+    drv.Process();
+    LogEvents();
+  }
+  TEdit* other = nullptr;
+  TSQLiteTable* table = nullptr;
+};
+
+TEST_F(HiddenFocusTest, TabbingInFocusesAndFramesTheFirstShownButton) {
+  struct Case {
+    const char* Name;
+    TQNavBtnSet Shown;
+    TQNavBtn Focused;
+    int RecNoAfterSpace;
+  };
+  const Case cases[] = {
+      {"prior, next, last", TQNavBtnSet{nbPrior, nbNext, nbLast}, nbPrior, 2},
+      {"next, last", TQNavBtnSet{nbNext, nbLast}, nbNext, 4},
+      {"last only", TQNavBtnSet{nbLast}, nbLast, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    table->First();
+    table->MoveBy(2);
+    nav->ActiveChanged();
+    nav->SetVisible(c.Shown);
+    other->SetFocus();
+    drv.Process();
+    const auto plain = Pixels(Btn(c.Focused));
+    log.clear();
+    drv.KeyPress(VK_TAB);
+    ASSERT_TRUE(nav->Focused());
+    EXPECT_EQ(nav->FocusedButton(), c.Focused);
+    EXPECT_NE(Pixels(Btn(c.Focused)), plain) << "the focus rectangle shows on the button";
+    drv.KeyPress(VK_SPACE);
+    const std::string name = kButtonNames[c.Focused];
+    EXPECT_EQ(log, (std::vector<std::string>{"before:" + name, "click:" + name}));
+    EXPECT_EQ(table->RecNo(), c.RecNoAfterSpace);
+  }
+}
+
+// Hiding the focused button while the navigator has the focus moves the focus too.
+TEST_F(HiddenFocusTest, HidingTheFocusedButtonMovesTheFocusToAShownOne) {
+  drv.KeyPress(VK_TAB);
+  ASSERT_EQ(nav->FocusedButton(), nbFirst);
+  drv.KeyPress(VK_RIGHT);
+  drv.KeyPress(VK_RIGHT);
+  ASSERT_EQ(nav->FocusedButton(), nbNext);
+  nav->SetVisible(AllBut({nbFirst, nbPrior, nbNext}));
+  EXPECT_EQ(nav->FocusedButton(), nbLast);
+  drv.KeyPress(VK_SPACE);
+  EXPECT_EQ(log, (std::vector<std::string>{"before:nbLast", "click:nbLast"}));
+}
+
+// With nothing shown there is no button for the keys to act on.
+TEST_F(HiddenFocusTest, NoKeyActsWhenNoButtonIsShown) {
+  nav->SetVisible({});
+  drv.KeyPress(VK_TAB);
+  ASSERT_TRUE(nav->Focused());
+  for (Word key : {VK_SPACE, VK_RIGHT, VK_SPACE, VK_LEFT, VK_SPACE}) drv.KeyPress(key);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(table->RecNo(), 3);
 }
 
 TEST_F(KeysTest, SpaceClicksTheFocusedButtonWhenEnabled) {

@@ -3,11 +3,12 @@
 
 #include <memory>
 
+#include "runtime/NQolCBox.h"
 #include "runtime/QomboBox.h"
-#include "vcl/core/Classes.h"
-#include "vcl/window/Forms.h"
-#include "vcl/core/TypInfo.h"
 #include "vcl/backend/TestDriver.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/TypInfo.h"
+#include "vcl/window/Forms.h"
 
 namespace qombotest {
 
@@ -141,12 +142,15 @@ TEST(QomboBoxFormFile, RejectsAMinimumLengthOutsideAWord) {
   EXPECT_EQ(form->FindComponent("Box"), nullptr);
 }
 
-TEST(QomboBoxFormFile, PublishesTheAboutEntryWithTheEditorClassAsItsType) {
+// About is a plain object reference, the same type as the multi-column combo box's: the
+// control needs nothing of the designer, whose editor for the entry is registered by name.
+TEST(QomboBoxFormFile, PublishesTheAboutEntryAsAPlainObject) {
   const TPropInfo* about = GetPropInfo(ClassInfoOf<TQomboBox>(), "About");
   ASSERT_NE(about, nullptr);
   ASSERT_EQ(about->PropType->Kind, tkClass);
-  EXPECT_EQ(about->PropType->Name, "TQomboBoxAboutProperty");
-  EXPECT_EQ(about->PropType->ClassData(), ClassInfoOf<ombrix::TQomboBoxAboutProperty>());
+  EXPECT_EQ(about->PropType, TypeInfo<TObject*>());
+  EXPECT_EQ(about->PropType,
+            GetPropInfo(ClassInfoOf<ombrix::TNQolumnComboBox>(), "About")->PropType);
   for (const char* hidden : {"Style", "DragMode", "OnDrawItem", "OnMeasureItem", "OnStartDrag"})
     EXPECT_EQ(GetPropInfo(ClassInfoOf<TQomboBox>(), hidden), nullptr) << hidden;
 }

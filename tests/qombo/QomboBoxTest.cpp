@@ -1,14 +1,15 @@
 // The auto-completing combo box driven through key and mouse input on the headless backend.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "runtime/QomboBox.h"
-#include "vcl/window/Forms.h"
-#include "vcl/controls/StdCtrls.h"
-#include "vcl/window/Windows.h"
 #include "vcl/backend/TestDriver.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/Windows.h"
 
 namespace {
 
@@ -164,10 +165,29 @@ TEST_F(QomboBoxTest, HandlerMayRefuseTheCompletion) {
   };
   drv.TypeText("p");
   ASSERT_EQ(calls.size(), 2u);
-  // The match stays selected in the list and the edit field shows what selecting it put
-  // there: neither the typed 'Ap' nor the handler's text.
+  // The match stays selected in the list, and the edit field keeps what was typed, neither
+  // the handler's text nor the whole item: selecting the item used to leave all of 'Apple'
+  // selected in the field, so that the next character replaced it.
   EXPECT_EQ(combo->ItemIndex(), 0);
-  EXPECT_EQ(combo->Text(), "Apple");
+  ExpectEdit("Ap", 2, 0);
+}
+
+// With every completion refused, the user types on as in a plain combo box.
+TEST_F(QomboBoxTest, TypingGoesOnAfterARefusal) {
+  handler = [](String&, bool& doComplete) { doComplete = false; };
+  Enter();
+  struct Step {
+    const char* Typed;
+    const char* Text;
+    int Item;
+  };
+  for (const Step& s : {Step{"b", "b", 2}, Step{"a", "ba", 2}, Step{"x", "bax", 2}}) {
+    SCOPED_TRACE(s.Text);
+    drv.TypeText(s.Typed);
+    EXPECT_EQ(combo->ItemIndex(), s.Item);
+    ExpectEdit(s.Text, static_cast<int>(strlen(s.Text)), 0);
+  }
+  EXPECT_EQ(calls.size(), 2u) << "'bax' matches nothing";
 }
 
 TEST_F(QomboBoxTest, TheKeyIsTheOneOnKeyDownLeft) {
@@ -352,6 +372,40 @@ TEST_F(QomboBoxMousePickTest, APickAfterALetterIsCompleted) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Key, 'X');
   EXPECT_EQ(combo->Text(), "apricot (completed)");
+}
+
+// The press that brings the focus opens the list once and leaves it open, on the arrow as on
+// the edit field. The focus entry used to drop the list down and the same press on the arrow
+// closed it again at once: one OnDropDown, one OnCloseUp, no list.
+TEST_F(QomboBoxTest, ClickingAnUnfocusedComboBoxLeavesItsListOpen) {
+  std::vector<String> events;
+  combo->OnDropDown = TNotifyEvent::FromFunction([&](TObject*) { events.push_back("dropdown"); });
+  combo->OnCloseUp = TNotifyEvent::FromFunction([&](TObject*) { events.push_back("closeup"); });
+  const TRect button = combo->ButtonRect();
+  const TPoint arrow{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
+  for (const bool onArrow : {true, false}) {
+    SCOPED_TRACE(onArrow ? "arrow" : "edit field");
+    events.clear();
+    first->SetFocus();
+    drv.Process();
+    ASSERT_FALSE(combo->DroppedDown());
+    events.clear();
+    if (onArrow)
+      drv.Click(combo, arrow.X, arrow.Y);
+    else
+      drv.Click(combo, 10, combo->Height() / 2);
+    EXPECT_TRUE(combo->Focused());
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_TRUE(combo->ListBox()->Visible());
+    EXPECT_EQ(events, std::vector<String>{"dropdown"});
+  }
+  // Once focused, the arrow opens and closes the list as ever.
+  events.clear();
+  drv.Click(combo, arrow.X, arrow.Y);
+  EXPECT_FALSE(combo->DroppedDown());
+  drv.Click(combo, arrow.X, arrow.Y);
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(events, (std::vector<String>{"closeup", "dropdown"}));
 }
 
 class TQomboDropDownList : public TQomboBox {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
-#include "vcl/core/Classes.h"
-#include "vcl/controls/ExtCtrls.h"
-#include "vcl/window/Forms.h"
-#include "vcl/controls/StdCtrls.h"
-#include "vcl/window/Windows.h"
 #include "vcl/backend/TestDriver.h"
+#include "vcl/controls/ExtCtrls.h"
+#include "vcl/controls/StdCtrls.h"
+#include "vcl/core/Classes.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/Windows.h"
 
 namespace ombrix {
 namespace {
@@ -264,15 +264,81 @@ TEST_F(ComboTest, MovingTheComboBoxMovesOnlyTheListsLeftAndTop) {
   EXPECT_EQ(combo->ListBox()->Width(), 0);
 }
 
-TEST_F(ComboTest, ComboBoxInAPanelUsesItsOwnCoordinatesOnTheForm) {
-  auto* panel = new vcl::TPanel(form);
-  panel->SetParent(form);
-  panel->SetBounds(100, 100, 300, 200);
-  TNQolumnComboBox* c = New(form, panel);
-  c->SetBounds(10, 10, 145, 25);
-  EXPECT_EQ(c->ListBox()->Parent(), form);
-  EXPECT_EQ(c->ListBox()->Left(), 10);
-  EXPECT_EQ(c->ListBox()->Top(), 35);
+// The list lives on the form while the combo box may sit in a panel or a group box: it opens
+// right below the edit field (above it with ListOnTop) wherever the field is, and a click just
+// below the field picks the first row there. A combo box used to place its list with its own
+// Left and Top on the form, so that inside a container the list covered other controls, or
+// its own field, and the click below the field missed it.
+TEST_F(ComboTest, ListOpensAtTheEditFieldInsidePanelsAndGroupBoxes) {
+  struct Case {
+    const char* Where;
+    bool GroupBox;  // else a panel
+    bool Nested;    // a panel inside the container
+    bool ListOnTop;
+  };
+  const Case cases[] = {{"panel", false, false, false},
+                        {"group box", true, false, false},
+                        {"panel in a group box", true, true, false},
+                        {"group box, list on top", true, false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Where);
+    vcl::TWinControl* box = k.GroupBox ? static_cast<vcl::TWinControl*>(new vcl::TGroupBox(form))
+                                       : new vcl::TPanel(form);
+    box->SetParent(form);
+    box->SetBounds(60, 150, 400, 200);
+    vcl::TWinControl* holder = box;
+    if (k.Nested) {
+      holder = new vcl::TPanel(form);
+      holder->SetParent(box);
+      holder->SetBounds(30, 40, 300, 120);
+    }
+    TNQolumnComboBox* c = New(form, holder);
+    c->SetBounds(10, 50, 145, 25);
+    c->SetListOnTop(k.ListOnTop);
+    for (const char* s : {"Berlin", "Bern", "Bonn"}) c->GetItems()->Add(s);
+    drv.Click(c);
+    TCBList* list = c->ListBox();
+    ASSERT_TRUE(c->GetDroppedDown());
+    ASSERT_EQ(list->Parent(), form);
+    const vcl::TPoint expected = holder->ClientToScreen(
+        {c->Left(), k.ListOnTop ? c->Top() - list->Height() : c->Top() + c->Height()});
+    EXPECT_EQ(form->ClientToScreen({list->Left(), list->Top()}), expected);
+    // What the user sees next to the field is the list, and a click there picks its row.
+    const int rowY = k.ListOnTop ? -list->Height() + 8 : c->Height() + 8;
+    drv.Click(c, 10, rowY);
+    EXPECT_EQ(c->Text(), "Berlin");
+    EXPECT_TRUE(c->Focused());
+
+    // Moving the combo box in its container moves the list along.
+    c->SetBounds(40, 60, 145, 25);
+    EXPECT_EQ(form->ClientToScreen({list->Left(), list->Top()}),
+              holder->ClientToScreen({40, k.ListOnTop ? 60 - list->Height() : 85}));
+    other->SetFocus();
+    drv.Process();
+    delete box;
+  }
+}
+
+// Moving the container does not reach the combo box; the next drop-down finds the field again.
+TEST_F(ComboTest, DroppingDownAfterTheContainerMovedFindsTheField) {
+  auto* box = new vcl::TGroupBox(form);
+  box->SetParent(form);
+  box->SetBounds(60, 150, 400, 200);
+  TNQolumnComboBox* c = New(form, box);
+  c->SetBounds(10, 50, 145, 25);
+  box->SetBounds(100, 20, 400, 200);
+  drv.Click(c);
+  ASSERT_TRUE(c->GetDroppedDown());
+  EXPECT_EQ(form->ClientToScreen({c->ListBox()->Left(), c->ListBox()->Top()}),
+            box->ClientToScreen({10, 75}));
+}
+
+// A combo box directly on its form places the list with its own Left and Top, as ever.
+TEST_F(ComboTest, OnTheFormTheListTakesTheComboBoxsOwnCoordinates) {
+  combo->SetBounds(40, 30, 145, 25);
+  drv.Click(combo);
+  EXPECT_EQ(combo->ListBox()->Left(), 40);
+  EXPECT_EQ(combo->ListBox()->Top(), 55);
 }
 
 TEST_F(ComboTest, HorizontalExtentComesFromTheColumnDefinitions) {

@@ -357,6 +357,70 @@ TEST_F(CompletionTest, ClickInTheListTakesTheItem) {
   EXPECT_TRUE(combo->GetDroppedDown());
 }
 
+// A pick in the list ends on the picked item, also when an earlier item begins with its
+// reference ("Bernburg" before "Bern") or has the same one: the edit field, ItemIndex and
+// the other columns are those of the row the user took. The pick used to be completed like
+// typed text, which landed on the first item beginning with it.
+TEST_F(CompletionTest, APickEndsOnThePickedItem) {
+  struct Case {
+    const char* How;
+    const char* Entered;  // the text when the field was entered
+    std::initializer_list<const char*> Items;
+    int Pick;
+    const char* Text;
+    const char* Other;  // column 1 of the picked item
+  };
+  const Case cases[] = {
+      {"click", "", {"Bernburg>DE", "Bern>CH", "Bonn>DE"}, 1, "Bern", "CH"},
+      {"click", "Rome", {"Bernburg>DE", "Bern>CH", "Bonn>DE"}, 1, "Bern", "CH"},
+      {"click", "", {"Bern>first", "Bern>second"}, 1, "Bern", "second"},
+      {"arrow", "", {"Bernburg>DE", "Bern>CH", "Bonn>DE"}, 1, "Bern", "CH"},
+      {"arrow", "Rome", {"Bern>first", "Bern>second", "Bonn>DE"}, 1, "Bern", "second"},
+      {"return", "", {"Bernburg>DE", "Bern>CH", "Bonn>DE"}, 1, "Bern", "CH"},
+      {"return", "Rome", {"Bern>first", "Bern>second"}, 1, "Bern", "second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.How) + " " + c.Entered + " " + c.Other);
+    combo->GetItems()->Clear();
+    for (const char* s : c.Items) combo->GetItems()->Add(Tabs(s));
+    combo->SetText(c.Entered);
+    Enter();
+    TCBList* list = combo->ListBox();
+    const std::string how = c.How;
+    if (how == "click") {
+      drv.Click(list, 10, list->ItemRect(c.Pick).Top + 5);
+    } else {
+      // Down into the list (its release takes the first item), then to the picked row.
+      drv.KeyPress(vcl::VK_DOWN);
+      for (int i = 0; i < c.Pick; ++i) drv.KeyPress(vcl::VK_DOWN);
+      if (how == "return") drv.KeyPress(vcl::VK_RETURN);
+    }
+    EXPECT_EQ(combo->Text(), c.Text);
+    EXPECT_EQ(combo->GetItemIndex(), c.Pick);
+    EXPECT_EQ(combo->GetSelectedColumnStr(1), c.Other);
+    if (how == "arrow") {
+      // The next arrow goes on from the picked row.
+      drv.KeyPress(vcl::VK_DOWN);
+      EXPECT_EQ(combo->GetItemIndex(), c.Pick + 1);
+    }
+    FocusElsewhere();
+  }
+}
+
+// Typing the same text still takes the first item that begins with it.
+TEST_F(CompletionTest, TypingAfterAPickSearchesFromTheFirstItemAgain) {
+  SetItems({"Bernburg", "Bern"});
+  Enter();
+  TCBList* list = combo->ListBox();
+  drv.Click(list, 10, list->ItemRect(1).Top + 5);
+  ASSERT_EQ(combo->GetItemIndex(), 1);
+  combo->SelectAll();
+  drv.TypeText("bern");
+  EXPECT_EQ(combo->Text(), "Bernburg");
+  EXPECT_EQ(combo->GetItemIndex(), 0);
+  EXPECT_EQ(Selected(), "burg");
+}
+
 TEST_F(CompletionTest, ListsOfMoreThan65535ItemsAreSearchedToTheEnd) {
   vcl::TStrings* items = combo->GetItems();
   items->BeginUpdate();

@@ -850,6 +850,10 @@ class TCustomComboBox : public TCustomControl {
   void WMSetFocus(TWMSetFocus& Message) override;
   void WMKillFocus(TWMKillFocus& Message) override;
   void WMSize(TWMSize& Message) override;
+  // Note whether the list was open when the left button went down, before the focus that
+  // the press brings may open it.
+  void WMLButtonDown(TWMLButtonDown& Message) override;
+  void WMLButtonDblClk(TWMLButtonDblClk& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -895,6 +899,7 @@ class TCustomComboBox : public TCustomControl {
   int32_t FMaxLength = 0;
   TEditCharCase FCharCase = ecNormal;
   bool FButtonDown = false;
+  bool FDroppedAtPress = false;
   bool FSelecting = false;
 };
 

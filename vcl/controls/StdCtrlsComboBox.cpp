@@ -821,13 +821,25 @@ int32_t TCustomComboBox::EditPosFromX(int X) {
   return static_cast<int32_t>(text.size());
 }
 
+void TCustomComboBox::WMLButtonDown(TWMLButtonDown& Message) {
+  FDroppedAtPress = FDroppedDown;
+  inherited::WMLButtonDown(Message);
+}
+
+void TCustomComboBox::WMLButtonDblClk(TWMLButtonDblClk& Message) {
+  FDroppedAtPress = FDroppedDown;
+  inherited::WMLButtonDblClk(Message);
+}
+
 void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft && Enabled()) {
     if (CanFocus() && !Focused()) SetFocus();
     TPoint p = Point(X, Y);
     if (FStyle != csSimple && (ButtonRect().Contains(p) || !HasEdit())) {
       FButtonDown = true;
-      SetDroppedDown(!FDroppedDown);
+      // The press toggles the list it found; a focus entry that opened it (a descendant
+      // dropping down on entry) has done that already.
+      if (FDroppedDown == FDroppedAtPress) SetDroppedDown(!FDroppedDown);
     } else if (HasEdit() && EditRect().Contains(p)) {
       if (!Shift.Contains(ssDouble)) {
         FEdit.MoveCaret(EditPosFromX(X), Shift.Contains(ssShift));

@@ -1,5 +1,6 @@
 // Data access: the data set with its states, navigation flags, fields and events. The data
-// set is abstract over where its rows come from; vcl/db/ implements it on SQLite.
+// set is abstract over where its rows come from; vcl/db/ implements it on SQLite and on
+// PostgreSQL.
 #pragma once
 
 #include <memory>

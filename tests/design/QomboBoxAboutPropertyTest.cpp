@@ -5,13 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "design/NQolEdit.h"
 #include "runtime/QomboBox.h"
+#include "vcl/backend/TestDriver.h"
 #include "vcl/controls/Dialogs.h"
+#include "vcl/core/TypInfo.h"
 #include "vcl/design/DsgnIntf.h"
 #include "vcl/window/Forms.h"
-#include "vcl/core/TypInfo.h"
 #include "vcl/window/Windows.h"
-#include "vcl/backend/TestDriver.h"
 
 namespace {
 

@@ -1,0 +1,455 @@
+#include "vcl/db/PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace vcl::db {
+
+namespace {
+
+// Type OIDs of the built-in types (pg_type.dat).
+enum : unsigned {
+  kBool = 16,
+  kBytea = 17,
+  kName = 19,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kText = 25,
+  kOid = 26,
+  kXid = 28,
+  kJson = 114,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kBpchar = 1042,
+  kVarchar = 1043,
+  kDate = 1082,
+  kTime = 1083,
+  kTimestamp = 1114,
+  kTimestampTz = 1184,
+  kTimeTz = 1266,
+  kNumeric = 1700,
+  kJsonb = 3802,
+};
+
+bool IsUri(const std::string& s) {
+  return s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0;
+}
+
+// The URI with the password taken out of its user part and its query.
+std::string RedactUri(const std::string& uri) {
+  size_t start = uri.find("://") + 3;
+  size_t end = uri.find_first_of("/?", start);
+  if (end == std::string::npos) end = uri.size();
+  std::string authority = uri.substr(start, end - start);
+  size_t at = authority.rfind('@');
+  if (at != std::string::npos) {
+    size_t colon = authority.find(':');
+    if (colon < at) authority.erase(colon, at - colon);
+  }
+  std::string rest = uri.substr(end);
+  size_t q = rest.find('?');
+  if (q != std::string::npos) {
+    std::string path = rest.substr(0, q), query = rest.substr(q + 1), kept;
+    for (size_t b = 0; b <= query.size();) {
+      size_t e = query.find('&', b);
+      if (e == std::string::npos) e = query.size();
+      std::string part = query.substr(b, e - b);
+      if (!part.empty() && part.rfind("password=", 0) != 0) {
+        kept += (kept.empty() ? "" : "&") + part;
+      }
+      b = e + 1;
+    }
+    rest = kept.empty() ? path : path + "?" + kept;
+  }
+  return uri.substr(0, start) + authority + rest;
+}
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The key=value string without its password entries, the others as they were written.
+std::string RedactKeywords(const std::string& s) {
+  std::string out;
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    while (i < n && IsSpace(s[i])) ++i;
+    if (i >= n) break;
+    size_t begin = i;
+    while (i < n && s[i] != '=' && !IsSpace(s[i])) ++i;
+    std::string key = s.substr(begin, i - begin);
+    while (i < n && (IsSpace(s[i]) || s[i] == '=')) ++i;
+    if (i < n && s[i] == '\'') {
+      for (++i; i < n && s[i] != '\''; ++i) {
+        if (s[i] == '\\') ++i;
+      }
+      ++i;
+    } else {
+      for (; i < n && !IsSpace(s[i]); ++i) {
+        if (s[i] == '\\') ++i;
+      }
+    }
+    if (key == "password") continue;
+    if (!out.empty()) out += ' ';
+    out += s.substr(begin, std::min(i, n) - begin);
+  }
+  return out;
+}
+
+// libpq's message without its hints: the first line.
+std::string FirstLine(std::string s) {
+  size_t end = s.find('\n');
+  if (end != std::string::npos) s.erase(end);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string FloatText(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+std::string ParamText(const TFieldValue& v) {
+  switch (v.ValueKind()) {
+    case TFieldValue::vkInteger:
+      return std::to_string(v.AsInt64());
+    case TFieldValue::vkFloat:
+      return FloatText(v.AsDouble());
+    case TFieldValue::vkString:
+      return AnsiToUtf8(v.Bytes());
+    case TFieldValue::vkBlob: {
+      static const char* hex = "0123456789abcdef";
+      std::string s = "\\x";
+      for (unsigned char c : v.Bytes()) {
+        s += hex[c >> 4];
+        s += hex[c & 15];
+      }
+      return s;
+    }
+    default:
+      return "";
+  }
+}
+
+// The connection broke: the server went away or ended the session.
+bool LostState(const std::string& sqlState) {
+  return sqlState.rfind("08", 0) == 0 || sqlState == "57P01" || sqlState == "57P02" ||
+         sqlState == "57P03";
+}
+
+}  // namespace
+
+// ---- connection strings ----
+
+std::string RedactConnInfo(const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  PQfreemem(error);
+  if (!options) return "(invalid connection string)";
+  PQconninfoFree(options);
+  return IsUri(conninfo) ? RedactUri(conninfo) : RedactKeywords(conninfo);
+}
+
+std::string SafeConnInfo(const std::string& conninfo) {
+  if (ConnInfoHasPassword(conninfo)) return RedactConnInfo(conninfo);
+  std::string safe = RedactConnInfo(conninfo);
+  if (safe == "(invalid connection string)") {
+    std::string lower = conninfo;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Unreadable, and it may hold a password: show none of it.
+    if (lower.find("pass") != std::string::npos || lower.find('@') != std::string::npos) {
+      return safe;
+    }
+  }
+  return conninfo;
+}
+
+bool ConnInfoHasPassword(const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  PQfreemem(error);
+  if (!options) return false;
+  bool has = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (std::string(o->keyword) == "password" && o->val && *o->val) has = true;
+  }
+  PQconninfoFree(options);
+  return has;
+}
+
+std::string PgQuoteIdentifier(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// ---- PgResult ----
+
+PgResult::PgResult(pg_result* result) : result_(result) {}
+
+PgResult::~PgResult() {
+  PQclear(result_);
+}
+
+PgResult::PgResult(PgResult&& o) noexcept : result_(o.result_) {
+  o.result_ = nullptr;
+}
+
+PgResult& PgResult::operator=(PgResult&& o) noexcept {
+  if (this != &o) {
+    PQclear(result_);
+    result_ = o.result_;
+    o.result_ = nullptr;
+  }
+  return *this;
+}
+
+int PgResult::Rows() const {
+  return result_ ? PQntuples(result_) : 0;
+}
+
+int PgResult::Columns() const {
+  return result_ ? PQnfields(result_) : 0;
+}
+
+String PgResult::ColumnName(int column) const {
+  return Utf8ToAnsi(PQfname(result_, column));
+}
+
+unsigned PgResult::ColumnType(int column) const {
+  return PQftype(result_, column);
+}
+
+bool PgResult::IsNull(int row, int column) const {
+  return PQgetisnull(result_, row, column) != 0;
+}
+
+std::string PgResult::Text(int row, int column) const {
+  return std::string(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+}
+
+TFieldValue PgResult::Value(int row, int column) const {
+  if (IsNull(row, column)) return TFieldValue();
+  const char* text = PQgetvalue(result_, row, column);
+  switch (ColumnType(column)) {
+    case kBool:
+      return TFieldValue::Integer(text[0] == 't' ? 1 : 0);
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kXid:
+      return TFieldValue::Integer(std::strtoll(text, nullptr, 10));
+    case kFloat4:
+    case kFloat8:
+      return TFieldValue::Float(std::strtod(text, nullptr));
+    case kBytea: {
+      size_t n = 0;
+      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+      if (!bytes) throw std::bad_alloc();
+      TFieldValue v = TFieldValue::Blob(std::string(reinterpret_cast<char*>(bytes), n));
+      PQfreemem(bytes);
+      return v;
+    }
+    default:
+      return TFieldValue::Text(Utf8ToAnsi(Text(row, column)));
+  }
+}
+
+PgRow PgResult::ReadRow(int row) const {
+  PgRow r;
+  int n = Columns();
+  r.reserve(n);
+  for (int c = 0; c < n; ++c) r.push_back(Value(row, c));
+  return r;
+}
+
+int64_t PgResult::Affected() const {
+  const char* n = result_ ? PQcmdTuples(result_) : "";
+  return *n ? std::strtoll(n, nullptr, 10) : 0;
+}
+
+TFieldType PgFieldType(unsigned typeOid) {
+  switch (typeOid) {
+    case kBool:
+      return ftBoolean;
+    case kInt2:
+      return ftSmallint;
+    case kInt4:
+      return ftInteger;
+    case kInt8:
+    case kOid:
+    case kXid:
+      return ftLargeint;
+    case kFloat4:
+    case kFloat8:
+      return ftFloat;
+    case kNumeric:
+      return ftBCD;
+    case kBytea:
+      return ftBlob;
+    case kDate:
+      return ftDate;
+    case kTime:
+    case kTimeTz:
+      return ftTime;
+    case kTimestamp:
+    case kTimestampTz:
+      return ftDateTime;
+    case kBpchar:
+      return ftFixedChar;
+    case kJson:
+    case kJsonb:
+      return ftMemo;
+    case kName:
+    case kText:
+    case kVarchar:
+    default:
+      return ftString;
+  }
+}
+
+// ---- PgConnection ----
+
+PgConnection::PgConnection(std::string conninfo, Options options)
+    : conninfo_(std::move(conninfo)), safeName_(SafeConnInfo(conninfo_)), options_(options) {
+  Connect();
+}
+
+PgConnection::~PgConnection() {
+  PQfinish(conn_);
+}
+
+bool PgConnection::Broken() const {
+  return conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK;
+}
+
+void PgConnection::Connect() {
+  PQfinish(conn_);
+  conn_ = nullptr;
+  inTransaction_ = false;
+  std::string timeout = std::to_string(options_.connectTimeoutSeconds);
+  // Later entries win: the string's own connect_timeout overrides ours, UTF-8 is ours.
+  const char* keys[] = {"connect_timeout", "dbname", "client_encoding",
+                        "fallback_application_name", nullptr};
+  const char* values[] = {options_.connectTimeoutSeconds > 0 ? timeout.c_str() : nullptr,
+                          conninfo_.c_str(), "UTF8", "ombrix", nullptr};
+  conn_ = PQconnectdbParams(keys, values, 1);
+  if (!conn_) throw std::bad_alloc();
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    std::string message = FirstLine(PQerrorMessage(conn_));
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw PgError("Cannot connect to database \"" + safeName_ + "\": " + Utf8ToAnsi(message),
+                  PgError::Connect);
+  }
+  ++session_;
+  // The server's notices are not for the user; the layer writes nothing to stderr.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  if (options_.statementTimeoutMs > 0) {
+    PgResult r(PQexec(conn_, ("SET statement_timeout = " +
+                              std::to_string(options_.statementTimeoutMs)).c_str()));
+  }
+}
+
+void PgConnection::EnsureConnected() {
+  if (!Broken()) return;
+  if (inTransaction_) {
+    inTransaction_ = false;
+    throw PgError("the connection to the database server was lost", PgError::Lost);
+  }
+  Connect();
+}
+
+void PgConnection::Fail(pg_result* result, bool inCommit) {
+  PgResult owned(result);
+  std::string sqlState, message;
+  if (result) {
+    const char* s = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL);
+    if (s) sqlState = s;
+    if (primary) message = primary;
+    if (detail) message += std::string(" (") + detail + ")";
+  }
+  if (message.empty()) message = FirstLine(PQerrorMessage(conn_));
+  message = Utf8ToAnsi(message);
+  if (Broken() || LostState(sqlState)) {
+    inTransaction_ = false;
+    // A session the server ended is of no further use: drop it, the next call reconnects.
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw PgError("the connection to the database server was lost (" + message + ")",
+                  inCommit ? PgError::CommitUnknown : PgError::Lost, sqlState);
+  }
+  throw PgError(message, PgError::Server, sqlState);
+}
+
+PgResult PgConnection::Exec(const std::string& sql, const std::vector<TFieldValue>& params,
+                            bool idempotent) {
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  texts.reserve(params.size());
+  for (const TFieldValue& p : params) texts.push_back(ParamText(p));
+  for (size_t i = 0; i < params.size(); ++i) {
+    values.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
+  }
+  for (int attempt = 0;; ++attempt) {
+    EnsureConnected();
+    pg_result* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                values.data(), nullptr, nullptr, 0);
+    ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return PgResult(r);
+    bool retry = attempt == 0 && idempotent && !inTransaction_ && Broken();
+    if (!retry) Fail(r, false);
+    PQclear(r);
+  }
+}
+
+bool PgConnection::ReadOnlySession() {
+  PgResult r = Exec("SELECT current_setting('transaction_read_only') = 'on' OR pg_is_in_recovery()");
+  return r.Rows() == 1 && r.Text(0, 0) == "t";
+}
+
+std::string PgConnection::DatabaseName() {
+  return conn_ ? Utf8ToAnsi(PQdb(conn_)) : std::string();
+}
+
+// ---- Transaction ----
+
+PgConnection::Transaction::Transaction(PgConnection& c, bool readOnly) : c_(c) {
+  c_.Exec(readOnly ? "BEGIN READ ONLY" : "BEGIN");
+  c_.inTransaction_ = true;
+}
+
+PgConnection::Transaction::~Transaction() {
+  if (done_ || !c_.inTransaction_) return;
+  c_.inTransaction_ = false;
+  if (!c_.Broken()) PQclear(PQexec(c_.conn_, "ROLLBACK"));
+}
+
+void PgConnection::Transaction::Commit() {
+  done_ = true;
+  pg_result* r = PQexec(c_.conn_, "COMMIT");
+  c_.inTransaction_ = false;
+  if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
+    PQclear(r);
+    return;
+  }
+  c_.inTransaction_ = true;  // so that Fail reports the break as one inside the commit
+  c_.Fail(r, true);
+}
+
+}  // namespace vcl::db

@@ -1,0 +1,150 @@
+// The PostgreSQL client under the data sets: one libpq connection, statements with every
+// value bound as a parameter, transactions, reconnection after the server went away, and
+// error translation. Internal to the layer: applications use the data sets of
+// vcl/db/PgTable.h and vcl/db/PgQuery.h; tests and tools may use it to set up a database.
+//
+// Text crosses this boundary converted: the connection's client encoding is UTF-8, the
+// layer's strings are Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vcl/db/DB.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace vcl::db {
+
+// A failure of the server or of the connection. SqlState() is the server's five-character
+// SQLSTATE ("23505" ...), empty when the failure is the client's own.
+class PgError : public std::runtime_error {
+ public:
+  enum Kind : uint8_t {
+    Server,          // the server refused the statement; the connection is fine
+    Connect,         // no connection could be made
+    Lost,            // the connection broke before the outcome was known to be "not done"
+    CommitUnknown,   // the connection broke while a COMMIT was under way
+  };
+  PgError(const std::string& message, Kind kind, std::string sqlState = "")
+      : std::runtime_error(message), kind_(kind), sqlState_(std::move(sqlState)) {}
+  Kind GetKind() const { return kind_; }
+  const std::string& SqlState() const { return sqlState_; }
+
+ private:
+  Kind kind_;
+  std::string sqlState_;
+};
+
+using PgRow = std::vector<TFieldValue>;
+
+// A connection string or URI without its password: the form fit for messages, logs and
+// form files. Unparsable input comes back as "(invalid connection string)".
+std::string RedactConnInfo(const std::string& conninfo);
+// The connection string as given when it holds no password, else redacted: the form fit
+// for a property value and for messages.
+std::string SafeConnInfo(const std::string& conninfo);
+// True when the connection string or URI carries a password.
+bool ConnInfoHasPassword(const std::string& conninfo);
+
+// Quotes an identifier: "name" with inner quotes doubled.
+std::string PgQuoteIdentifier(const std::string& name);
+
+// A statement's result: rows of text values, converted by the column types.
+class PgResult {
+ public:
+  PgResult() = default;
+  explicit PgResult(pg_result* result);
+  ~PgResult();
+  PgResult(PgResult&& o) noexcept;
+  PgResult& operator=(PgResult&& o) noexcept;
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+
+  int Rows() const;
+  int Columns() const;
+  // The column's name (converted to the layer's code page) and its type's OID.
+  String ColumnName(int column) const;
+  unsigned ColumnType(int column) const;
+  bool IsNull(int row, int column) const;
+  // The raw text of a value (UTF-8).
+  std::string Text(int row, int column) const;
+  // The value converted by the column's type.
+  TFieldValue Value(int row, int column) const;
+  PgRow ReadRow(int row) const;
+  // Rows affected by the command, or moved by MOVE.
+  int64_t Affected() const;
+
+ private:
+  pg_result* result_ = nullptr;
+};
+
+// The field type for a type OID.
+TFieldType PgFieldType(unsigned typeOid);
+
+// One connection to a server. `conninfo` is a libpq connection string or URI; the password
+// comes from it, the password file, the service file or the environment, as libpq finds it.
+class PgConnection {
+ public:
+  struct Options {
+    int connectTimeoutSeconds = 10;  // 0: libpq's default (wait for ever)
+    int statementTimeoutMs = 0;      // 0: none
+  };
+  PgConnection(std::string conninfo, Options options);
+  ~PgConnection();
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  // True while the connection is up, as far as the client knows.
+  bool Connected() const { return !Broken(); }
+  // Counts the sessions made: a new session has none of the old one's cursors.
+  uint64_t Session() const { return session_; }
+  // The connection string as messages show it (no password).
+  const std::string& SafeName() const { return safeName_; }
+
+  // Runs one statement, its values bound as $1, $2 ... (NULL for a null value). Reads
+  // (`idempotent`) are retried once on a fresh connection when the old one broke. Raises
+  // PgError.
+  PgResult Exec(const std::string& sql, const std::vector<TFieldValue>& params = {},
+                bool idempotent = true);
+
+  // A transaction: BEGIN (READ ONLY when asked), rolled back unless Commit is called.
+  // Commit raises PgError of kind CommitUnknown when the connection breaks in it.
+  class Transaction {
+   public:
+    explicit Transaction(PgConnection& c, bool readOnly = false);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+   private:
+    PgConnection& c_;
+    bool done_ = false;
+  };
+
+  // True when the server takes no writes from this session (a read-only transaction
+  // default, a standby).
+  bool ReadOnlySession();
+  // The name of the database the connection is on.
+  std::string DatabaseName();
+
+ private:
+  void Connect();
+  void EnsureConnected();
+  bool Broken() const;
+  [[noreturn]] void Fail(pg_result* result, bool inCommit);
+
+  std::string conninfo_;
+  std::string safeName_;
+  Options options_;
+  pg_conn* conn_ = nullptr;
+  bool inTransaction_ = false;
+  uint64_t session_ = 0;
+};
+
+}  // namespace vcl::db

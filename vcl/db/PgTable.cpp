@@ -1,0 +1,241 @@
+#include "vcl/db/PgTable.h"
+
+#include <limits>
+
+#include "vcl/db/PgConnection.h"
+#include "vcl/db/PgCursor.h"
+#include "vcl/db/PgQuery.h"
+#include "vcl/db/SQLiteTable.h"
+
+namespace vcl {
+
+namespace {
+
+int ClampToInt(int64_t v) {
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+// ---- TPgDataSet ----
+
+TPgDataSet::TPgDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TPgDataSet::~TPgDataSet() {
+  if (!Active()) return;
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TPgDataSet::Fail(const std::exception& e, bool writing) const {
+  String prefix = Name().empty() ? String() : Name() + ": ";
+  if (dynamic_cast<const db::PgConflict*>(&e)) throw EPgError(prefix + e.what(), "");
+  auto* pg = dynamic_cast<const db::PgError*>(&e);
+  if (!pg) throw EPgError(prefix + ObjectName() + ": " + e.what(), "");
+  String message = e.what();
+  switch (pg->GetKind()) {
+    case db::PgError::Connect:
+      if (writing) message += "; the change was not saved";
+      break;
+    case db::PgError::Lost:
+      message = ObjectName() + ": " + message +
+                (writing ? "; the change was not saved" : "") + ". The next operation reconnects";
+      break;
+    case db::PgError::CommitUnknown:
+      message = ObjectName() + ": " + message +
+                " while committing; whether the change was saved is not known: Cancel and "
+                "Refresh to see";
+      break;
+    default:
+      // Messages of the catalog lookups name the object already.
+      if (pg->SqlState() != "42P01" && pg->SqlState() != "42703") {
+        message = ObjectName() + ": " + message;
+      }
+      break;
+  }
+  throw EPgError(prefix + message, pg->SqlState());
+}
+
+void TPgDataSet::CheckInactive() const {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+}
+
+void TPgDataSet::SetDatabaseName(const String& value) {
+  if (value == FConnInfo) return;
+  CheckInactive();
+  FConnInfo = value;
+  FDatabaseName = db::SafeConnInfo(value);
+}
+
+void TPgDataSet::SetConnectTimeout(int seconds) {
+  FConnectTimeout = seconds < 0 ? 0 : seconds;
+}
+
+void TPgDataSet::SetStatementTimeout(int milliseconds) {
+  FStatementTimeout = milliseconds < 0 ? 0 : milliseconds;
+}
+
+void TPgDataSet::InternalOpen() {
+  if (FConnInfo.empty()) DatabaseError("No database name given", this);
+  db::PgConnection::Options options;
+  options.connectTimeoutSeconds = FConnectTimeout;
+  options.statementTimeoutMs = FStatementTimeout;
+  FConnection = Guard([&] { return std::make_shared<db::PgConnection>(FConnInfo, options); });
+  OpenCursor();
+}
+
+void TPgDataSet::InternalClose() {
+  FCursor.reset();
+  FConnection.reset();
+}
+
+bool TPgDataSet::InternalFirst() {
+  return Guard([&] { return FCursor->First(); });
+}
+
+bool TPgDataSet::InternalLast() {
+  return Guard([&] { return FCursor->Last(); });
+}
+
+bool TPgDataSet::InternalNext() {
+  return Guard([&] { return FCursor->Next(); });
+}
+
+bool TPgDataSet::InternalPrior() {
+  return Guard([&] { return FCursor->Prior(); });
+}
+
+bool TPgDataSet::InternalHasRecord() {
+  return FCursor && FCursor->HasRow();
+}
+
+void TPgDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
+  const db::PgRow& row = FCursor->Current();
+  for (size_t i = 0; i < values.size() && i < row.size(); ++i) values[i] = row[i];
+}
+
+void TPgDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
+                              const std::vector<bool>& changed) {
+  auto* table = dynamic_cast<db::PgTableCursor*>(FCursor.get());
+  if (!table) DatabaseError("Cannot modify a read-only dataset", this);
+  db::PgTableCursor::Assignment assignment;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (changed[i]) assignment.emplace_back(static_cast<int>(i), values[i]);
+  }
+  Guard(
+      [&] {
+        if (inserting) {
+          table->Insert(assignment);
+        } else {
+          table->Update(assignment);
+        }
+      },
+      true);
+}
+
+void TPgDataSet::InternalDelete() {
+  auto* table = dynamic_cast<db::PgTableCursor*>(FCursor.get());
+  if (!table) DatabaseError("Cannot modify a read-only dataset", this);
+  Guard([&] { table->Delete(); }, true);
+}
+
+void TPgDataSet::InternalRefresh() {
+  Guard([&] { FCursor->Refresh(); });
+}
+
+int TPgDataSet::InternalRecordCount() {
+  return ClampToInt(Guard([&] { return FCursor->RecordCount(); }));
+}
+
+int TPgDataSet::InternalRecNo() {
+  return ClampToInt(Guard([&] { return FCursor->RecNo(); }));
+}
+
+bool TPgDataSet::InternalCanModify() const {
+  return FCursor && CursorCanModify();
+}
+
+// ---- TPgTable ----
+
+TPgTable::TPgTable(TComponent* AOwner) : TPgDataSet(AOwner) {}
+
+TPgTable::~TPgTable() = default;
+
+void TPgTable::SetTableName(const String& value) {
+  if (value == FTableName) return;
+  CheckInactive();
+  FTableName = value;
+}
+
+void TPgTable::SetReadOnly(bool value) {
+  if (value == FReadOnly) return;
+  CheckInactive();
+  FReadOnly = value;
+}
+
+void TPgTable::SetIndexFieldNames(const String& value) {
+  if (value == FIndexFieldNames) return;
+  CheckInactive();
+  FIndexFieldNames = value;
+}
+
+String TPgTable::ObjectName() const {
+  return "table \"" + FTableName + "\"";
+}
+
+void TPgTable::OpenCursor() {
+  if (FTableName.empty()) DatabaseError("No table name given", this);
+  std::vector<String> order;
+  for (size_t start = 0; start <= FIndexFieldNames.size();) {
+    size_t end = FIndexFieldNames.find(';', start);
+    if (end == String::npos) end = FIndexFieldNames.size();
+    String name = Trim(FIndexFieldNames.substr(start, end - start));
+    if (!name.empty()) order.push_back(name);
+    start = end + 1;
+  }
+  Guard([&] {
+    db::PgSource source = db::DescribePgSource(*FConnection, FTableName);
+    auto cursor = std::make_unique<db::PgTableCursor>(FConnection, source, order);
+    bool allowed = source.canInsert || source.canUpdate || source.canDelete;
+    FCanModify = !FReadOnly && cursor->Writable() && allowed && !FConnection->ReadOnlySession();
+    std::vector<TFieldDef> defs;
+    for (const db::PgColumn& c : source.columns) {
+      TFieldDef d;
+      d.Name = c.label;
+      d.DataType = db::PgFieldType(c.typeOid);
+      d.ReadOnly = c.readOnly;
+      d.Required = c.notNull && !c.hasDefault && !c.readOnly;
+      defs.push_back(std::move(d));
+    }
+    DefineFields(defs);
+    FCursor = std::move(cursor);
+  });
+}
+
+VCL_PUBLISHED(TPgDataSet, vcl::TDataSet) {}
+
+VCL_PUBLISHED(TPgTable, vcl::TPgDataSet) {
+  p.Property("Active", &TPgTable::Active, &TPgTable::SetActive).Default(false);
+  p.Property("ConnectTimeout", &TPgTable::ConnectTimeout, &TPgTable::SetConnectTimeout)
+      .Default(10);
+  p.Property("DatabaseName", &TPgTable::DatabaseName, &TPgTable::SetDatabaseName);
+  p.Property("IndexFieldNames", &TPgTable::IndexFieldNames, &TPgTable::SetIndexFieldNames);
+  p.Property("ReadOnly", &TPgTable::ReadOnly, &TPgTable::SetReadOnly).Default(false);
+  p.Property("StatementTimeout", &TPgTable::StatementTimeout, &TPgTable::SetStatementTimeout)
+      .Default(0);
+  p.Property("TableName", &TPgTable::TableName, &TPgTable::SetTableName);
+  PublishDataSetEvents(p);
+}
+
+void RegisterPgUnit() {
+  RegisterDBUnit();
+  ClassInfoOf<TPgDataSet>();
+  ClassInfoOf<TPgTable>();
+  ClassInfoOf<TPgQuery>();
+}
+
+}  // namespace vcl

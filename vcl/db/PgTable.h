@@ -1,0 +1,158 @@
+// Data sets on a PostgreSQL server: a table (or view) in the order of a key, and a read-only
+// query, with the same behaviour as the SQLite ones, so that a form file moves from one to
+// the other by its data sets' class and DatabaseName alone. Both hold a small window of rows
+// whatever the size of the table; writes are optimistic (a row another user changed since it
+// was read is not overwritten) and each runs in a transaction of its own.
+#pragma once
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "vcl/db/DB.h"
+
+namespace vcl {
+
+namespace db {
+class PgConnection;
+class PgCursor;
+class PgTableCursor;
+}  // namespace db
+
+// A failure reported by the server or the connection to it; SqlState() is the server's
+// SQLSTATE ("23505" for a unique violation ...), empty when the failure is the client's.
+class EPgError : public EDatabaseError {
+ public:
+  EPgError(String message, String sqlState)
+      : EDatabaseError(std::move(message)), FSqlState(std::move(sqlState)) {}
+  const String& SqlState() const { return FSqlState; }
+
+ private:
+  String FSqlState;
+};
+
+// What the table and the query share: the connection and the cursor. Each data set has a
+// connection of its own, made on Open; after the server went away the next operation
+// connects anew.
+class TPgDataSet : public TDataSet {
+  VCL_DECLARE_CLASS(TPgDataSet);
+
+ public:
+  using inherited = TDataSet;
+
+  explicit TPgDataSet(TComponent* AOwner);
+  ~TPgDataSet() override;
+
+  // A libpq connection string ("host=db1 dbname=orders user=clerk") or URI
+  // ("postgresql://clerk@db1/orders"). A password given in it is used for connecting but
+  // never kept in the property's value, so that it reaches no form file, log or message:
+  // DatabaseName reads back without it. Give passwords through ~/.pgpass (PGPASSFILE), a
+  // service file (PGSERVICEFILE) or the environment instead.
+  const String& DatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(const String& value);
+  // Seconds to wait for the server when connecting; 0 waits for ever (applies from the
+  // next Open). A connect_timeout in DatabaseName takes precedence.
+  int ConnectTimeout() const { return FConnectTimeout; }
+  void SetConnectTimeout(int seconds);
+  // Milliseconds a statement may run (waiting for a lock included) before the server
+  // cancels it; 0 for no limit (applies from the next Open).
+  int StatementTimeout() const { return FStatementTimeout; }
+  void SetStatementTimeout(int milliseconds);
+
+ protected:
+  // Sets up FCursor and the field definitions on the open connection.
+  virtual void OpenCursor() = 0;
+  virtual bool CursorCanModify() const = 0;
+  // How messages name what the data set reads ("table \"ledger\"").
+  virtual String ObjectName() const = 0;
+
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool InternalFirst() override;
+  bool InternalLast() override;
+  bool InternalNext() override;
+  bool InternalPrior() override;
+  void InternalReadRecord(std::vector<TFieldValue>& values) override;
+  bool InternalHasRecord() override;
+  void InternalPost(bool inserting, const std::vector<TFieldValue>& values,
+                    const std::vector<bool>& changed) override;
+  void InternalDelete() override;
+  void InternalRefresh() override;
+  int InternalRecordCount() override;
+  int InternalRecNo() override;
+  bool InternalCanModify() const override;
+
+  void CheckInactive() const;
+  // Runs `f`, turning the driver's failures into EPgError; `writing` says that a failure
+  // means the change was not saved (or, when the connection broke in the commit, that
+  // whether it was is not known).
+  template <class F>
+  auto Guard(F&& f, bool writing = false) const -> decltype(f()) {
+    try {
+      return f();
+    } catch (const Exception&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      Fail(e, writing);
+    }
+  }
+  [[noreturn]] void Fail(const std::exception& e, bool writing) const;
+
+  std::shared_ptr<db::PgConnection> FConnection;
+  std::unique_ptr<db::PgCursor> FCursor;
+
+ private:
+  String FDatabaseName;  // without a password
+  String FConnInfo;      // as given
+  int FConnectTimeout = 10;
+  int FStatementTimeout = 0;
+};
+
+// A table or view on the server, in the order of IndexFieldNames (empty: the primary key),
+// made unique with the primary key (or, for a table without one, the row's address).
+// Insert+Post inserts, Edit+Post updates and Delete deletes the current row, each in a
+// transaction; Post and Delete of a row another user changed or deleted since it was read
+// fail with "Record changed by another user" / "Record deleted by another user", the edit
+// kept. CanModify is false when ReadOnly is set, for a view, and when the role may not
+// change the table or the session is read-only.
+//
+// Published: Active, ConnectTimeout, DatabaseName, IndexFieldNames, ReadOnly,
+// StatementTimeout, TableName and the data-set events.
+class TPgTable : public TPgDataSet {
+  VCL_DECLARE_CLASS(TPgTable);
+
+ public:
+  using inherited = TPgDataSet;
+
+  explicit TPgTable(TComponent* AOwner);
+  ~TPgTable() override;
+
+  // The table's name, matched exactly or else without regard to case; "schema.name" for a
+  // table outside the search path.
+  const String& TableName() const { return FTableName; }
+  void SetTableName(const String& value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  // Field names separated by ';' giving the order. Each move is an index seek when an index
+  // on these columns (followed by the primary key) exists.
+  const String& IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(const String& value);
+
+ protected:
+  void OpenCursor() override;
+  bool CursorCanModify() const override { return FCanModify; }
+  String ObjectName() const override;
+
+ private:
+  String FTableName;
+  String FIndexFieldNames;
+  bool FReadOnly = false;
+  bool FCanModify = false;
+};
+
+// Registers the PostgreSQL data sets (TPgTable, TPgQuery) for form files and the designer.
+void RegisterPgUnit();
+
+}  // namespace vcl
