@@ -14,25 +14,6 @@ namespace demo {
 
 namespace {
 
-// The file is UTF-8; the layer's strings are Windows-1252. The sample names only use
-// characters of Latin-1, which keep their code.
-vcl::String FromUtf8(const std::string& s) {
-  vcl::String out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3Fu);
-      out.push_back(code < 0x100 ? static_cast<char>(code) : '?');
-    } else {
-      out.push_back('?');
-      while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
-    }
-  }
-  return out;
-}
-
 struct Customer {
   const char* Name;
   const char* Company;
@@ -41,7 +22,9 @@ struct Customer {
   const char* Email;
 };
 
-// Invented people and firms.
+// Invented people and firms, in UTF-8 as the database holds them. Their letters come from
+// several code pages (1250 Polish, 1251 Russian, 1253 Greek, 1254 Turkish besides the Western
+// 1252): each shows in full under its own locale and with '?' for what another lacks.
 constexpr Customer kCustomers[] = {
     {"Anna Becker", "Becker Feinkost", "Berlin", "+49 30 5550 1234",
      "anna@becker-feinkost.example"},
@@ -51,15 +34,18 @@ constexpr Customer kCustomers[] = {
     {"Elena Rossi", "Rossi Tessuti", "Milan", "+39 02 5550 7788", "elena@rossitessuti.example"},
     {"Felix Wagner", "Wagner Maschinenbau", "Stuttgart", "+49 711 5550 220",
      "f.wagner@wagner-mb.example"},
-    {"Greta Lindqvist", "Nordljus AB", "Stockholm", "+46 8 555 012 30", "greta@nordljus.example"},
+    {"Νίκος Παπαδόπουλος", "Ελιές Παπαδόπουλος", "Αθήνα", "+30 21 0555 0123",
+     "nikos@papadopoulos.example"},
     {"Hugo Janssens", "Janssens Koffie", "Antwerp", "+32 3 555 01 77",
      "hugo@janssenskoffie.example"},
     {"Ines García", "Cerámica García", "Valencia", "+34 96 555 0142",
      "ines@ceramicagarcia.example"},
     {"Jonas Berg", "Fjord Fisk AS", "Bergen", "+47 55 55 01 23", "jonas@fjordfisk.example"},
-    {"Katarzyna Nowak", "Nowak Design", "Krakow", "+48 12 555 0133", "kasia@nowakdesign.example"},
+    {"Łucja Wiśniewska", "Wiśniewska Meble", "Łódź", "+48 42 555 0133",
+     "lucja@wisniewskameble.example"},
     {"Lars Madsen", "Madsen Cykler", "Aarhus", "+45 86 55 50 12", "lars@madsencykler.example"},
-    {"Mei Tanaka", "Tanaka Ceramics", "Kyoto", "+81 75 555 0101", "mei@tanakaceramics.example"},
+    {"Ирина Смирнова", "Смирнова и партнёры", "Москва", "+7 495 555 0101",
+     "irina@smirnova.example"},
     {"Noah Fischer", "Alpenblick Reisen", "Innsbruck", "+43 512 5550 99",
      "noah@alpenblick.example"},
     {"Olivia Brown", "Brown & Hale", "Manchester", "+44 161 555 0147", "olivia@brownhale.example"},
@@ -94,8 +80,8 @@ std::vector<City> LoadCities(const vcl::String& path) {
       throw vcl::Exception(path + "(" + std::to_string(lineNo) +
                            "): expected city;country;population");
     City c;
-    c.Name = FromUtf8(line.substr(0, a));
-    c.Country = FromUtf8(line.substr(a + 1, b - a - 1));
+    c.Name = vcl::Utf8ToAnsi(line.substr(0, a));
+    c.Country = vcl::Utf8ToAnsi(line.substr(a + 1, b - a - 1));
     const std::string pop = line.substr(b + 1);
     char* end = nullptr;
     c.Population = std::strtoll(pop.c_str(), &end, 10);
@@ -144,12 +130,24 @@ void EnsureServerDatabase(const vcl::String& conninfo) {
       "phone text NOT NULL DEFAULT '', email text NOT NULL DEFAULT '')",
       {}, false);
   db.Exec("CREATE INDEX customers_by_name ON customers (name, id)", {}, false);
+  // The names are UTF-8 and may hold letters the code page lacks: they travel as hex, which
+  // every code page holds, and the server decodes them.
+  auto hex = [](const char* utf8) {
+    static const char kDigits[] = "0123456789abcdef";
+    vcl::String out;
+    for (const char* p = utf8; *p; ++p) {
+      out += kDigits[static_cast<unsigned char>(*p) >> 4];
+      out += kDigits[static_cast<unsigned char>(*p) & 15];
+    }
+    return TFieldValue::Text(out);
+  };
   for (const Customer& c : kCustomers) {
-    db.Exec("INSERT INTO customers (name, company, city, phone, email) VALUES ($1, $2, $3, $4, $5)",
-            {TFieldValue::Text(FromUtf8(c.Name)), TFieldValue::Text(FromUtf8(c.Company)),
-             TFieldValue::Text(FromUtf8(c.City)), TFieldValue::Text(FromUtf8(c.Phone)),
-             TFieldValue::Text(FromUtf8(c.Email))},
-            false);
+    db.Exec(
+        "INSERT INTO customers (name, company, city, phone, email) VALUES "
+        "(convert_from(decode($1, 'hex'), 'UTF8'), convert_from(decode($2, 'hex'), 'UTF8'), "
+        "convert_from(decode($3, 'hex'), 'UTF8'), convert_from(decode($4, 'hex'), 'UTF8'), "
+        "convert_from(decode($5, 'hex'), 'UTF8'))",
+        {hex(c.Name), hex(c.Company), hex(c.City), hex(c.Phone), hex(c.Email)}, false);
   }
   tx.Commit();
 }
@@ -164,9 +162,9 @@ void EnsureDatabase(const vcl::String& path) {
       throw vcl::Exception(e.what());
     }
   }
-  const std::filesystem::path file(path);
+  const std::filesystem::path file(vcl::SystemFileName(path));
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-  auto db = vcl::db::SQLiteDatabase::Open(path);
+  auto db = vcl::db::SQLiteDatabase::Open(vcl::SystemFileName(path));
   {
     // Only a new table gets the sample rows: customers the user deleted stay deleted.
     vcl::db::Query exists(
@@ -184,14 +182,10 @@ void EnsureDatabase(const vcl::String& path) {
       " email TEXT NOT NULL DEFAULT '');"
       "CREATE INDEX customers_by_name ON customers(name);");
   for (const Customer& c : kCustomers) {
-    // The table holds the layer's strings as they are (Windows-1252 bytes).
+    // The table holds UTF-8: the data set converts to and from the code page.
     vcl::db::Query insert(
         *db, "INSERT INTO customers (name, company, city, phone, email) VALUES (?, ?, ?, ?, ?)");
-    insert.Bind(1, FromUtf8(c.Name))
-        .Bind(2, FromUtf8(c.Company))
-        .Bind(3, FromUtf8(c.City))
-        .Bind(4, FromUtf8(c.Phone))
-        .Bind(5, FromUtf8(c.Email));
+    insert.Bind(1, c.Name).Bind(2, c.Company).Bind(3, c.City).Bind(4, c.Phone).Bind(5, c.Email);
     insert.Run();
   }
   tx.Commit();

@@ -10,7 +10,7 @@
 namespace demo {
 
 struct City {
-  vcl::String Name;  // Windows-1252, like every string of the layer
+  vcl::String Name;  // in the active code page, like every string of the layer
   vcl::String Country;
   int64_t Population = 0;
 };
@@ -33,6 +33,7 @@ bool IsServerDatabase(const vcl::String& database);
 // Creates the customers table with its sample rows when the database has none yet; leaves an
 // existing table (and what the user changed in it) alone. Creates the file's folder; on a
 // server (IsServerDatabase), creates the table in the database the string names.
+// The path is the layer's string; the table's text is UTF-8.
 void EnsureDatabase(const vcl::String& path);
 
 // Where the database lives unless the command line says: $XDG_DATA_HOME/ombrix-demo/

@@ -187,6 +187,7 @@ class Automation {
     TOrderForm* f = FForm;
     std::ostringstream s;
     s << "backend=" << backend::Current().Name() << "\n";
+    s << "codepage=" << ActiveCodePage() << "\n";
     s << "city.text=" << f->Cities->Text() << "\n";
     s << "city.sel=" << f->Cities->SelStart() << "," << f->Cities->SelLength() << "\n";
     s << "city.dropped=" << (f->Cities->GetDroppedDown() ? 1 : 0) << "\n";
@@ -217,7 +218,7 @@ class Automation {
   }
 
   void WriteStatus() {
-    const String text = Status();
+    const String text = AnsiToUtf8(Status());  // the file is UTF-8, as the system's text
     if (text == FLastStatus) return;
     FLastStatus = text;
     // Written aside and renamed, so that a reader never sees half a file.

@@ -1,11 +1,18 @@
 #include "apps/designer/CommandLine.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iostream>
 #include <ostream>
+#include <sstream>
 
 #include "apps/designer/MainWindow.h"
-#include "vcl/controls/Dialogs.h"
-#include "vcl/window/Windows.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/backend/Headless.h"
+#include "vcl/controls/Dialogs.h"
+#include "vcl/core/TypInfo.h"
+#include "vcl/engine/FormSyntax.h"
+#include "vcl/window/Windows.h"
 
 namespace designer {
 
@@ -14,6 +21,19 @@ using namespace vcl;
 namespace {
 
 class EUsage : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An option that cannot be carried out here (an editor that needs its dialog): reported,
+// and the run goes on with the next option, but ends with exit code 1.
+class ERefused : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A dialog that wants a person: the command-line mode has none.
+class EDialogNeeded : public Exception {
  public:
   using Exception::Exception;
 };
@@ -68,6 +88,143 @@ int EntryRow(TDesigner& D, const String& Argument) {
     throw EPropertyError(
         Format("The inspector shows no entry %s for %s", path, Argument.substr(0, dot)));
   return row;
+}
+
+// "a\nb" -> {"a", "b"}; \t is a tab, \\ a backslash.
+std::vector<String> LinesOf(const String& Text) {
+  std::vector<String> lines(1);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char ch = Text[i];
+    if (ch != '\\' || i + 1 == Text.size()) {
+      lines.back() += ch;
+      continue;
+    }
+    const char next = Text[++i];
+    if (next == 'n')
+      lines.emplace_back();
+    else if (next == 't')
+      lines.back() += '\t';
+    else if (next == '\\')
+      lines.back() += '\\';
+    else
+      lines.back() += String{'\\', next};
+  }
+  if (Text.empty()) lines.clear();
+  return lines;
+}
+
+// Records the names of the entries an object defines for itself in form files.
+class TEntryProbe : public TFiler {
+ public:
+  TEntryProbe() : TFiler(nullptr) {}
+  void DefineProperty(const String& Name, TReaderProc, TWriterProc, bool) override {
+    Names.push_back(Name);
+  }
+  void DefineBinaryProperty(const String&, TStreamProc, TStreamProc, bool) override {}
+  std::vector<String> Names;
+};
+
+// Sets an object-valued entry that holds lines (a string list, column definitions) from
+// lines of text: a fresh component of the same class reads them through the object's own
+// form-file entry, and its object is handed to the property's writer, as the entry's
+// dialog would. False when the entry is not of that kind.
+bool SetLines(TDesigner& D, int Row, const String& Text) {
+  const auto& r = D.Inspector().Rows()[static_cast<size_t>(Row)];
+  TPropertyEditor* e = r.Editor;
+  const TPropInfo* info = e->GetPropInfo();
+  auto* owner = dynamic_cast<TComponent*>(e->GetComponent(0));
+  if (r.Level != 0 || owner == nullptr || info == nullptr || info->PropType == nullptr ||
+      info->PropType->Kind != tkClass || info->PropType->IsComponent || !info->GetObj)
+    return false;
+  auto* current = dynamic_cast<TPersistent*>(info->GetObj(owner));
+  if (current == nullptr) return false;
+  TEntryProbe probe;
+  current->DefineProperties(&probe);
+  if (probe.Names.size() != 1)
+    throw EPropertyError(
+        Format("%s takes no lines of text; set its sub-properties instead", info->Name));
+  std::vector<form::Value> items;
+  for (const String& line : LinesOf(Text)) items.push_back(form::Value::MakeString(line));
+  form::ObjectNode node(form::ObjectKind::Object, "LinesHolder", owner->ClassName());
+  node.AddProperty(info->Name + "." + probe.Names[0], form::Value::MakeList(std::move(items)));
+  std::unique_ptr<TComponent> holder(owner->ClassType()->Create(nullptr));
+  ReadComponentFromText(form::Print(node), holder.get());
+  TObject* value = info->GetObj(holder.get());
+  for (int i = 0; i < e->PropCount(); ++i) e->GetPropInfoAt(i)->SetObj(e->GetComponent(i), value);
+  if (e->Designer()) e->Designer()->Modified();
+  for (int i = 0; i < e->PropCount(); ++i)
+    if (D.Inspector().OnValueSet) D.Inspector().OnValueSet(e->GetComponent(i), info->Name);
+  D.Inspector().Refresh();
+  return true;
+}
+
+String ReadAll(std::istream& In) {
+  std::ostringstream s;
+  s << In.rdbuf();
+  return s.str();
+}
+
+String ReadFileText(const String& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) throw EReadError(Format("Cannot open %s", Path));
+  return ReadAll(in);
+}
+
+// "--align lefts:Button1,Button2": the first named is the one the others follow.
+void AlignNamed(TDesigner& D, const String& Argument) {
+  using A = TDesignSurface::TAlign;
+  static const std::vector<std::pair<String, A>> kinds{
+      {"lefts", A::Lefts},     {"rights", A::Rights},        {"tops", A::Tops},
+      {"bottoms", A::Bottoms}, {"hcentres", A::HorzCentres}, {"vcentres", A::VertCentres},
+      {"widths", A::Widths},   {"heights", A::Heights}};
+  const size_t colon = Argument.find(':');
+  if (colon == String::npos) throw EUsage(Format("Expected HOW:NAME,NAME..., not '%s'", Argument));
+  const String how = Argument.substr(0, colon);
+  auto it = std::find_if(kinds.begin(), kinds.end(),
+                         [&](const auto& k) { return SameText(k.first, how); });
+  if (it == kinds.end())
+    throw EUsage(
+        Format("Cannot align by '%s' (lefts, rights, tops, bottoms, hcentres, vcentres, "
+               "widths, heights)",
+               how));
+  SelectNamed(D, Argument.substr(colon + 1));
+  if (Current(D).Selection().size() < 2)
+    throw EInvalidOperation("Aligning takes two components or more");
+  Current(D).AlignSelection(it->second);
+}
+
+// "--set A.B=V": through the entry's editor, or as lines for an entry that holds them.
+void SetEntry(TDesigner& D, const String& Argument, std::ostream& Out) {
+  const size_t eq = Argument.find('=');
+  if (eq == String::npos)
+    throw EUsage(Format("Expected COMPONENT.PROPERTY=VALUE, not '%s'", Argument));
+  const String entry = Argument.substr(0, eq), value = Argument.substr(eq + 1);
+  const int row = EntryRow(D, entry);
+  const auto& r = D.Inspector().Rows()[static_cast<size_t>(row)];
+  const TPropInfo* info = r.Editor->GetPropInfo();
+  const bool objectValued =
+      info && info->PropType && info->PropType->Kind == tkClass && !info->PropType->IsComponent;
+  if (objectValued) {
+    if (r.Attributes.Contains(paReadOnly) || !SetLines(D, row, value))
+      throw EPropertyError(Format("%s takes no value of its own", entry));
+    Out << entry << " = " << LinesOf(value).size() << " lines\n";
+    return;
+  }
+  D.Inspector().SetValue(row, value);
+  Out << entry << " = " << D.Inspector().Rows()[static_cast<size_t>(row)].Value << "\n";
+}
+
+// "--edit A.B": the entry's editor; one that needs a dialog is refused.
+void EditEntry(TDesigner& D, const String& Argument) {
+  const int row = EntryRow(D, Argument);
+  const auto attributes = D.Inspector().Rows()[static_cast<size_t>(row)].Attributes;
+  if (!attributes.Contains(paDialog) && !attributes.Contains(paValueList))
+    throw EPropertyError(Format("%s has no editor to run", Argument));
+  try {
+    D.Inspector().Edit(row);
+  } catch (const EDialogNeeded& e) {
+    throw ERefused(Format("--edit %s: %s", Argument, e.Message()));
+  }
 }
 
 void ListEverything(TDesigner& D, std::ostream& Out) {
@@ -187,11 +344,78 @@ void Snapshot(TDesigner& D, const String& Dir, std::ostream& Out) {
   D.OnMessage = onMessage;
 }
 
+// The editing commands; false for another option.
+bool EditingOption(TDesigner& D, const String& a, const std::function<String(const String&)>& next,
+                   std::ostream& Out) {
+  if (a == "--undo" || a == "--redo") {
+    TDesignSurface& s = Current(D);
+    if (!(a == "--undo" ? s.Undo() : s.Redo()))
+      throw EInvalidOperation(a == "--undo" ? "Nothing to undo" : "Nothing to redo");
+    D.InspectSelection();
+  } else if (a == "--copy" || a == "--cut") {
+    SelectNamed(D, next(a));
+    if (Current(D).Selection()[0] == Current(D).Root())
+      throw EInvalidOperation("The form itself cannot be copied; name its components");
+    a == "--copy" ? Current(D).CopySelection() : Current(D).CutSelection();
+    Out << backend::Current().GetClipboardText();
+  } else if (a == "--paste") {
+    TDesignSurface& s = Current(D);
+    const String text = next(a);
+    backend::Current().SetClipboardText(text == "-" ? ReadAll(std::cin) : ReadFileText(text));
+    s.Paste();
+    for (TComponent* c : s.Selection())
+      Out << "pasted " << c->Name() << ": " << c->ClassName() << "\n";
+  } else if (a == "--align") {
+    AlignNamed(D, next(a));
+  } else if (a == "--grid") {
+    D.SetGridSize(StrToInt(next(a)));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+String Usage() {
+  return "Usage: designer [--package PATH]... [--open FILE]... [--grid N]   (the windows)\n"
+         "       designer COMMAND...                           (the command-line mode)\n"
+         "Commands, run in order on the current document:\n"
+         "  --package PATH              load a package module (only that file)\n"
+         "  --unload NAME|PATH          unload a package\n"
+         "  --new-form NAME             a new form\n"
+         "  --new-datamodule NAME       a new data module\n"
+         "  --open FILE                 open a form file\n"
+         "  --add NAME:CLASS[@PARENT][=LEFT,TOP[,WIDTH,HEIGHT]]\n"
+         "                              place a component\n"
+         "  --select NAME[,NAME...]     select components\n"
+         "  --set COMPONENT.PROPERTY=VALUE\n"
+         "                              set a value; an entry that holds lines (Columns,\n"
+         "                              Items, Lines ...) takes them as one text with \\n\n"
+         "                              between the lines (\\t a tab, \\\\ a backslash):\n"
+         "                              --set 'Cities.Columns=100, C, 0\\n50 L 4'\n"
+         "  --values COMPONENT.PROPERTY print the entry's value list\n"
+         "  --props COMPONENT[,...]     print the inspector's entries\n"
+         "  --edit COMPONENT.PROPERTY   run the entry's editor (one that needs a dialog is\n"
+         "                              refused here: use --set)\n"
+         "  --undo, --redo              the current document one change back or on\n"
+         "  --copy NAME[,NAME...]       put the components on the clipboard and print them\n"
+         "  --cut NAME[,NAME...]        the same, and delete them\n"
+         "  --paste FILE|-              add the components of a form-file text (- reads\n"
+         "                              standard input)\n"
+         "  --align HOW:NAME,NAME...    line up with the first named: lefts, rights, tops,\n"
+         "                              bottoms, hcentres, vcentres, widths, heights\n"
+         "  --grid N                    the design grid in pixels (8; 1 for none)\n"
+         "  --list                      print packages, palette pages and documents\n"
+         "  --print                     print the current document's form file\n"
+         "  --save FILE                 save the current document\n"
+         "  --snapshot DIR              write pictures of the windows to DIR\n"
+         "  --batch                     the command-line mode even without another command\n";
+}
 
 bool IsBatch(const std::vector<String>& Args) {
   for (const String& a : Args)
-    if (a.rfind("--", 0) == 0 && a != "--package" && a != "--open") return true;
+    if (a.rfind("--", 0) == 0 && a != "--package" && a != "--open" && a != "--grid") return true;
   return false;
 }
 
@@ -206,6 +430,18 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
     return IDOK;
   });
   D.OnMessage = [&Out](const String& Text) { Out << Text << "\n"; };
+  // A modal dialog waits for a person: there is none, so it is refused at once.
+  Application->SetHeadlessIdleHook([]() -> bool {
+    String caption;
+    for (int k = 0; k < Screen->FormCount(); ++k)
+      if (Screen->Forms(k)->FormState().Contains(fsModal)) caption = Screen->Forms(k)->Caption();
+    throw EDialogNeeded(
+        Format("its editor needs the dialog \"%s\", which the command-line mode "
+               "cannot show",
+               caption));
+  });
+  bool refused = false;
+  bool acted = false;
   size_t i = 0;
   auto next = [&](const String& option) -> String {
     if (i + 1 >= Args.size()) throw EUsage(option + " needs a value");
@@ -214,6 +450,7 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
   try {
     for (; i < Args.size(); ++i) {
       const String& a = Args[i];
+      if (a != "--batch") acted = true;
       if (a == "--batch") {
         // Only asks for the command-line mode.
       } else if (a == "--package") {
@@ -234,22 +471,26 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
       } else if (a == "--select") {
         SelectNamed(D, next(a));
       } else if (a == "--set") {
-        const String argument = next(a);
-        const size_t eq = argument.find('=');
-        if (eq == String::npos)
-          throw EUsage(Format("Expected COMPONENT.PROPERTY=VALUE, not '%s'", argument));
-        const int row = EntryRow(D, argument.substr(0, eq));
-        D.Inspector().SetValue(row, argument.substr(eq + 1));
-        Out << argument.substr(0, eq) << " = "
-            << D.Inspector().Rows()[static_cast<size_t>(row)].Value << "\n";
+        SetEntry(D, next(a), Out);
       } else if (a == "--values") {
-        const int row = EntryRow(D, next(a));
+        const String argument = next(a);
+        const int row = EntryRow(D, argument);
+        if (!D.Inspector().Rows()[static_cast<size_t>(row)].Attributes.Contains(paValueList))
+          throw EPropertyError(Format("%s has no list of values", argument));
         for (const String& v : D.Inspector().ValueList(row)) Out << v << "\n";
       } else if (a == "--props") {
         SelectNamed(D, next(a));
         PrintProps(D, Out);
       } else if (a == "--edit") {
-        D.Inspector().Edit(EntryRow(D, next(a)));
+        const String argument = next(a);
+        try {
+          EditEntry(D, argument);
+        } catch (const ERefused& e) {
+          Err << "designer: " << e.Message() << "\n";
+          refused = true;
+        }
+      } else if (EditingOption(D, a, next, Out)) {
+        // Undo, the clipboard, the grid and alignment.
       } else if (a == "--list") {
         ListEverything(D, Out);
       } else if (a == "--print") {
@@ -262,16 +503,15 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
         throw EUsage(Format("Unknown argument '%s'", a));
       }
     }
+    if (!acted) throw EUsage("Nothing to do");
   } catch (const EUsage& e) {
-    Err << "designer: " << e.Message() << "\n"
-        << "Usage: designer [--package PATH] [--open FILE] [--list] "
-           "[--set COMPONENT.PROPERTY=VALUE] [--save FILE] ...\n";
+    Err << "designer: " << e.Message() << "\n" << Usage();
     return 2;
   } catch (const std::exception& e) {
     Err << "designer: " << e.what() << "\n";
     return 1;
   }
-  return 0;
+  return refused ? 1 : 0;
 }
 
 }  // namespace designer

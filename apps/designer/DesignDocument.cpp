@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include "apps/designer/Clipboard.h"
 
-#include "vcl/engine/FormSyntax.h"
 #include "vcl/core/TypInfo.h"
+#include "vcl/engine/FormSyntax.h"
 
 namespace designer {
 
@@ -46,7 +47,10 @@ class TDesignDocument::TWatcher : public TComponent {
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove) FDocument.FHandlers.erase(AComponent);
+    if (Operation == opRemove) {
+      FDocument.FHandlers.erase(AComponent);
+      FDocument.FUnresolved.erase(AComponent);
+    }
   }
 
  private:
@@ -138,6 +142,7 @@ std::unique_ptr<TDesignDocument> TDesignDocument::New(TRootKind Kind, const Stri
     form->SetBounds(320, 160, 480, 360);
   }
   doc->FRootClassName = "T" + Name;
+  doc->FSavedText = doc->FLastText = doc->Text();
   return doc;
 }
 
@@ -156,37 +161,176 @@ std::unique_ptr<TDesignDocument> TDesignDocument::FromText(const String& Text,
     throw EReadError(e.Message(), e.Line(), FileName);
   }
   const TRootKind kind = KindOfRoot(node);
-  const TClassInfo* rootClass =
-      kind == TRootKind::Form ? ClassInfoOf<TForm>() : ClassInfoOf<TDataModule>();
   if (!node.Name.empty() && Application->FindComponent(node.Name))
     throw EReadError(Format("A form or data module named %s is already open", node.Name), node.Line,
                      FileName);
-  std::vector<TFoundHandler> found;
-  TakeEvents(node, rootClass, found);
-  const String originalClass = node.ClassName;
-  node.ClassName = rootClass->ClassName;
-  const String text = form::Print(node);
-
   std::unique_ptr<TDesignDocument> doc(new TDesignDocument);
   TComponent* root = kind == TRootKind::Form ? static_cast<TComponent*>(new TForm(Application))
                                              : new TDataModule(Application);
   doc->Attach(root, kind);
-  doc->FRootClassName = originalClass;
+  doc->FRootClassName = node.ClassName;
   doc->FFileName = FileName;
   try {
-    ReadComponentFromText(text, root, FileName);
+    doc->ReadNode(std::move(node));
   } catch (...) {
     doc.reset();  // deletes the root and everything read into it
     throw;
   }
-  for (const TFoundHandler& h : found) {
-    TComponent* c = SameText(h.Component, root->Name()) ? root : root->FindComponent(h.Component);
-    if (c == nullptr) continue;
-    doc->FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
-    c->FreeNotification(doc->FWatcher);
-  }
   doc->FModified = false;
+  doc->FSavedText = doc->FLastText = doc->Text();
   return doc;
+}
+
+void TDesignDocument::ReadNode(form::ObjectNode Node) {
+  std::vector<TFoundHandler> found;
+  TakeEvents(Node, FRoot->ClassType(), found);
+  Node.ClassName = FRoot->ClassName();
+  ReadComponentFromText(form::Print(Node), FRoot, FFileName);
+  for (const TFoundHandler& h : found) {
+    TComponent* c =
+        SameText(h.Component, FRoot->Name()) ? FRoot : FRoot->FindComponent(h.Component);
+    if (c == nullptr) continue;
+    FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
+    c->FreeNotification(FWatcher);
+  }
+  const form::Property* visible = Node.FindProperty("Visible");
+  FRootVisible = visible && visible->Val.Is(form::ValueKind::Ident) &&
+                 SameText(visible->Val.AsIdent(), "True");
+  KeepUnresolved(Node);
+}
+
+// --- The clipboard ------------------------------------------------------------------------------
+
+String TDesignDocument::ComponentsText(const std::vector<TComponent*>& Components) const {
+  return ClipboardText(form::Parse(Text()), Components);
+}
+
+std::vector<TComponent*> TDesignDocument::Paste(const String& Text) {
+  form::ObjectNode holder = ParseClipboard(Text);
+  PrepareForPaste(holder, FRoot, FKind == TRootKind::DataModule);
+  // Read into the root as objects of its own, the root's own properties untouched.
+  form::ObjectNode node(form::ObjectKind::Object, FRoot->Name(), FRoot->ClassName());
+  node.Children = holder.Children;
+  std::vector<TFoundHandler> found;
+  TakeEvents(node, FRoot->ClassType(), found);
+  ReadComponentFromText(form::Print(node), FRoot, "clipboard");
+  for (const TFoundHandler& h : found)
+    if (TComponent* c = FRoot->FindComponent(h.Component)) {
+      FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
+      c->FreeNotification(FWatcher);
+    }
+  std::vector<TComponent*> added;
+  for (const form::ObjectNode& n : holder.Children)
+    if (TComponent* c = FRoot->FindComponent(n.Name)) added.push_back(c);
+  Changed();
+  return added;
+}
+
+// --- Undo and redo ------------------------------------------------------------------------------
+
+void TDesignDocument::Restore(const String& Text) {
+  if (OnBeforeRestore) OnBeforeRestore();
+  FRestoring = true;
+  try {
+    while (FRoot->ComponentCount() > 0) delete FRoot->Components(FRoot->ComponentCount() - 1);
+    FHandlers.clear();
+    FUnresolved.clear();
+    ReadNode(form::Parse(Text, FFileName));
+  } catch (...) {
+    FRestoring = false;
+    throw;
+  }
+  FRestoring = false;
+  FLastText = Text;
+  FModified = FLastText != FSavedText;
+  if (OnChanged) OnChanged();
+}
+
+void TDesignDocument::Rebase() {
+  FLastText = Text();
+  if (!FModified) FSavedText = FLastText;
+}
+
+bool TDesignDocument::Undo() {
+  if (FUndo.empty()) return false;
+  FRedo.push_back(FLastText);
+  const String text = std::move(FUndo.back());
+  FUndo.pop_back();
+  Restore(text);
+  return true;
+}
+
+bool TDesignDocument::Redo() {
+  if (FRedo.empty()) return false;
+  FUndo.push_back(FLastText);
+  const String text = std::move(FRedo.back());
+  FRedo.pop_back();
+  Restore(text);
+  return true;
+}
+
+void TDesignDocument::KeepUnresolved(const form::ObjectNode& Node) {
+  TComponent* c = SameText(Node.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(Node.Name);
+  const TClassInfo* cls = c ? c->ClassType() : nullptr;
+  for (size_t i = 0; cls && i < Node.Properties.size(); ++i) {
+    const form::Property& p = Node.Properties[i];
+    const TPropInfo* info = p.Name.find('.') == String::npos ? cls->FindProperty(p.Name) : nullptr;
+    if (!info || !info->PropType || info->PropType->Kind != tkClass || !info->GetObj ||
+        !p.Val.Is(form::ValueKind::Ident) || SameText(p.Val.AsIdent(), "nil") ||
+        info->GetObj(c) != nullptr)
+      continue;
+    TUnresolved kept{info->Name, p.Val, i > 0 ? Node.Properties[i - 1].Name : String(), {}};
+    // Entries the class defines for itself (no published property of that name) go
+    // with the reference: they are what tells another root's component by name.
+    for (const form::Property& other : Node.Properties)
+      if (other.Name.find('.') == String::npos && cls->FindProperty(other.Name) == nullptr)
+        kept.Entries.push_back(other);
+    FUnresolved[c].push_back(std::move(kept));
+    c->FreeNotification(FWatcher);
+  }
+  for (const form::ObjectNode& child : Node.Children) KeepUnresolved(child);
+}
+
+String TDesignDocument::UnresolvedReference(TComponent* Component, const String& Property) const {
+  auto it = FUnresolved.find(Component);
+  if (it == FUnresolved.end()) return {};
+  for (const TUnresolved& u : it->second) {
+    if (!SameText(u.Property, Property)) continue;
+    const TPropInfo* info = Component->ClassType()->FindProperty(u.Property);
+    if (info && info->GetObj && info->GetObj(Component) == nullptr) return u.Value.AsIdent();
+  }
+  return {};
+}
+
+void TDesignDocument::PropertySet(TComponent* Component, const String& Property) {
+  auto it = FUnresolved.find(Component);
+  if (it != FUnresolved.end()) {
+    std::erase_if(it->second, [&](const TUnresolved& u) { return SameText(u.Property, Property); });
+    if (it->second.empty()) FUnresolved.erase(it);
+  }
+  if (Component == FRoot && SameText(Property, "Visible"))
+    if (auto* control = dynamic_cast<TControl*>(FRoot)) FRootVisible = control->Visible();
+}
+
+void TDesignDocument::PutBack(form::ObjectNode& Node, TComponent* Component) const {
+  if (Component == FRoot) {
+    // The design window's own state is not the form's.
+    std::erase_if(Node.Properties,
+                  [](const form::Property& p) { return SameText(p.Name, "Visible"); });
+    if (FRootVisible) Node.AddProperty("Visible", form::Value::MakeBoolean(true));
+  }
+  auto it = FUnresolved.find(Component);
+  if (it == FUnresolved.end()) return;
+  for (const TUnresolved& u : it->second) {
+    if (UnresolvedReference(Component, u.Property).empty() || Node.FindProperty(u.Property))
+      continue;
+    auto at = std::find_if(Node.Properties.begin(), Node.Properties.end(),
+                           [&](const form::Property& p) { return SameText(p.Name, u.After); });
+    Node.Properties.insert(at == Node.Properties.end() ? at : at + 1,
+                           form::Property{u.Property, u.Value, 0});
+    for (const form::Property& e : u.Entries)
+      if (!Node.FindProperty(e.Name)) Node.Properties.push_back(e);
+  }
 }
 
 String TDesignDocument::Text() const {
@@ -194,6 +338,7 @@ String TDesignDocument::Text() const {
   node.ClassName = FRootClassName;
   std::function<void(form::ObjectNode&, TComponent*)> put = [&](form::ObjectNode& n,
                                                                 TComponent* c) {
+    if (c) PutBack(n, c);
     if (auto it = FHandlers.find(c); c && it != FHandlers.end())
       for (const THandler& h : it->second)
         n.AddProperty(h.Event, form::Value::MakeIdent(h.Handler));
@@ -212,6 +357,7 @@ void TDesignDocument::Save(const String& Path) {
   if (!out) throw EWriteError(Format("Cannot write form file %s", Path));
   FFileName = Path;
   FModified = false;
+  FSavedText = text;
 }
 
 String TDesignDocument::HandlerName(TComponent* Component, const String& Event) const {
@@ -255,6 +401,15 @@ void TDesignDocument::ForgetComponent(TComponent* Component) {
 }
 
 void TDesignDocument::Changed() {
+  if (FRestoring) return;
+  // Every change is one step back: the text before it.
+  String text = Text();
+  if (text != FLastText) {
+    FUndo.push_back(std::move(FLastText));
+    if (FUndo.size() > kUndoLimit) FUndo.erase(FUndo.begin());
+    FRedo.clear();
+    FLastText = std::move(text);
+  }
   FModified = true;
   if (OnChanged) OnChanged();
 }

@@ -8,6 +8,7 @@
 
 #include "vcl/core/Classes.h"
 #include "vcl/design/DsgnIntf.h"
+#include "vcl/engine/FormSyntax.h"
 #include "vcl/window/Forms.h"
 
 namespace designer {
@@ -61,6 +62,29 @@ class TDesignDocument {
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
+  // Undo and redo of every change (Changed): the document goes back to its text before
+  // the change. False when there is nothing to undo or redo. Components are read anew,
+  // so pointers to the old ones are gone (their removal notices go out).
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return !FUndo.empty(); }
+  // Takes the document as it is now as the state the next change is undone to (after a
+  // change from outside the designer's commands, such as the design window shown or moved).
+  void Rebase();
+  bool CanRedo() const { return !FRedo.empty(); }
+  static constexpr size_t kUndoLimit = 100;
+  // Called before Undo or Redo delete the components (whatever refers to them lets go).
+  std::function<void()> OnBeforeRestore;
+
+  // The form-file text of these components (each with what it holds), one object after
+  // the other: what the clipboard carries.
+  String ComponentsText(const std::vector<TComponent*>& Components) const;
+  // Adds the objects of such a text to the root (controls on the form itself), renaming
+  // those whose name is taken and moving those copies 8 pixels right and down; returns
+  // the new components. Raises EReadError for bad text and EComponentError for a control
+  // on a data module or a class no palette offers; nothing is added then.
+  std::vector<TComponent*> Paste(const String& Text);
+
   // The form file text; Save writes it and clears Modified.
   String Text() const;
   void Save(const String& Path);
@@ -73,6 +97,16 @@ class TDesignDocument {
   // Forgets the handlers of a component about to be deleted.
   void ForgetComponent(TComponent* Component);
 
+  // A component reference the file named but nothing open resolves (a data set on a data
+  // module that is not open): kept as read, shown by the inspector and written back as
+  // long as the property stays unset and nobody sets it. Empty when there is none.
+  String UnresolvedReference(TComponent* Component, const String& Property) const;
+  // The property was set by hand: what the file said no longer counts.
+  void PropertySet(TComponent* Component, const String& Property);
+
+  // The root's Visible as the file has it: the design window is shown whatever it says.
+  bool RootVisible() const { return FRootVisible; }
+
   // Called whenever the document changes (a property, a component added or moved ...).
   std::function<void()> OnChanged;
   void Changed();
@@ -84,9 +118,19 @@ class TDesignDocument {
     const vcl::TTypeInfo* Type = nullptr;
     String Handler;
   };
+  struct TUnresolved {
+    String Property;
+    vcl::form::Value Value;
+    String After;                              // the property the file had before it
+    std::vector<vcl::form::Property> Entries;  // the component's own entries (DataSetName)
+  };
   class TWatcher;
 
   void Attach(TComponent* Root, TRootKind Kind);
+  void ReadNode(vcl::form::ObjectNode Node);
+  void Restore(const String& Text);
+  void KeepUnresolved(const vcl::form::ObjectNode& Node);
+  void PutBack(vcl::form::ObjectNode& Node, TComponent* Component) const;
 
   TComponent* FRoot = nullptr;
   TRootKind FKind = TRootKind::Form;
@@ -94,6 +138,12 @@ class TDesignDocument {
   String FRootClassName;
   std::unique_ptr<TDocumentDesigner> FDesigner;
   std::map<TComponent*, std::vector<THandler>> FHandlers;
+  std::map<TComponent*, std::vector<TUnresolved>> FUnresolved;
+  bool FRootVisible = false;
+  std::vector<String> FUndo, FRedo;
+  String FLastText;   // the text after the last change
+  String FSavedText;  // the text last saved or read
+  bool FRestoring = false;
   TWatcher* FWatcher = nullptr;  // drops handlers of components deleted from outside
   bool FModified = false;
 };

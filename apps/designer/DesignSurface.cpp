@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/backend/Backend.h"
 #include "vcl/window/Messages.h"
 #include "vcl/window/Windows.h"
 
@@ -183,6 +184,7 @@ void TDesignSurface::Show() {
     if (focused && focused != FWindow && FWindow->ContainsControl(focused))
       vcl::SetFocus(FWindow->Handle());
   }
+  FDocument.Rebase();
 }
 
 // --- Selection ----------------------------------------------------------------------------------
@@ -228,6 +230,12 @@ void TDesignSurface::ClearSelection() {
 void TDesignSurface::SelectionChanged() {
   UpdateHandles();
   if (OnSelectionChanged) OnSelectionChanged();
+  if (FSelection.size() > 1)
+    Status(Format("%d components selected", static_cast<int>(FSelection.size())));
+  else if (FSelection[0] == Root())
+    Status(Root()->Name() + " selected");
+  else
+    ReportBounds();
 }
 
 void TDesignSurface::Forget(TComponent* Component) {
@@ -338,7 +346,7 @@ TComponent* TDesignSurface::Place(TClass Class, TWinControl* Parent, const TRect
     c->SetName(name);
     if (auto* control = dynamic_cast<TControl*>(c)) {
       control->SetParent(Parent);
-      if (Bounds.IsEmpty()) {
+      if (Bounds.IsEmpty() || Bounds.Width() <= 0 || Bounds.Height() <= 0) {
         const int w = control->Width() > 0 ? control->Width() : 100;
         const int h = control->Height() > 0 ? control->Height() : 25;
         control->SetBounds(Bounds.Left, Bounds.Top, w, h);
@@ -355,6 +363,7 @@ TComponent* TDesignSurface::Place(TClass Class, TWinControl* Parent, const TRect
   Refresh();
   Select(c);
   FDocument.Changed();
+  Status(Format("Placed %s: %s", c->Name(), c->ClassName()));
   return c;
 }
 
@@ -396,9 +405,128 @@ void TDesignSurface::SizeSelection(int DW, int DH) {
   UpdateHandles();
 }
 
+// --- Undo, clipboard ----------------------------------------------------------------------------
+
+bool TDesignSurface::StepBack(bool Forward) {
+  std::vector<String> names;
+  for (TComponent* c : FSelection)
+    if (c != Root()) names.push_back(c->Name());
+  FDrag = TDrag::None;
+  RemoveBand();
+  if (!(Forward ? FDocument.Redo() : FDocument.Undo())) {
+    Status(Forward ? "Nothing to redo" : "Nothing to undo");
+    return false;
+  }
+  Refresh();
+  std::vector<TComponent*> again;
+  for (const String& n : names)
+    if (TComponent* c = Root()->FindComponent(n)) again.push_back(c);
+  SelectMany(again);
+  Status(Forward ? "Redone" : "Undone");
+  return true;
+}
+
+bool TDesignSurface::Undo() {
+  return StepBack(false);
+}
+
+bool TDesignSurface::Redo() {
+  return StepBack(true);
+}
+
+void TDesignSurface::CopySelection() {
+  const std::vector<TComponent*> chosen = Outermost(FSelection, Root());
+  if (chosen.empty()) return;
+  backend::Current().SetClipboardText(FDocument.ComponentsText(chosen));
+  Status(Format("Copied %d component(s)", static_cast<int>(chosen.size())));
+}
+
+void TDesignSurface::CutSelection() {
+  CopySelection();
+  DeleteSelection();
+}
+
+void TDesignSurface::Paste() {
+  const std::vector<TComponent*> added = FDocument.Paste(backend::Current().GetClipboardText());
+  Refresh();
+  SelectMany(added);
+  Status(Format("Pasted %d component(s)", static_cast<int>(added.size())));
+}
+
+// --- Grid and alignment
+// ---------------------------------------------------------------------------
+
+void TDesignSurface::SetGridSize(int Value) {
+  if (Value < 1 || Value > 64)
+    throw EInvalidOperation(Format("A grid of %d pixels is not offered (1 to 64)", Value));
+  FGridSize = Value;
+}
+
+int TDesignSurface::Snap(int Value) const {
+  if (!FSnap || FGridSize <= 1) return Value;
+  const int g = FGridSize;
+  const int down = Value >= 0 ? Value / g * g : -((-Value + g - 1) / g * g);
+  return Value - down >= (g + 1) / 2 ? down + g : down;
+}
+
+void TDesignSurface::AlignSelection(TAlign How) {
+  std::vector<TControl*> controls;
+  for (TComponent* c : Outermost(FSelection, Root()))
+    if (auto* control = dynamic_cast<TControl*>(c)) controls.push_back(control);
+  if (controls.size() < 2) return;
+  const TRect first = BoundsInWindow(controls[0]);
+  for (size_t i = 1; i < controls.size(); ++i) {
+    TRect r = BoundsInWindow(controls[i]);
+    const int w = r.Width(), h = r.Height();
+    switch (How) {
+      case TAlign::Lefts:
+        r = Bounds(first.Left, r.Top, w, h);
+        break;
+      case TAlign::Rights:
+        r = Bounds(first.Right - w, r.Top, w, h);
+        break;
+      case TAlign::Tops:
+        r = Bounds(r.Left, first.Top, w, h);
+        break;
+      case TAlign::Bottoms:
+        r = Bounds(r.Left, first.Bottom - h, w, h);
+        break;
+      case TAlign::HorzCentres:
+        r = Bounds((first.Left + first.Right - w) / 2, r.Top, w, h);
+        break;
+      case TAlign::VertCentres:
+        r = Bounds(r.Left, (first.Top + first.Bottom - h) / 2, w, h);
+        break;
+      case TAlign::Widths:
+        r = Bounds(r.Left, r.Top, first.Width(), h);
+        break;
+      case TAlign::Heights:
+        r = Bounds(r.Left, r.Top, w, first.Height());
+        break;
+    }
+    SetBoundsInWindow(controls[i], r);
+  }
+  UpdateHandles();
+  FDocument.Changed();
+  Status(Format("Aligned %d controls with %s", static_cast<int>(controls.size()),
+                controls[0]->Name()));
+}
+
+void TDesignSurface::Status(const String& Text) {
+  if (OnStatus) OnStatus(Text);
+}
+
+void TDesignSurface::ReportBounds() {
+  if (FSelection.size() != 1 || FSelection[0] == Root()) return;
+  const TRect r = BoundsInWindow(FSelection[0]);
+  Status(
+      Format("%s: %d, %d, %d x %d", FSelection[0]->Name(), r.Left, r.Top, r.Width(), r.Height()));
+}
+
 void TDesignSurface::DeleteSelection() {
   const std::vector<TComponent*> doomed = Outermost(FSelection, Root());
   if (doomed.empty()) return;
+  const String name = doomed[0]->Name();
   FSelection = {Root()};
   for (TComponent* c : doomed) {
     FDocument.ForgetComponent(c);
@@ -407,6 +535,8 @@ void TDesignSurface::DeleteSelection() {
   Refresh();
   SelectionChanged();
   FDocument.Changed();
+  Status(doomed.size() == 1 ? Format("Deleted %s", name)
+                            : Format("Deleted %d components", static_cast<int>(doomed.size())));
 }
 
 // --- Hooks --------------------------------------------------------------------------------------
@@ -501,6 +631,7 @@ void TDesignSurface::MouseDown(TComponent* Target, const TPoint& P, TShiftState 
   FDragMoved = false;
   if (FTool) {
     FDrag = TDrag::Place;
+    FDragOrigin = SnapPoint(P);
     FPlaceParent = IsVisualClass(FTool) ? ContainerFor(Target) : nullptr;
   } else if (Target == nullptr || Target == Root()) {
     if (!Shift.Contains(ssShift)) Select(Root());
@@ -511,6 +642,8 @@ void TDesignSurface::MouseDown(TComponent* Target, const TPoint& P, TShiftState 
     else if (!IsSelected(Target))
       Select(Target);
     FDrag = IsSelected(Target) ? TDrag::Move : TDrag::None;
+    const TRect r = BoundsInWindow(Target);
+    FMoveStart = {r.Left, r.Top};
   }
   if (FDrag != TDrag::None) SetCaptureControl(FWindow);
 }
@@ -528,11 +661,18 @@ void TDesignSurface::BeginSize(int HandlePosition, const TPoint& P) {
 void TDesignSurface::MouseMove(const TPoint& P, TShiftState) {
   switch (FDrag) {
     case TDrag::Move: {
-      const int dx = P.X - FDragLast.X, dy = P.Y - FDragLast.Y;
+      // The grabbed component's corner goes to the grid; the others keep their distance.
+      const TPoint want =
+          SnapPoint({FMoveStart.X + P.X - FDragOrigin.X, FMoveStart.Y + P.Y - FDragOrigin.Y});
+      const TPoint have{FMoveStart.X + FDragLast.X - FDragOrigin.X,
+                        FMoveStart.Y + FDragLast.Y - FDragOrigin.Y};
+      const TPoint at = SnapPoint(have);
+      const int dx = want.X - at.X, dy = want.Y - at.Y;
+      FDragLast = P;
       if (dx == 0 && dy == 0) return;
       MoveSelection(dx, dy);
-      FDragLast = P;
       FDragMoved = true;
+      ReportBounds();
       return;
     }
     case TDrag::Size: {
@@ -544,13 +684,14 @@ void TDesignSurface::MouseMove(const TPoint& P, TShiftState) {
       static const bool right[8] = {false, false, true, true, true, false, false, false};
       static const bool bottom[8] = {false, false, false, false, true, true, true, false};
       const int h = FSizeHandle & 7;
-      if (left[h]) r.Left = std::min(r.Left + dx, r.Right - 1);
-      if (top[h]) r.Top = std::min(r.Top + dy, r.Bottom - 1);
-      if (right[h]) r.Right = std::max(r.Right + dx, r.Left + 1);
-      if (bottom[h]) r.Bottom = std::max(r.Bottom + dy, r.Top + 1);
+      if (left[h]) r.Left = std::min(Snap(r.Left + dx), r.Right - 1);
+      if (top[h]) r.Top = std::min(Snap(r.Top + dy), r.Bottom - 1);
+      if (right[h]) r.Right = std::max(Snap(r.Right + dx), r.Left + 1);
+      if (bottom[h]) r.Bottom = std::max(Snap(r.Bottom + dy), r.Top + 1);
       SetBoundsInWindow(FSelection[0], r);
       FDragMoved = true;
       UpdateHandles();
+      ReportBounds();
       return;
     }
     case TDrag::Band:
@@ -573,7 +714,7 @@ void TDesignSurface::MouseUp(const TPoint& P) {
       const TClass tool = FTool;
       FTool = nullptr;
       if (OnToolUsed) OnToolUsed();
-      TRect r = Normalized(FDragOrigin, P);
+      TRect r = Normalized(FDragOrigin, SnapPoint(P));
       if (r.Width() < 4 && r.Height() < 4)
         r = Rect(FDragOrigin.X, FDragOrigin.Y, FDragOrigin.X, FDragOrigin.Y);
       if (FPlaceParent) {
@@ -599,6 +740,7 @@ void TDesignSurface::MouseUp(const TPoint& P) {
     case TDrag::Size:
       UpdateHandles();
       if (FDragMoved) FDocument.Changed();
+      ReportBounds();
       return;
     case TDrag::None:
       return;
@@ -608,6 +750,27 @@ void TDesignSurface::MouseUp(const TPoint& P) {
 void TDesignSurface::KeyDown(Word Key, TShiftState Shift) {
   const bool some = !(FSelection.size() == 1 && FSelection[0] == Root());
   int dx = 0, dy = 0;
+  if (Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+    switch (Key) {
+      case 'Z':
+        Undo();
+        return;
+      case 'Y':
+        Redo();
+        return;
+      case 'C':
+        CopySelection();
+        return;
+      case 'X':
+        CutSelection();
+        return;
+      case 'V':
+        Paste();
+        return;
+      default:
+        break;
+    }
+  }
   switch (Key) {
     case VK_DELETE:
       DeleteSelection();
@@ -636,13 +799,23 @@ void TDesignSurface::KeyDown(Word Key, TShiftState Shift) {
       return;
   }
   if (!some) return;
+  // Shift sizes and Ctrl moves by one pixel; a plain arrow moves to the next grid line.
   if (Shift.Contains(ssShift)) {
     SizeSelection(dx, dy);
+  } else if (Shift.Contains(ssCtrl) || !FSnap || FGridSize <= 1) {
+    MoveSelection(dx, dy);
   } else {
-    const int step = Shift.Contains(ssCtrl) ? 8 : 1;
-    MoveSelection(dx * step, dy * step);
+    const TRect r = BoundsInWindow(Outermost(FSelection, Root()).front());
+    auto next = [this](int v, int d) {
+      if (d == 0) return v;
+      const int g = FGridSize;
+      const int down = v >= 0 ? v / g * g : -((-v + g - 1) / g * g);
+      return d > 0 ? down + g : (down == v ? v - g : down);
+    };
+    MoveSelection(next(r.Left, dx) - r.Left, next(r.Top, dy) - r.Top);
   }
   FDocument.Changed();
+  ReportBounds();
 }
 
 // --- Handles, icons, band -----------------------------------------------------------------------

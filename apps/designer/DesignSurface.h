@@ -18,7 +18,7 @@
 #include "apps/designer/PackageLoader.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
-#include "vcl/window/WindowManager.h"
+#include "vcl/window/WindowManager.h"  // TControlRef
 
 namespace designer {
 
@@ -106,6 +106,30 @@ class TDesignSurface {
   // Deletes the selected components (never the root); selects the root.
   void DeleteSelection();
 
+  // --- Undo, clipboard --------------------------------------------------------------------
+  // Ctrl+Z and Ctrl+Y: the document one change back or forward; the components selected
+  // before stay selected where they still exist. False when there was nothing to do.
+  bool Undo();
+  bool Redo();
+  // Ctrl+C, Ctrl+X, Ctrl+V: the selected components as form-file text on the clipboard,
+  // and the clipboard's components added to this document and selected.
+  void CopySelection();
+  void CutSelection();
+  void Paste();
+
+  // --- Grid and alignment -----------------------------------------------------------------
+  // Placing, dragging and sizing snap to a grid of this many pixels (1: no grid).
+  int GridSize() const { return FGridSize; }
+  void SetGridSize(int Value);
+  bool SnapToGrid() const { return FSnap; }
+  void SetSnapToGrid(bool Value) { FSnap = Value; }
+  enum class TAlign { Lefts, Rights, Tops, Bottoms, HorzCentres, VertCentres, Widths, Heights };
+  // Lines up (or sizes alike) the selected controls with the first one selected.
+  void AlignSelection(TAlign How);
+
+  // A line on what is going on ("Button1 at 40, 48"), for the status line.
+  std::function<void(const String&)> OnStatus;
+
   // --- Geometry ---------------------------------------------------------------------------
   // The component's outer rectangle in the design window's client coordinates.
   TRect BoundsInWindow(TComponent* Component) const;
@@ -147,6 +171,11 @@ class TDesignSurface {
   void Forget(TComponent* Component);
   void SelectionChanged();
   bool IsVisual(const TComponent* Component) const;
+  int Snap(int Value) const;
+  TPoint SnapPoint(const TPoint& P) const { return {Snap(P.X), Snap(P.Y)}; }
+  bool StepBack(bool Forward);
+  void Status(const String& Text);
+  void ReportBounds();
 
   TDesignDocument& FDocument;
   const TPackageManager* FPackages;
@@ -168,6 +197,9 @@ class TDesignSurface {
   TRect FSizeStart;
   vcl::TWinControl* FPlaceParent = nullptr;
   bool FDragMoved = false;
+  TPoint FMoveStart;  // the dragged component's top-left when the drag began
+  int FGridSize = 8;
+  bool FSnap = true;
 };
 
 }  // namespace designer

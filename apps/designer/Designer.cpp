@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "vcl/controls/Buttons.h"
-#include "vcl/db/DB.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/ExtCtrlsPanel.h"
-#include "vcl/graphics/ImgList.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/db/DB.h"
 #include "vcl/db/PgQuery.h"
 #include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
+#include "vcl/graphics/ImgList.h"
 
 namespace designer {
 
@@ -100,6 +100,19 @@ void RegisterHostComponents() {
 
 TDesigner::TDesigner() {
   RegisterHostComponents();
+  FInspector.KeptValue = [this](TPersistent* Instance, const String& Property) -> String {
+    auto* c = dynamic_cast<TComponent*>(Instance);
+    return FCurrent && c ? FCurrent->Document().UnresolvedReference(c, Property) : String();
+  };
+  FInspector.OnValueSet = [this](TPersistent* Instance, const String& Property) {
+    auto* c = dynamic_cast<TComponent*>(Instance);
+    if (c == nullptr || FCurrent == nullptr) return;
+    if (OnStatus) OnStatus(Format("Set %s.%s", c->Name(), Property));
+    FCurrent->Document().PropertySet(c, Property);
+    // A form's Visible goes to its file; its design window stays shown.
+    if (c == FCurrent->Root() && SameText(Property, "Visible") && !FCurrent->Window()->Visible())
+      FCurrent->Show();
+  };
   FPackages.BeforeUnload = [this](TPackage& package) {
     // Nothing of the package may outlive it: its editors, and every document that holds
     // one of its components.
@@ -128,6 +141,14 @@ TPackage& TDesigner::LoadPackage(const String& Path) {
   TPackage& p = FPackages.Load(Path);
   Say(Format("Package %s loaded from %s", p.Name(), p.Path()));
   if (OnPaletteChanged) OnPaletteChanged();
+  for (const TPalettePage& page : PalettePages()) {
+    const bool ours = std::any_of(page.Classes.begin(), page.Classes.end(),
+                                  [&](TClass c) { return FPackages.PackageOfClass(c) == &p; });
+    if (!ours) continue;
+    Say(Format("Its components are on the %s page of the palette", page.Name));
+    if (OnPackagePage) OnPackagePage(page.Name);
+    break;
+  }
   return p;
 }
 
@@ -157,6 +178,12 @@ TDesignSurface& TDesigner::Adopt(std::unique_ptr<TDesignDocument> Document) {
   entry.Document = std::move(Document);
   entry.Surface = std::make_unique<TDesignSurface>(*entry.Document, &FPackages);
   TDesignSurface* surface = entry.Surface.get();
+  surface->SetGridSize(FGridSize);
+  surface->OnStatus = [this](const String& Text) {
+    if (OnStatus) OnStatus(Text);
+  };
+  // Undo and redo read the components anew: the inspector lets go of the old ones first.
+  entry.Document->OnBeforeRestore = [this] { FInspector.Clear(); };
   surface->OnSelectionChanged = [this, surface] {
     FCurrent = surface;
     InspectSelection();
@@ -225,6 +252,13 @@ TDesignSurface* TDesigner::FindSurface(const String& RootName) const {
   for (const TEntry& e : FEntries)
     if (SameText(e.Document->Root()->Name(), RootName)) return e.Surface.get();
   return nullptr;
+}
+
+void TDesigner::SetGridSize(int Value) {
+  if (Value < 1 || Value > 64)
+    throw EInvalidOperation(Format("A grid of %d pixels is not offered (1 to 64)", Value));
+  for (const TEntry& e : FEntries) e.Surface->SetGridSize(Value);
+  FGridSize = Value;
 }
 
 void TDesigner::InspectSelection() {

@@ -42,6 +42,10 @@ class TDesigner {
   void SetCurrent(TDesignSurface* Surface);
   TDesignSurface* FindSurface(const String& RootName) const;
 
+  // The grid of every design window (1: none), 8 pixels unless set.
+  int GridSize() const { return FGridSize; }
+  void SetGridSize(int Value);
+
   // The inspector's entries for the current selection.
   TInspectorModel& Inspector() { return FInspector; }
   void InspectSelection();
@@ -49,9 +53,13 @@ class TDesigner {
   TComponent* FindComponent(const String& Name) const;
 
   std::function<void()> OnPaletteChanged;
+  // After a package was loaded: the first palette page that shows its components.
+  std::function<void(const String& Page)> OnPackagePage;
   std::function<void()> OnDocumentsChanged;
   std::function<void()> OnSelectionChanged;
   std::function<void(const String&)> OnMessage;
+  // The current action, for the status line (not printed by the command line).
+  std::function<void(const String&)> OnStatus;
 
  private:
   struct TEntry {
@@ -66,6 +74,7 @@ class TDesigner {
   std::vector<TEntry> FEntries;
   TDesignSurface* FCurrent = nullptr;
   TInspectorModel FInspector;
+  int FGridSize = 8;
 };
 
 }  // namespace designer

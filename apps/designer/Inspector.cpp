@@ -25,6 +25,15 @@ void TInspectorModel::SetSelection(IFormDesigner* Designer,
       FNodes.push_back(std::move(node));
     }
   }
+  std::stable_sort(FNodes.begin(), FNodes.end(), [](const auto& a, const auto& b) {
+    return AnsiCompareText(a->Editor->GetName(), b->Editor->GetName()) < 0;
+  });
+  Rebuild();
+}
+
+void TInspectorModel::SetPage(TPage Value) {
+  if (FPage == Value) return;
+  FPage = Value;
   Rebuild();
 }
 
@@ -41,7 +50,21 @@ void TInspectorModel::Flatten(const std::vector<std::unique_ptr<TNode>>& Nodes) 
 
 void TInspectorModel::Rebuild() {
   FVisible.clear();
-  Flatten(FNodes);
+  if (FPage == TPage::All) {
+    Flatten(FNodes);
+  } else {
+    std::vector<std::unique_ptr<TNode>> page;
+    for (auto& n : FNodes) {
+      const TTypeInfo* type = n->Editor->GetPropType();
+      const bool event = type && type->Kind == tkMethod;
+      if (event == (FPage == TPage::Events)) page.push_back(std::move(n));
+    }
+    Flatten(page);
+    // Back where they belong, in their order.
+    auto from = page.begin();
+    for (auto& n : FNodes)
+      if (!n) n = std::move(*from++);
+  }
   Refresh();
 }
 
@@ -57,6 +80,7 @@ void TInspectorModel::Refresh() {
       row.Attributes = n->Editor->GetAttributes();
       row.Expandable = row.Attributes.Contains(paSubProperties);
       row.Value = n->Editor->AllEqual() ? n->Editor->GetValue() : String();
+      if (row.Value.empty()) row.Value = KeptValueOf(*n);
     } catch (const std::exception&) {
       row.Value = "(error)";
     }
@@ -81,6 +105,18 @@ void TInspectorModel::MakeChildren(TNode& Node) {
     child->Level = level;
     Node.Children.push_back(std::move(child));
   }));
+}
+
+String TInspectorModel::KeptValueOf(const TNode& Node) const {
+  if (!KeptValue || Node.Level != 0 || Node.Editor->PropCount() != 1) return {};
+  const String kept = KeptValue(Node.Editor->GetComponent(0), Node.Editor->GetName());
+  return kept.empty() ? kept : kept + " (not open)";
+}
+
+void TInspectorModel::ValueSet(const TNode& Node) {
+  if (!OnValueSet || Node.Level != 0) return;
+  for (int i = 0; i < Node.Editor->PropCount(); ++i)
+    OnValueSet(Node.Editor->GetComponent(i), Node.Editor->GetName());
 }
 
 void TInspectorModel::Expand(int Row) {
@@ -129,11 +165,14 @@ void TInspectorModel::SetValue(int Row, const String& Value) {
   if (node.Editor->GetAttributes().Contains(paReadOnly))
     throw EPropertyError(Format("Property %s is read-only", node.Editor->GetName()));
   node.Editor->SetValue(Value);
+  ValueSet(node);
   Refresh();
 }
 
 void TInspectorModel::Edit(int Row) {
-  NodeAt(Row).Editor->Edit();
+  TNode& node = NodeAt(Row);
+  node.Editor->Edit();
+  ValueSet(node);
   Refresh();
 }
 
@@ -160,6 +199,7 @@ TInspectorGrid::TInspectorGrid(TComponent* AOwner, TInspectorModel& Model)
   FEdit->SetVisible(false);
   FEdit->OnKeyDown = TKeyEvent(this, &TInspectorGrid::EditKeyDown);
   FEdit->OnChange = TNotifyEvent(this, &TInspectorGrid::EditChange);
+  FEdit->OnKeyUp = TKeyEvent(this, &TInspectorGrid::EditKeyUp);
   FListButton = new TSpeedButton(this);
   FListButton->SetParent(this);
   FListButton->SetCaption("v");
@@ -178,6 +218,97 @@ TInspectorGrid::TInspectorGrid(TComponent* AOwner, TInspectorModel& Model)
 }
 
 TInspectorGrid::~TInspectorGrid() = default;
+
+void TInspectorGrid::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL;
+}
+
+int TInspectorGrid::VisibleRows() const {
+  return std::max(ClientHeight() / RowHeight, 1);
+}
+
+void TInspectorGrid::UpdateScrollBar() {
+  if (!HandleAllocated()) return;
+  TScrollInfo si;
+  si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(static_cast<int>(FModel.Rows().size()) - 1, 0);
+  si.nPage = static_cast<UINT>(VisibleRows());
+  si.nPos = FTopRow;
+  SetScrollInfo(Handle(), SB_VERT, si, true);
+}
+
+void TInspectorGrid::WMVScroll(TWMVScroll& Message) {
+  const int page = VisibleRows();
+  switch (Message.ScrollCode) {
+    case SB_LINEUP:
+      SetTopRow(FTopRow - 1);
+      break;
+    case SB_LINEDOWN:
+      SetTopRow(FTopRow + 1);
+      break;
+    case SB_PAGEUP:
+      SetTopRow(FTopRow - page);
+      break;
+    case SB_PAGEDOWN:
+      SetTopRow(FTopRow + page);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      SetTopRow(static_cast<int16_t>(Message.Pos));
+      break;
+    case SB_TOP:
+      SetTopRow(0);
+      break;
+    case SB_BOTTOM:
+      SetTopRow(static_cast<int>(FModel.Rows().size()));
+      break;
+    default:
+      break;
+  }
+  Message.Result = 0;
+}
+
+void TInspectorGrid::StepRow(int Delta) {
+  const int rows = static_cast<int>(FModel.Rows().size());
+  if (rows == 0) return;
+  CommitEdit();
+  SelectRow(std::clamp(FSelected < 0 ? 0 : FSelected + Delta, 0, rows - 1));
+}
+
+void TInspectorGrid::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  const int page = VisibleRows();
+  const int rows = static_cast<int>(FModel.Rows().size());
+  switch (Key) {
+    case VK_UP:
+      StepRow(-1);
+      break;
+    case VK_DOWN:
+      StepRow(1);
+      break;
+    case VK_PRIOR:
+      StepRow(-page);
+      break;
+    case VK_NEXT:
+      StepRow(page);
+      break;
+    case VK_HOME:
+      StepRow(-rows);
+      break;
+    case VK_END:
+      StepRow(rows);
+      break;
+    case VK_RETURN:
+      if (!Shift.Contains(ssCtrl)) return;
+      FDialogOnKeyUp = true;
+      break;
+    default:
+      return;
+  }
+  Key = 0;
+}
 
 TRect TInspectorGrid::NameRect(int Row) const {
   const int top = (Row - FTopRow) * RowHeight;
@@ -200,6 +331,8 @@ void TInspectorGrid::Guarded(const std::function<void()>& Action) {
 void TInspectorGrid::ModelChanged() {
   const int rows = static_cast<int>(FModel.Rows().size());
   if (FSelected >= rows) FSelected = rows - 1;
+  FTopRow = std::clamp(FTopRow, 0, std::max(rows - VisibleRows(), 0));
+  UpdateScrollBar();
   PlaceInPlaceControls();
   Invalidate();
 }
@@ -209,9 +342,10 @@ void TInspectorGrid::SelectRow(int Row) {
   if (Row < 0 || Row >= rows) Row = -1;
   CloseList();
   FSelected = Row;
-  const int visible = std::max(ClientHeight() / RowHeight, 1);
+  const int visible = VisibleRows();
   if (Row >= 0 && Row < FTopRow) FTopRow = Row;
   if (Row >= FTopRow + visible) FTopRow = Row - visible + 1;
+  UpdateScrollBar();
   PlaceInPlaceControls();
   Invalidate();
 }
@@ -227,7 +361,8 @@ void TInspectorGrid::PlaceInPlaceControls() {
   const auto& row = rows[static_cast<size_t>(FSelected)];
   TRect r = ValueRect(FSelected);
   if (r.Bottom <= 0 || r.Top >= ClientHeight()) {
-    // Scrolled out of sight.
+    // Scrolled out of sight; the keys and the wheel stay with the grid.
+    if (FEdit->Focused() && CanFocus()) SetFocus();
     FEdit->SetVisible(false);
     FListButton->SetVisible(false);
     FDialogButton->SetVisible(false);
@@ -252,6 +387,7 @@ void TInspectorGrid::PlaceInPlaceControls() {
   FEdit->SetReadOnly(row.Attributes.Contains(paReadOnly));
   FEdit->SetBounds(r.Left, r.Top, std::max(right - r.Left, 1), RowHeight);
   FEdit->SetVisible(true);
+  if (Focused() && FEdit->CanFocus()) FEdit->SetFocus();
 }
 
 void TInspectorGrid::CommitEdit() {
@@ -263,16 +399,23 @@ void TInspectorGrid::CommitEdit() {
   PlaceInPlaceControls();
 }
 
-void TInspectorGrid::EditKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_RETURN) {
+void TInspectorGrid::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key == VK_RETURN && Shift.Contains(ssCtrl)) {
+    // On the key's release: the character it types is gone by then, and cannot land in
+    // the dialog.
+    FDialogOnKeyUp = true;
+    Key = 0;
+  } else if (Key == VK_RETURN) {
     CommitEdit();
     Key = 0;
   } else if (Key == VK_ESCAPE) {
     PlaceInPlaceControls();
     Key = 0;
   } else if (Key == VK_UP || Key == VK_DOWN) {
-    CommitEdit();
-    SelectRow(FSelected + (Key == VK_UP ? -1 : 1));
+    StepRow(Key == VK_UP ? -1 : 1);
+    Key = 0;
+  } else if (Key == VK_PRIOR || Key == VK_NEXT) {
+    StepRow(Key == VK_PRIOR ? -VisibleRows() : VisibleRows());
     Key = 0;
   }
 }
@@ -336,6 +479,24 @@ void TInspectorGrid::ListKeyDown(TObject*, Word& Key, TShiftState) {
   }
 }
 
+void TInspectorGrid::KeyUp(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyUp(Key, Shift);
+  EditKeyUp(this, Key, Shift);
+}
+
+void TInspectorGrid::EditKeyUp(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_RETURN || !FDialogOnKeyUp) return;
+  FDialogOnKeyUp = false;
+  Key = 0;
+  OpenDialog();
+}
+
+void TInspectorGrid::OpenDialog() {
+  if (FSelected < 0) return;
+  if (FModel.Rows()[static_cast<size_t>(FSelected)].Attributes.Contains(paDialog))
+    DialogButtonClick(FDialogButton);
+}
+
 void TInspectorGrid::DialogButtonClick(TObject*) {
   if (FSelected < 0) return;
   const int row = FSelected;
@@ -355,6 +516,8 @@ void TInspectorGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     Guarded([&] { r.Expanded ? FModel.Collapse(row) : FModel.Expand(row); });
   }
   SelectRow(row);
+  // The keys go to the value: typing edits it, the arrows go from row to row.
+  if (FEdit->Visible() && FEdit->CanFocus()) FEdit->SetFocus();
 }
 
 void TInspectorGrid::DblClick() {
@@ -370,11 +533,11 @@ void TInspectorGrid::DblClick() {
 
 void TInspectorGrid::SetTopRow(int Row) {
   const int rows = static_cast<int>(FModel.Rows().size());
-  const int visible = std::max(ClientHeight() / RowHeight, 1);
-  Row = std::clamp(Row, 0, std::max(rows - visible, 0));
+  Row = std::clamp(Row, 0, std::max(rows - VisibleRows(), 0));
   if (Row == FTopRow) return;
   CloseList();
   FTopRow = Row;
+  UpdateScrollBar();
   PlaceInPlaceControls();
   Invalidate();
 }
@@ -387,6 +550,7 @@ bool TInspectorGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
 
 void TInspectorGrid::Resize() {
   TCustomControl::Resize();
+  UpdateScrollBar();
   PlaceInPlaceControls();
 }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "vcl/controls/Buttons.h"
+#include "vcl/controls/StdCtrls.h"
 #include "vcl/design/DsgnIntf.h"
 #include "vcl/window/Forms.h"
-#include "vcl/controls/StdCtrls.h"
 
 namespace designer {
 
@@ -28,6 +28,10 @@ class TInspectorModel {
     vcl::TPropertyAttributes Attributes;
   };
 
+  // Which entries show: every one (the command line), the properties or the events; each
+  // in alphabetical order.
+  enum class TPage { All, Properties, Events };
+
   TInspectorModel() = default;
   ~TInspectorModel();
   TInspectorModel(const TInspectorModel&) = delete;
@@ -38,6 +42,8 @@ class TInspectorModel {
   void SetSelection(vcl::IFormDesigner* Designer, const std::vector<vcl::TPersistent*>& Selection);
   void Clear();
   const std::vector<vcl::TPersistent*>& Selection() const { return FSelection; }
+  TPage Page() const { return FPage; }
+  void SetPage(TPage Value);
 
   // The rows shown, top to bottom.
   const std::vector<TRow>& Rows() const { return FRows; }
@@ -59,6 +65,11 @@ class TInspectorModel {
 
   // After every change of the rows or their values.
   std::function<void()> OnChanged;
+  // What to show for an unset top-level entry of a component when its document knows
+  // better (an unresolved reference); empty for nothing.
+  std::function<String(vcl::TPersistent*, const String& Property)> KeptValue;
+  // After a top-level entry was set (typed, chosen or from its dialog), per component.
+  std::function<void(vcl::TPersistent*, const String& Property)> OnValueSet;
 
  private:
   struct TNode {
@@ -72,12 +83,15 @@ class TInspectorModel {
   void Flatten(const std::vector<std::unique_ptr<TNode>>& Nodes);
   TNode& NodeAt(int Row);
   void MakeChildren(TNode& Node);
+  String KeptValueOf(const TNode& Node) const;
+  void ValueSet(const TNode& Node);
 
   vcl::IFormDesigner* FDesigner = nullptr;
   std::vector<vcl::TPersistent*> FSelection;
   std::vector<std::unique_ptr<TNode>> FNodes;
   std::vector<TNode*> FVisible;
   std::vector<TRow> FRows;
+  TPage FPage = TPage::All;
 };
 
 // The grid of entries: names on the left, values on the right, an edit field over the
@@ -93,6 +107,8 @@ class TInspectorGrid : public vcl::TCustomControl {
   // The first row shown; the wheel and the row keys scroll.
   int TopRow() const { return FTopRow; }
   void SetTopRow(int Row);
+  // The rows that fit the grid's height.
+  int VisibleRows() const;
   void SelectRow(int Row);
   // Rebuilds the in-place controls from the model (after it changed).
   void ModelChanged();
@@ -108,9 +124,15 @@ class TInspectorGrid : public vcl::TCustomControl {
   // Opens the value list of the selected row below it; CommitList takes the list's item.
   void DropDown();
   void CommitEdit();
+  // The ellipsis button's editor, as Ctrl+Return runs it.
+  void OpenDialog();
 
  protected:
+  void CreateParams(vcl::TCreateParams& Params) override;
   void Paint() override;
+  void KeyDown(vcl::Word& Key, vcl::TShiftState Shift) override;
+  void KeyUp(vcl::Word& Key, vcl::TShiftState Shift) override;
+  void WMVScroll(vcl::TWMVScroll& Message) override;
   void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
   void DblClick() override;
   void Resize() override;
@@ -118,8 +140,12 @@ class TInspectorGrid : public vcl::TCustomControl {
 
  private:
   void PlaceInPlaceControls();
+  void UpdateScrollBar();
+  // Moves the selection by Delta rows (the arrow and page keys), keeping it in sight.
+  void StepRow(int Delta);
   void EditKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   void EditChange(vcl::TObject* Sender);
+  void EditKeyUp(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   void ListButtonClick(vcl::TObject* Sender);
   void DialogButtonClick(vcl::TObject* Sender);
   void ListClick(vcl::TObject* Sender);
@@ -133,6 +159,7 @@ class TInspectorGrid : public vcl::TCustomControl {
   int FNameWidth = 130;
   int FTopRow = 0;
   bool FUpdating = false;
+  bool FDialogOnKeyUp = false;  // Ctrl+Return went down
   vcl::TEdit* FEdit = nullptr;
   vcl::TSpeedButton* FListButton = nullptr;
   vcl::TSpeedButton* FDialogButton = nullptr;

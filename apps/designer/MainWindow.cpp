@@ -66,6 +66,38 @@ bool AskFileName(const String& Caption, const String& Prompt, String& Value) {
   return true;
 }
 
+bool AskChoice(const String& Caption, const std::vector<String>& Choices, int& Index) {
+  std::unique_ptr<TForm> dlg(new TForm(Application));
+  dlg->SetCaption(Caption);
+  dlg->SetBorderStyle(bsDialog);
+  dlg->SetPosition(poScreenCenter);
+  dlg->SetClientWidth(260);
+  const int listHeight = static_cast<int>(Choices.size()) * 16 + 4;
+  dlg->SetClientHeight(listHeight + 48);
+  auto* list = new TListBox(dlg.get());
+  list->SetParent(dlg.get());
+  list->SetBounds(8, 8, 244, listHeight);
+  for (const String& c : Choices) list->Items()->Add(c);
+  list->SetItemIndex(Index);
+  list->OnDblClick = TNotifyEvent::FromFunction([&dlg](TObject*) { dlg->SetModalResult(mrOk); });
+  auto* ok = new TButton(dlg.get());
+  ok->SetParent(dlg.get());
+  ok->SetCaption("OK");
+  ok->SetModalResult(mrOk);
+  ok->SetDefault(true);
+  ok->SetBounds(96, listHeight + 16, 75, 25);
+  auto* cancel = new TButton(dlg.get());
+  cancel->SetParent(dlg.get());
+  cancel->SetCaption("Cancel");
+  cancel->SetModalResult(mrCancel);
+  cancel->SetCancel(true);
+  cancel->SetBounds(177, listHeight + 16, 75, 25);
+  dlg->SetActiveControl(list);
+  if (dlg->ShowModal() != mrOk || list->ItemIndex() < 0) return false;
+  Index = list->ItemIndex();
+  return true;
+}
+
 // --- TInspectorWindow ---------------------------------------------------------------------------
 
 TInspectorWindow::TInspectorWindow(TComponent* AOwner, TDesigner& Designer)
@@ -76,17 +108,47 @@ TInspectorWindow::TInspectorWindow(TComponent* AOwner, TDesigner& Designer)
   FComponents->SetParent(this);
   FComponents->SetStyle(csDropDownList);
   FComponents->OnChange = TNotifyEvent(this, &TInspectorWindow::ComponentPicked);
+  auto pageButton = [this](const String& Caption, TInspectorModel::TPage Page) {
+    auto* b = new TSpeedButton(this);
+    b->SetParent(this);
+    b->SetCaption(Caption);
+    b->SetGroupIndex(1);
+    b->OnClick = TNotifyEvent::FromFunction([this, Page](TObject*) { ShowPage(Page); });
+    return b;
+  };
+  FPropertiesButton = pageButton("Properties", TInspectorModel::TPage::Properties);
+  FEventsButton = pageButton("Events", TInspectorModel::TPage::Events);
   FGrid = new TInspectorGrid(this, Designer.Inspector());
   FGrid->SetParent(this);
   Designer.Inspector().OnChanged = [this] { FGrid->ModelChanged(); };
+  ShowPage(TInspectorModel::TPage::Properties);
   Resize();
+}
+
+TInspectorWindow::~TInspectorWindow() {
+  // The command line shares the model: it lists every entry again.
+  FDesigner.Inspector().SetPage(TInspectorModel::TPage::All);
+}
+
+TSpeedButton* TInspectorWindow::PageButton(TInspectorModel::TPage Page) const {
+  return Page == TInspectorModel::TPage::Events ? FEventsButton : FPropertiesButton;
+}
+
+void TInspectorWindow::ShowPage(TInspectorModel::TPage Page) {
+  PageButton(Page)->SetDown(true);
+  FGrid->SetTopRow(0);
+  FDesigner.Inspector().SetPage(Page);
+  FGrid->SelectRow(FDesigner.Inspector().Rows().empty() ? -1 : 0);
 }
 
 void TInspectorWindow::Resize() {
   TForm::Resize();
-  if (!FComponents || !FGrid) return;
+  if (!FComponents || !FGrid || !FPropertiesButton || !FEventsButton) return;
   FComponents->SetBounds(2, 2, std::max(ClientWidth() - 4, 10), 22);
-  FGrid->SetBounds(2, 28, std::max(ClientWidth() - 4, 10), std::max(ClientHeight() - 30, 10));
+  const int half = std::max((ClientWidth() - 4) / 2, 10);
+  FPropertiesButton->SetBounds(2, 27, half, 22);
+  FEventsButton->SetBounds(2 + half, 27, half, 22);
+  FGrid->SetBounds(2, 52, std::max(ClientWidth() - 4, 10), std::max(ClientHeight() - 54, 10));
 }
 
 void TInspectorWindow::SelectionChanged() {
@@ -121,8 +183,8 @@ void TInspectorWindow::ComponentPicked(TObject*) {
 TMainWindow::TMainWindow(TComponent* AOwner, TDesigner& Designer)
     : TForm(AOwner), FDesigner(Designer) {
   SetCaption("Ombrix Designer");
-  SetBounds(8, 8, 800, 140);
-  SetClientWidth(800);
+  SetBounds(8, 8, 860, 140);
+  SetClientWidth(860);
   SetClientHeight(116);
   SetShowHint(true);
   int x = 4;
@@ -134,14 +196,32 @@ TMainWindow::TMainWindow(TComponent* AOwner, TDesigner& Designer)
   AddCommand("Close", x += 82, &TMainWindow::CloseFile);
   AddCommand("Package...", x += 100, &TMainWindow::LoadPackage);
   AddCommand("Unload...", x += 82, &TMainWindow::UnloadPackage);
+  // The editing commands, on the right of the component buttons; the design window
+  // takes their keys too (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V).
+  x = 440;
+  AddCommand("Undo", x, &TMainWindow::Undo, 62, 50);
+  AddCommand("Redo", x += 52, &TMainWindow::Redo, 62, 50);
+  AddCommand("Cut", x += 52, &TMainWindow::Cut, 62, 50);
+  AddCommand("Copy", x += 52, &TMainWindow::Copy, 62, 50);
+  AddCommand("Paste", x += 52, &TMainWindow::Paste, 62, 50);
+  AddCommand("Align...", x += 52, &TMainWindow::AlignSelection, 62, 64);
+  AddCommand("Grid...", x += 66, &TMainWindow::SetGrid, 62, 64);
   FStatus = new TLabel(this);
   FStatus->SetParent(this);
-  FStatus->SetBounds(4, 98, 790, 16);
+  FStatus->SetBounds(4, 98, 850, 16);
   FInspector = new TInspectorWindow(AOwner, Designer);
   Designer.OnPaletteChanged = [this] { PaletteChanged(); };
-  Designer.OnSelectionChanged = [this] { FInspector->SelectionChanged(); };
-  Designer.OnDocumentsChanged = [this] { FInspector->SelectionChanged(); };
+  Designer.OnSelectionChanged = [this] {
+    FInspector->SelectionChanged();
+    UpdateCaption();
+  };
+  Designer.OnDocumentsChanged = [this] {
+    FInspector->SelectionChanged();
+    UpdateCaption();
+  };
   Designer.OnMessage = [this](const String& Text) { SetStatus(Text); };
+  Designer.OnStatus = [this](const String& Text) { SetStatus(Text); };
+  Designer.OnPackagePage = [this](const String& Page) { ShowPage(Page); };
   PaletteChanged();
 }
 
@@ -150,6 +230,8 @@ TMainWindow::~TMainWindow() {
   FDesigner.OnSelectionChanged = nullptr;
   FDesigner.OnDocumentsChanged = nullptr;
   FDesigner.OnMessage = nullptr;
+  FDesigner.OnStatus = nullptr;
+  FDesigner.OnPackagePage = nullptr;
   FDesigner.Inspector().OnChanged = nullptr;
   for (TDesignSurface* s : FDesigner.Surfaces()) s->OnToolUsed = nullptr;
 }
@@ -163,11 +245,12 @@ void TMainWindow::Guarded(const std::function<void()>& Action) {
   }
 }
 
-TButton* TMainWindow::AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)()) {
+TButton* TMainWindow::AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)(),
+                                 int Top, int Width) {
   auto* b = new TButton(this);
   b->SetParent(this);
   b->SetCaption(Caption);
-  b->SetBounds(Left, 4, 78, 24);
+  b->SetBounds(Left, Top, Width, 24);
   b->OnClick =
       TNotifyEvent::FromFunction([this, Action](TObject*) { Guarded([&] { (this->*Action)(); }); });
   return b;
@@ -175,6 +258,15 @@ TButton* TMainWindow::AddCommand(const String& Caption, int Left, void (TMainWin
 
 void TMainWindow::SetStatus(const String& Text) {
   FStatus->SetCaption(Text);
+}
+
+void TMainWindow::UpdateCaption() {
+  String caption = "Ombrix Designer";
+  if (TDesignSurface* s = FDesigner.Current()) {
+    caption += " - " + s->Root()->Name();
+    if (s->Document().Modified()) caption += " *";
+  }
+  if (Caption() != caption) SetCaption(caption);
 }
 
 TSpeedButton* TMainWindow::PageButton(const String& Page) const {
@@ -306,8 +398,10 @@ void TMainWindow::CloseFile() {
     const int answer =
         MessageDlg("Save changes to " + s->Root()->Name() + "?", mtConfirmation, mbYesNoCancel, 0);
     if (answer == mrCancel) return;
-    if (answer == mrYes) SaveFile();
-    if (s->Document().Modified()) return;  // not saved after all
+    if (answer == mrYes) {
+      SaveFile();
+      if (s->Document().Modified()) return;  // not saved after all
+    }
   }
   FDesigner.CloseDocument(*s);
 }
@@ -331,6 +425,60 @@ void TMainWindow::UnloadPackage() {
   TPackage* p = FDesigner.Packages().Find(name);
   if (p == nullptr) throw EInvalidOperation("No package " + name + " is loaded");
   FDesigner.UnloadPackage(*p);
+}
+
+namespace {
+
+TDesignSurface& CurrentSurface(TDesigner& D) {
+  if (D.Current() == nullptr) throw EInvalidOperation("Open or create a form first");
+  return *D.Current();
+}
+
+}  // namespace
+
+void TMainWindow::Undo() {
+  CurrentSurface(FDesigner).Undo();
+}
+
+void TMainWindow::Redo() {
+  CurrentSurface(FDesigner).Redo();
+}
+
+void TMainWindow::Cut() {
+  CurrentSurface(FDesigner).CutSelection();
+}
+
+void TMainWindow::Copy() {
+  CurrentSurface(FDesigner).CopySelection();
+}
+
+void TMainWindow::Paste() {
+  CurrentSurface(FDesigner).Paste();
+}
+
+void TMainWindow::AlignSelection() {
+  TDesignSurface& s = CurrentSurface(FDesigner);
+  using A = TDesignSurface::TAlign;
+  static const std::vector<std::pair<String, A>> choices{{"Left edges", A::Lefts},
+                                                         {"Right edges", A::Rights},
+                                                         {"Tops", A::Tops},
+                                                         {"Bottoms", A::Bottoms},
+                                                         {"Centres across", A::HorzCentres},
+                                                         {"Centres down", A::VertCentres},
+                                                         {"Same width", A::Widths},
+                                                         {"Same height", A::Heights}};
+  std::vector<String> names;
+  for (const auto& c : choices) names.push_back(c.first);
+  int index = 0;
+  if (!AskChoice("Align with " + s.Selection()[0]->Name(), names, index)) return;
+  s.AlignSelection(choices[static_cast<size_t>(index)].second);
+}
+
+void TMainWindow::SetGrid() {
+  String size = IntToStr(FDesigner.GridSize());
+  if (!AskFileName("Grid", "Grid size in pixels (1 for none):", size)) return;
+  FDesigner.SetGridSize(StrToInt(size));
+  SetStatus("Grid of " + size + " pixels");
 }
 
 bool TMainWindow::CloseQuery() {

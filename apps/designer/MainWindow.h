@@ -6,21 +6,27 @@
 
 #include "apps/designer/Designer.h"
 #include "vcl/controls/Buttons.h"
-#include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/window/Forms.h"
 
 namespace designer {
 
 // Asks for a file name; false when the user cancels.
 bool AskFileName(const String& Caption, const String& Prompt, String& Value);
+// Asks for one of the choices; false when the user cancels.
+bool AskChoice(const String& Caption, const std::vector<String>& Choices, int& Index);
 
 class TInspectorWindow : public vcl::TForm {
  public:
   TInspectorWindow(vcl::TComponent* AOwner, TDesigner& Designer);
   // After the selection or the documents changed.
   void SelectionChanged();
+  ~TInspectorWindow() override;
   TInspectorGrid* Grid() const { return FGrid; }
   vcl::TComboBox* ComponentList() const { return FComponents; }
+  // The page buttons: "Properties" and "Events".
+  vcl::TSpeedButton* PageButton(TInspectorModel::TPage Page) const;
+  void ShowPage(TInspectorModel::TPage Page);
 
  protected:
   void Resize() override;
@@ -29,6 +35,8 @@ class TInspectorWindow : public vcl::TForm {
   void ComponentPicked(vcl::TObject* Sender);
   TDesigner& FDesigner;
   vcl::TComboBox* FComponents = nullptr;
+  vcl::TSpeedButton* FPropertiesButton = nullptr;
+  vcl::TSpeedButton* FEventsButton = nullptr;
   TInspectorGrid* FGrid = nullptr;
   std::vector<vcl::TComponent*> FListed;
 };
@@ -46,6 +54,9 @@ class TMainWindow : public vcl::TForm {
   const std::vector<vcl::TSpeedButton*>& ComponentButtons() const { return FComponentButtons; }
   vcl::TSpeedButton* PageButton(const String& Page) const;
   void SetStatus(const String& Text);
+  // "Ombrix Designer - OrderForm *": the current document, marked while it has unsaved
+  // changes.
+  void UpdateCaption();
   vcl::TLabel* StatusLine() const { return FStatus; }
   TInspectorWindow* InspectorWindow() const { return FInspector; }
 
@@ -58,12 +69,20 @@ class TMainWindow : public vcl::TForm {
   void CloseFile();
   void LoadPackage();
   void UnloadPackage();
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+  void AlignSelection();  // asks how
+  void SetGrid();         // asks for the size
 
  protected:
   bool CloseQuery() override;
 
  private:
-  vcl::TButton* AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)());
+  vcl::TButton* AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)(),
+                           int Top = 4, int Width = 78);
   void PageClick(vcl::TObject* Sender);
   void ComponentClick(vcl::TObject* Sender);
   void ToolUsed();

@@ -1,6 +1,6 @@
 // The Ombrix form designer.
 //
-//   designer [--package PATH]... [--open FILE]...          the designer's windows
+//   designer [--package PATH]... [--open FILE]... [--grid N]   the windows
 //   designer --package PATH --open FILE --list ...          the command-line mode
 //
 // See CommandLine.h for the commands.
@@ -12,9 +12,9 @@
 #include "apps/designer/CommandLine.h"
 #include "apps/designer/Designer.h"
 #include "apps/designer/MainWindow.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Forms.h"
-#include "vcl/backend/Backend.h"
 
 using namespace vcl;
 
@@ -31,6 +31,8 @@ int RunWindows(designer::TDesigner& D, const std::vector<String>& Args) {
     try {
       if (Args[i] == "--package") {
         D.LoadPackage(Args[i + 1]);
+      } else if (Args[i] == "--grid") {
+        D.SetGridSize(StrToInt(Args[i + 1]));
       } else if (Args[i] == "--open") {
         designer::TDesignSurface& s = D.OpenDocument(Args[i + 1]);
         s.OnToolUsed = [main] {
@@ -55,9 +57,7 @@ int main(int argc, char** argv) {
   std::vector<String> args(argv + 1, argv + argc);
   for (const String& a : args) {
     if (a == "--help" || a == "-h") {
-      std::cout << "Usage: designer [--package PATH]... [--open FILE]...\n"
-                   "       designer [--package PATH] [--open FILE] [--list] "
-                   "[--set COMPONENT.PROPERTY=VALUE] [--save FILE] ...\n";
+      std::cout << designer::Usage();
       return 0;
     }
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/XSession.h"
+#include "vcl/db/SQLiteDatabase.h"
 #include "vcl/graphics/Graphics.h"
 
 namespace {
@@ -205,6 +206,75 @@ TEST_F(DemoTest, TypeACityBrowseCustomersAndClose) {
   const Rect close = ParseRect(Get("rect.close"));
   ClickAt(close.CenterX(), close.CenterY());
   EXPECT_EQ(WaitExit(), 0);
+}
+
+// The application under a Polish locale: its code page is 1250, a Polish name typed in the
+// real window lands in the database as valid UTF-8 and reads back the same.
+class PolishDemoTest : public DemoTest {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"LC_ALL", "LC_CTYPE", "OMBRIX_CODEPAGE"}) {
+      const char* v = std::getenv(n);
+      if (v) FSaved.emplace_back(n, v);
+      unsetenv(n);
+    }
+    const char* lang = std::getenv("LANG");
+    FLang = lang ? lang : "";
+    setenv("LANG", "pl_PL.UTF-8", 1);
+    DemoTest::SetUp();
+    // Only the application runs under the locale: xdotool needs one the system has.
+    Restore();
+  }
+  void Restore() {
+    for (const auto& [n, v] : FSaved) setenv(n.c_str(), v.c_str(), 1);
+    if (FLang.empty())
+      unsetenv("LANG");
+    else
+      setenv("LANG", FLang.c_str(), 1);
+    FSaved.clear();
+  }
+  std::vector<std::pair<std::string, std::string>> FSaved;
+  std::string FLang;
+};
+
+TEST_F(PolishDemoTest, APolishNameTypedInTheWindowIsStoredAsUtf8) {
+  ASSERT_TRUE(WaitStatus("codepage", "1250")) << FLast;
+  const Rect name = ParseRect(Get("rect.name"));
+  ClickAt(name.CenterX(), name.CenterY());
+  ASSERT_EQ(FX.Xdo({"key", "ctrl+a"}), 0);
+  const std::string typed =
+      "\xC5\xBB"
+      "aneta W\xC3\xB3jcik-\xC5\x81\xC4\x85ka";  // Żaneta Wójcik-Łąka
+  // A Polish keyboard, as its user has: xdotool then types the letters with AltGr. (A letter
+  // the keyboard map lacks is typed through a spare key remapped for a moment, which a busy
+  // application may read after the mapping is gone.) One character at a time, each seen
+  // before the next.
+  if (FX.OwnsServer()) {
+    ASSERT_EQ(e2e::Run({"setxkbmap", "pl"}, FX.Display()), 0) << "setxkbmap (x11-xkb-utils)";
+  }
+  std::string shown;
+  for (size_t i = 0; i < typed.size();) {
+    size_t n = 1;
+    while (i + n < typed.size() && (static_cast<unsigned char>(typed[i + n]) & 0xC0) == 0x80) ++n;
+    const std::string ch = typed.substr(i, n);
+    i += n;
+    shown += ch;
+    ASSERT_EQ(FX.Xdo({"type", ch}), 0);
+    ASSERT_TRUE(WaitStatus("customer.name", shown)) << FLast;
+  }
+  const Rect post = ParseRect(Get("rect.nav.post"));
+  ClickAt(post.CenterX(), post.CenterY());
+  ASSERT_TRUE(WaitStatus("status", "Changes saved")) << FLast;
+  EXPECT_EQ(Get("customer.name"), typed);
+  const Rect close = ParseRect(Get("rect.close"));
+  ClickAt(close.CenterX(), close.CenterY());
+  ASSERT_EQ(WaitExit(), 0);
+  // Another program reading the file sees the name in UTF-8.
+  auto db = vcl::db::SQLiteDatabase::Open((FDir / "demo.sqlite").string());
+  vcl::db::Query q(*db, "SELECT count(*) FROM customers WHERE name = ?");
+  q.Bind(1, typed);
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.ColumnInteger(0), 1);
 }
 
 // On a high-density screen each pixel of the form is a square of screen pixels, and the mouse

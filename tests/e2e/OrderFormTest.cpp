@@ -82,7 +82,8 @@ TEST_F(OrderFormTest, TheFieldsShowTheCurrentCustomerAndFollowTheNavigator) {
   EXPECT_EQ(F->NameEdit->Text(), "Bruno Costa");
   EXPECT_EQ(F->RecordLabel->Caption(), "Customer 2 of 24");
   Press(ombrix::nbLast);
-  EXPECT_EQ(F->NameEdit->Text(), "Yusuf Demir");
+  // Last by name: Cyrillic, which the default code page shows with '?'.
+  EXPECT_EQ(F->NameEdit->Text(), "????? ????????");
   EXPECT_EQ(F->StatusLabel->Caption(), "Last customer");
 }
 
@@ -202,6 +203,26 @@ TEST(SampleData, PopulationsHaveThousandsSeparators) {
   const std::pair<int64_t, const char*> cases[] = {
       {0, "0"}, {999, "999"}, {1000, "1,000"}, {82000, "82,000"}, {3645000, "3,645,000"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(demo::FormatPopulation(n), text);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the default code page the Polish customer shows with '?' for the letters 1252 lacks,
+// and a Post of another field leaves the stored name alone.
+TEST_F(OrderFormTest, ANameOutsideTheCodePageShowsWithQuestionMarksAndSurvivesAPost) {
+  ASSERT_EQ(ActiveCodePage(), 1252);
+  Press(ombrix::nbLast);
+  Press(ombrix::nbPrior);
+  Press(ombrix::nbPrior);
+  ASSERT_EQ(F->NameEdit->Text(), "?ucja Wi?niewska");
+  Retype(F->EmailEdit, "lucja@example.org");
+  Press(ombrix::nbPost);
+  auto db = db::SQLiteDatabase::Open(FDb);
+  db::Query q(*db, "SELECT name FROM customers WHERE email = 'lucja@example.org'");
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.ColumnText(0), "\xC5\x81ucja Wi\xC5\x9Bniewska");
 }
 
 }  // namespace

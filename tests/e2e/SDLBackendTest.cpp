@@ -23,41 +23,6 @@ using vcl::backend::EventKind;
 
 #ifdef OMBRIX_HAVE_SDL2
 
-TEST(SDLText, Utf8ToCp1252KeepsWhatTheCodePageHasAndDropsTheRest) {
-  struct Case {
-    const char* utf8;
-    const char* cp1252;
-  } cases[] = {
-      {"Berlin", "Berlin"},
-      {"Caf\xC3\xA9", "Caf\xE9"},                  // U+00E9
-      {"5\xE2\x82\xAC", "5\x80"},                  // euro sign
-      {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},  // curly quotes
-      {"\xC5\x92uvre \xC5\xB8", "\x8Cuvre \x9F"},  // OE ligature, Y diaeresis
-      {"a\xCE\xA9"
-       "b",
-       "ab"},                        // Greek omega: not in the code page
-      {"x\xF0\x9F\x98\x80y", "xy"},  // emoji
-      {"\xC2\x81", ""},              // C1 control of an unassigned byte
-      {"a\x80"
-       "b\xC3",
-       "ab"},                          // stray continuation, cut sequence
-      {"\xC0\xAF\xE0\x80\xAF!", "!"},  // overlong forms
-      {"\xED\xA0\x80z", "z"},          // a surrogate
-      {"\xC3"
-       "A",
-       "A"},  // broken sequence resynchronises
-  };
-  for (const Case& c : cases) EXPECT_EQ(vcl::backend::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
-}
-
-TEST(SDLText, EveryAssignedByteSurvivesTheRoundTrip) {
-  for (int b = 1; b < 256; ++b) {
-    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
-    const vcl::String s(1, static_cast<char>(b));
-    EXPECT_EQ(vcl::backend::Utf8ToCp1252(vcl::backend::Cp1252ToUtf8(s)), s) << b;
-  }
-}
-
 class SDLBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -164,16 +129,17 @@ TEST_F(SDLBackendTest, PresentShowsTheDirtyPartOfTheImage) {
   EXPECT_EQ(Shown(110, 70), 0xFF101010u);
 }
 
-TEST_F(SDLBackendTest, TypedTextArrivesAsKeysAndWindows1252Characters) {
-  // e-acute and the euro sign are in the code page, omega is not.
+TEST_F(SDLBackendTest, TypedTextArrivesAsKeysAndUnicodeCharacters) {
+  // Every character arrives in Unicode, omega too: the layer, not the backend, decides what
+  // its code page can hold.
   ASSERT_EQ(FX.XdoWhile({"type", "--delay", "30", "aB1\xC3\xA9\xE2\x82\xAC\xCE\xA9z"}, Pump()), 0);
   ASSERT_TRUE(Collect([](const std::vector<Event>& evs) {
     return std::any_of(evs.begin(), evs.end(),
                        [](const Event& e) { return e.Kind == EventKind::Char && e.Char == 'z'; });
   }));
-  std::string chars;
+  std::u32string chars;
   for (const Event& e : Of(EventKind::Char)) chars.push_back(e.Char);
-  EXPECT_EQ(chars, "aB1\xE9\x80z");
+  EXPECT_EQ(chars, U"aB1\u00E9\u20AC\u03A9z");
   std::vector<vcl::Word> downs;
   for (const Event& e : Of(EventKind::KeyDown))
     if (e.Key != vcl::VK_SHIFT) downs.push_back(e.Key);
@@ -283,9 +249,10 @@ TEST_F(SDLBackendTest, TheCloseBoxIsARequestToTheLayer) {
   EXPECT_EQ(FX.FindWindow("^Ombrix backend test$", 2000), FWindow);
 }
 
-TEST_F(SDLBackendTest, ClipboardKeepsWindows1252Text) {
-  FBackend->SetClipboardText("Caf\xE9 5\x80");
-  EXPECT_EQ(FBackend->GetClipboardText(), "Caf\xE9 5\x80");
+TEST_F(SDLBackendTest, ClipboardKeepsUnicodeText) {
+  const std::string text = "Caf\xC3\xA9 5\xE2\x82\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA \xE4\xB8\xAD";
+  FBackend->SetClipboardText(text);
+  EXPECT_EQ(FBackend->GetClipboardText(), text);
 }
 
 TEST_F(SDLBackendTest, ClockRunsInRealTimeWhileWaiting) {

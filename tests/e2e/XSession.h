@@ -191,6 +191,8 @@ class XSession {
   bool Available() const { return !FDisplay.empty(); }
   const std::string& WhyNot() const { return FWhyNot; }
   const std::string& Display() const { return FDisplay; }
+  // True when the display is this session's own server (its keyboard map may be changed).
+  bool OwnsServer() const { return FServer > 0; }
 
   // xdotool with the given arguments; its output (trimmed) when asked.
   int Xdo(std::vector<std::string> args, std::string* output = nullptr) const {

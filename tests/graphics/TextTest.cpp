@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestUtil.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/engine/CodePage.h"
 #include "vcl/engine/FontEngine.h"
 #include "vcl/graphics/Graphics.h"
 
@@ -126,9 +128,10 @@ TEST_F(TextTest, UnderlineAndStrikeOutAddInk) {
 // Byte 0x80 is the euro sign in Windows-1252: it draws as that glyph, not the box the face
 // draws for a character it lacks (byte 0x81 has no character).
 TEST_F(TextTest, Windows1252EuroIsDrawnAsTheEuroSign) {
-  EXPECT_EQ(fontengine::Cp1252ToUnicode(0x80), U'\u20AC');
-  EXPECT_EQ(fontengine::Cp1252ToUnicode(0x9F), U'\u0178');
-  EXPECT_EQ(fontengine::Cp1252ToUnicode(0xE9), U'\u00E9');
+  const codepage::CodePage cp1252(1252);
+  EXPECT_EQ(cp1252.ToUnicode(0x80), U'\u20AC');
+  EXPECT_EQ(cp1252.ToUnicode(0x9F), U'\u0178');
+  EXPECT_EQ(cp1252.ToUnicode(0xE9), U'\u00E9');
 
   const fontengine::FontHandle font = C()->Font()->EngineFont();
   EXPECT_FALSE(font->GlyphOfByte(0x80).Missing);
@@ -151,6 +154,18 @@ TEST_F(TextTest, Windows1252EuroIsDrawnAsTheEuroSign) {
                        2 + font->Metrics().Ascent - g.Top, g.Coverage.data(), g.Width, g.Rows,
                        kBlack);
   EXPECT_EQ(Picture(bmp, cell, ink), euro);
+}
+
+// Glyphs are looked up through the active code page: byte 0xC6 is Æ in 1252 and Ж in 1251,
+// and switching back finds the first one again.
+TEST_F(TextTest, BytesDrawAsTheCharactersOfTheActiveCodePage) {
+  const fontengine::FontHandle font = C()->Font()->EngineFont();
+  EXPECT_EQ(&font->GlyphOfByte(0xC6), &font->GlyphOfChar(U'\u00C6'));
+  SetCodePage(1251);
+  EXPECT_EQ(&font->GlyphOfByte(0xC6), &font->GlyphOfChar(U'\u0416'));
+  EXPECT_FALSE(font->GlyphOfByte(0xC6).Missing);
+  SetCodePage(1252);
+  EXPECT_EQ(&font->GlyphOfByte(0xC6), &font->GlyphOfChar(U'\u00C6'));
 }
 
 TEST_F(TextTest, DrawingARowAgainHitsTheGlyphCache) {

@@ -36,6 +36,16 @@ struct FocusForm {
   }
 };
 
+TEST(Focus, AShownFormsWindowTitleFollowsItsCaption) {
+  FocusForm f;
+  f.form->SetCaption("Before");
+  auto* surface = f.drv.Backend().Surface(f.drv.Backend().ActiveSurface());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->Params.Caption, "Before");
+  f.form->SetCaption("After *");
+  EXPECT_EQ(surface->Params.Caption, "After *");
+}
+
 TEST(Focus, ShowingAFormFocusesItsFirstTabStop) {
   FocusForm f;
   EXPECT_TRUE(f.a->Focused());

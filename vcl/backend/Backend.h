@@ -1,7 +1,10 @@
 // The interface between the window layer and the system it runs on.
 //
 // A backend provides top-level surfaces (one per form or popup window), a queue of input
-// events, a millisecond clock, the clipboard and the screen size. The window layer composes
+// events, a millisecond clock, the clipboard, the beep and the screen size. Text crosses this
+// interface in Unicode (captions and the clipboard in UTF-8, typed characters as code
+// points): the window layer converts it to and from the code page through the one
+// converter (vcl/engine/CodePage.h), so no backend decides what a byte means. The layer composes
 // every window of a surface into one bitmap and hands it over with Present; the backend
 // never sees child windows.
 //
@@ -14,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "vcl/core/System.h"
 #include "vcl/core/Types.h"
@@ -33,7 +37,7 @@ enum class SurfaceKind : uint8_t {
 };
 
 struct SurfaceParams {
-  String Caption;
+  std::string Caption;  // UTF-8
   int32_t X = 0;  // client area position on the screen
   int32_t Y = 0;
   int32_t Width = 0;  // client area size
@@ -57,7 +61,7 @@ enum class EventKind : uint8_t {
   None,
   KeyDown,       // Key = virtual-key code, Repeat for auto-repeat
   KeyUp,         // Key
-  Char,          // Char = the typed character (Windows-1252 byte)
+  Char,          // Char = the typed character (Unicode; control characters below 32)
   MouseMove,     // X, Y in the surface's client coordinates
   MouseDown,     // Button 0 left, 1 right, 2 middle; Clicks 1 or 2 (double click)
   MouseUp,       // Button
@@ -76,7 +80,7 @@ struct Event {
   EventKind Kind = EventKind::None;
   SurfaceId Surface = 0;
   uint16_t Key = 0;
-  char Char = 0;
+  char32_t Char = 0;
   bool Repeat = false;
   uint8_t Shift = 0;  // k* bits
   int32_t X = 0;
@@ -100,7 +104,7 @@ class Backend {
   // Client area position (screen) and size.
   virtual void SetSurfaceBounds(SurfaceId surface, int32_t x, int32_t y, int32_t width,
                                 int32_t height) = 0;
-  virtual void SetSurfaceCaption(SurfaceId surface, const String& caption) = 0;
+  virtual void SetSurfaceCaption(SurfaceId surface, const std::string& utf8) = 0;
   virtual void ActivateSurface(SurfaceId surface) = 0;
   // The surface's whole image; dirty is the part that changed since the last Present.
   virtual void Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) = 0;
@@ -119,8 +123,11 @@ class Backend {
   // Milliseconds since some fixed start.
   virtual uint64_t Now() const = 0;
 
-  virtual String GetClipboardText() = 0;
-  virtual void SetClipboardText(const String& text) = 0;
+  // The clipboard's text, UTF-8.
+  virtual std::string GetClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& utf8) = 0;
+  // The system's alert sound (MessageBeep); silent where there is none.
+  virtual void Beep() {}
   virtual TSize ScreenSize() const = 0;
   virtual TPoint CursorPos() const = 0;
 };

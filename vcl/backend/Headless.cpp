@@ -38,7 +38,7 @@ void HeadlessBackend::SetSurfaceBounds(SurfaceId surface, int32_t x, int32_t y, 
   it->second.Params.Height = height;
 }
 
-void HeadlessBackend::SetSurfaceCaption(SurfaceId surface, const String& caption) {
+void HeadlessBackend::SetSurfaceCaption(SurfaceId surface, const std::string& caption) {
   auto it = FSurfaces.find(surface);
   if (it != FSurfaces.end()) it->second.Params.Caption = caption;
 }

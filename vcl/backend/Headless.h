@@ -30,7 +30,7 @@ class HeadlessBackend : public Backend {
   void ShowSurface(SurfaceId surface, bool show, bool activate) override;
   void SetSurfaceBounds(SurfaceId surface, int32_t x, int32_t y, int32_t width,
                         int32_t height) override;
-  void SetSurfaceCaption(SurfaceId surface, const String& caption) override;
+  void SetSurfaceCaption(SurfaceId surface, const std::string& utf8) override;
   void ActivateSurface(SurfaceId surface) override;
   void Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) override;
   void SetCursor(SurfaceId surface, int cursor) override;
@@ -41,8 +41,11 @@ class HeadlessBackend : public Backend {
   bool CanWait() const override { return false; }
   uint64_t Now() const override { return FClock; }
 
-  String GetClipboardText() override { return FClipboard; }
-  void SetClipboardText(const String& text) override { FClipboard = text; }
+  std::string GetClipboardText() override { return FClipboard; }
+  void SetClipboardText(const std::string& utf8) override { FClipboard = utf8; }
+  void Beep() override { ++FBeeps; }
+  // How many times the layer beeped.
+  int BeepCount() const noexcept { return FBeeps; }
   TSize ScreenSize() const override { return FScreen; }
   TPoint CursorPos() const override { return FCursorPos; }
 
@@ -72,7 +75,8 @@ class HeadlessBackend : public Backend {
   SurfaceId FNextId = 1;
   SurfaceId FActive = 0;
   uint64_t FClock = 0;
-  String FClipboard;
+  std::string FClipboard;  // UTF-8
+  int FBeeps = 0;
   TSize FScreen{1024, 768};
   TPoint FCursorPos;
 };

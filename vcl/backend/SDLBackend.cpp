@@ -3,9 +3,9 @@
 // an exposed window is redrawn from the texture without asking the layer.
 //
 // SDL's events become the layer's: key codes become virtual-key codes, typed text becomes
-// Windows-1252 characters, and the keys for which Windows sends a character without text
-// (Backspace, Tab, Return, Escape, Ctrl+letter) send one here too, so that the layer's
-// keyboard path sees what it expects.
+// Unicode characters (the window layer converts them to its code page), and the keys for
+// which Windows sends a character without text (Backspace, Tab, Return, Escape, Ctrl+letter)
+// send one here too, so that the layer's keyboard path sees what it expects.
 #include <SDL.h>
 
 #include <algorithm>
@@ -301,8 +301,8 @@ class SDLBackend : public Backend {
     }
     if (p.TopMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const int w = std::max(1, p.Width), h = std::max(1, p.Height);
-    SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(p.Caption).c_str(), p.X * FScale,
-                                       p.Y * FScale, w * FScale, h * FScale, flags);
+    SDL_Window* win = SDL_CreateWindow(p.Caption.c_str(), p.X * FScale, p.Y * FScale, w * FScale,
+                                       h * FScale, flags);
     if (!win) throw Exception(SDLError("SDL2 backend: cannot create a window"));
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
@@ -364,8 +364,8 @@ class SDLBackend : public Backend {
     }
   }
 
-  void SetSurfaceCaption(SurfaceId id, const String& caption) override {
-    if (Surface* s = Find(id)) SDL_SetWindowTitle(s->Window, Cp1252ToUtf8(caption).c_str());
+  void SetSurfaceCaption(SurfaceId id, const std::string& utf8) override {
+    if (Surface* s = Find(id)) SDL_SetWindowTitle(s->Window, utf8.c_str());
   }
 
   void ActivateSurface(SurfaceId id) override {
@@ -452,17 +452,15 @@ class SDLBackend : public Backend {
   bool CanWait() const override { return true; }
   uint64_t Now() const override { return SDL_GetTicks64(); }
 
-  String GetClipboardText() override {
+  std::string GetClipboardText() override {
     char* text = SDL_GetClipboardText();
     if (!text) return {};
-    String result = Utf8ToCp1252(text);
+    std::string result = text;
     SDL_free(text);
     return result;
   }
 
-  void SetClipboardText(const String& text) override {
-    SDL_SetClipboardText(Cp1252ToUtf8(text).c_str());
-  }
+  void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
 
   TSize ScreenSize() const override {
     SDL_DisplayMode mode;
@@ -690,7 +688,6 @@ class SDLBackend : public Backend {
         break;
       }
       case SDL_TEXTINPUT: {
-        const String text = Utf8ToCp1252(ev.text.text);
         Event e;
         e.Kind = EventKind::Char;
         e.Surface = IdOfWindow(ev.text.windowID);
@@ -699,8 +696,10 @@ class SDLBackend : public Backend {
         // A character typed with AltGr is typed text, not an Alt accelerator: the platform
         // reports AltGr as Ctrl+Alt, which the layer types.
         if (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) e.Shift |= kCtrl | kAlt;
-        for (char c : text) {
-          if (static_cast<unsigned char>(c) < 32) continue;
+        // One event per character, in Unicode: the layer converts it to its code page (and
+        // beeps for one the code page cannot hold).
+        for (char32_t c : Utf8ToUtf32(ev.text.text)) {
+          if (c < 32) continue;
           e.Char = c;
           Push(e);
         }

@@ -26,9 +26,4 @@ bool ReadSurfacePixels(SurfaceId surface, TBitmap& image);
 // The same for the window of a top-level control (a form).
 bool ReadWindowPixels(TWinControl* window, TBitmap& image);
 
-// Text crossing the system boundary. SDL speaks UTF-8; the layer's strings are
-// Windows-1252. Characters that Windows-1252 lacks are dropped, as are malformed sequences.
-String Utf8ToCp1252(const std::string& utf8);
-std::string Cp1252ToUtf8(const String& text);
-
 }  // namespace vcl::backend

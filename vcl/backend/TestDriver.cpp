@@ -221,6 +221,10 @@ void TestDriver::KeyUp(Word key, TShiftState shift) {
 }
 
 void TestDriver::Char(char c) {
+  UnicodeChar(AnsiCharToUnicode(c));
+}
+
+void TestDriver::UnicodeChar(char32_t c) {
   Event e;
   e.Kind = EventKind::Char;
   e.Char = c;
@@ -235,7 +239,7 @@ void TestDriver::KeyPress(Word key, TShiftState shift) {
   if (CharForKey(key, shift, c)) {
     Event e;
     e.Kind = EventKind::Char;
-    e.Char = c;
+    e.Char = AnsiCharToUnicode(c);
     e.Shift = Bits(shift);
     e.Surface = SurfaceOf(nullptr);
     Push(e);
@@ -252,6 +256,10 @@ void TestDriver::TypeText(const String& text) {
     else
       Char(c);
   }
+}
+
+void TestDriver::TypeUtf8(const std::string& utf8) {
+  for (char32_t c : Utf8ToUtf32(utf8)) UnicodeChar(c);
 }
 
 // --- Mouse --------------------------------------------------------------------------------------

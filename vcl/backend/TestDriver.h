@@ -44,11 +44,17 @@ class TestDriver {
   // held from the key's down to its up.
   void KeyDown(Word key, TShiftState shift = {});
   void KeyUp(Word key, TShiftState shift = {});
+  // A typed character: a byte of the active code page (Char), or Unicode as the window
+  // system's text input delivers it (UnicodeChar; the layer converts it, and beeps for one
+  // the code page cannot hold).
   void Char(char c);
+  void UnicodeChar(char32_t c);
   void KeyPress(Word key, TShiftState shift = {});
   // Each character as the key that types it (Shift where a US keyboard needs it), or as a
   // bare Char event when no key types it.
   void TypeText(const String& text);
+  // UTF-8 text as the window system's text input delivers it: one Unicode character each.
+  void TypeUtf8(const std::string& utf8);
 
   // Mouse at client coordinates of a top-level window (the active form when null), or at a
   // point of a control's client area (the middle when no point is given).

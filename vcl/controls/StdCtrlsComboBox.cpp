@@ -617,9 +617,11 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
     case WM_CLEAR: {
       if (!HasEdit()) return;
       if (Message.Msg != WM_PASTE && FEdit.SelLength() > 0)
-        if (Message.Msg != WM_CLEAR) backend::Current().SetClipboardText(FEdit.SelText());
+        if (Message.Msg != WM_CLEAR)
+          backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
       if (Message.Msg == WM_COPY) return;
-      String ins = Message.Msg == WM_PASTE ? backend::Current().GetClipboardText() : String();
+      String ins =
+          Message.Msg == WM_PASTE ? Utf8ToAnsi(backend::Current().GetClipboardText()) : String();
       if (FEdit.ReplaceSel(ins, FMaxLength)) EditChanged();
       return;
     }
@@ -733,7 +735,7 @@ bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
     return true;
   }
   auto copy = [&]() {
-    if (FEdit.SelLength() > 0) backend::Current().SetClipboardText(FEdit.SelText());
+    if (FEdit.SelLength() > 0) backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
   };
   switch (Key) {
     case VK_DELETE:

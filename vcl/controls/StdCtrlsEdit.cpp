@@ -10,12 +10,14 @@ namespace vcl {
 
 namespace {
 
+// The clipboard holds Unicode: pasted text keeps what the code page has (best fit) and gets
+// '?' for the rest.
 String ClipboardText() {
-  return backend::Current().GetClipboardText();
+  return Utf8ToAnsi(backend::Current().GetClipboardText());
 }
 
 void SetClipboardText(const String& S) {
-  backend::Current().SetClipboardText(S);
+  backend::Current().SetClipboardText(AnsiToUtf8(S));
 }
 
 }  // namespace

@@ -787,14 +787,14 @@ std::vector<String> TStrings::ToVector() const {
 }
 
 void TStrings::LoadFromFile(const String& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
+  std::ifstream in(SystemFileName(FileName), std::ios::binary);
   if (!in) throw EStreamError("Cannot open file \"" + FileName + "\"");
   String text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   SetText(text);
 }
 
 void TStrings::SaveToFile(const String& FileName) const {
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+  std::ofstream out(SystemFileName(FileName), std::ios::binary | std::ios::trunc);
   if (!out) throw EStreamError("Cannot create file \"" + FileName + "\"");
   String text = Text();
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

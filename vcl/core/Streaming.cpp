@@ -128,6 +128,17 @@ struct TReaderState {
     throw EReadError(reason, line, Options.FileName);
   }
 
+  // The text of a string value in the active code page. A wide character (#1060, as later
+  // versions of the platform write) that the code page cannot hold is an error naming the
+  // line, not a silent '?'.
+  String TextOf(const Value& v) const {
+    const FormString& s = v.AsString();
+    if (s.IsAnsi()) return s.Ansi();
+    if (auto text = s.ExactAnsi()) return *text;
+    Fail("Text holds a character that code page " + IntToStr(ActiveCodePage()) + " cannot hold",
+         v.Line());
+  }
+
   int Line() const {
     if (Stack.empty()) return 0;
     const Frame& f = Stack.back();
@@ -289,8 +300,8 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
     }
     case tkChar: {
       Int64 n = 0;
-      if (v.Is(ValueKind::String) && v.AsString().Length() == 1 && v.AsString().IsAnsi())
-        n = static_cast<unsigned char>(v.AsString().Ansi()[0]);
+      if (v.Is(ValueKind::String) && v.AsString().Length() == 1)
+        n = static_cast<unsigned char>(TextOf(v)[0]);
       else if (v.Is(ValueKind::Integer) && v.AsInteger() >= 0 && v.AsInteger() <= 255)
         n = v.AsInteger();
       else
@@ -318,7 +329,7 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
     }
     case tkString:
       if (!v.Is(ValueKind::String)) invalid();
-      pi->SetStr(obj, v.AsString().Ansi());
+      pi->SetStr(obj, TextOf(v));
       return;
     case tkFloat:
       if (!v.Is(ValueKind::Float) && !v.Is(ValueKind::Integer)) invalid();
@@ -485,7 +496,9 @@ void TReader::ReadListEnd() {
 }
 
 String TReader::ReadString() {
-  return FState->Guard([&] { return FState->Next().AsString().Ansi(); });
+  const Value& v = FState->Next();
+  FState->Guard([&]() -> const FormString& { return v.AsString(); });
+  return FState->TextOf(v);
 }
 
 Integer TReader::ReadInteger() {
@@ -515,7 +528,7 @@ char TReader::ReadChar() {
   const Value& v = FState->Next();
   const FormString& s = FState->Guard([&]() -> const FormString& { return v.AsString(); });
   if (s.Length() != 1) FState->Fail("Character expected", v.Line());
-  return s.Ansi()[0];
+  return FState->TextOf(v)[0];
 }
 
 std::vector<String> TReader::ReadSet() {
@@ -962,7 +975,7 @@ TComponent* ReadRootFromText(const String& Text, TComponent* Owner,
 
 String ReadFormFile(const String& Path, uint64_t MaxSize) {
   try {
-    return files::ReadRegularFile(Path, MaxSize);
+    return files::ReadRegularFile(SystemFileName(Path), MaxSize);
   } catch (const files::FileError& e) {
     throw EReadError("Cannot read form file \"" + Path + "\": " + e.Reason(), 0, Path);
   }
@@ -998,7 +1011,7 @@ String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) 
 
 void WriteComponentToFile(TComponent* Root, const String& Path) {
   String text = WriteComponentToText(Root);
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(SystemFileName(Path), std::ios::binary | std::ios::trunc);
   if (!out) throw EWriteError("Cannot create file \"" + Path + "\"");
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (!out) throw EWriteError("Cannot write file \"" + Path + "\"");

@@ -1,8 +1,12 @@
 #include "vcl/core/SysUtils.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +14,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
+
+#include "vcl/engine/CodePage.h"
 
 namespace vcl {
 
@@ -65,47 +73,55 @@ String TrimRight(const String& s) {
   return s.substr(0, e);
 }
 
-char UpCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 namespace {
-char LoCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+// The active code page's case pairs by the locale's rules, one byte for one, built with ICU
+// when the code page is chosen and kept (the hot prefix tests read them per byte).
+struct CaseTables {
+  uint32_t Generation = 0;
+  std::array<unsigned char, 256> Upper{};
+  std::array<unsigned char, 256> Lower{};
+};
+
+unsigned char CaseOf(const codepage::CodePage& cp, unsigned char b, const char* locale,
+                     bool upper) {
+  const char32_t c = cp.ToUnicode(b);
+  UChar src[2] = {static_cast<UChar>(c), 0};
+  UChar dst[4];
+  UErrorCode status = U_ZERO_ERROR;
+  // The locale's full mapping (Turkish i -> İ) when it gives one character the code page has,
+  // else the simple one (Greek ή -> Ή, where the Greek rules drop the accent).
+  const int32_t n = upper ? u_strToUpper(dst, 4, src, 1, locale, &status)
+                          : u_strToLower(dst, 4, src, 1, locale, &status);
+  int to = (U_SUCCESS(status) && n == 1) ? cp.ToByte(dst[0]) : -1;
+  if (to < 0) {
+    const UChar32 simple =
+        upper ? u_toupper(static_cast<UChar32>(c)) : u_tolower(static_cast<UChar32>(c));
+    to = cp.ToByte(static_cast<char32_t>(simple));
+  }
+  return to >= 0 ? static_cast<unsigned char>(to) : b;
 }
 
-// Windows-1252 letter case pairs outside ASCII.
-unsigned char AnsiUpper(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-  switch (c) {
-    case 0x9A:
-      return 0x8A;  // š
-    case 0x9C:
-      return 0x8C;  // œ
-    case 0x9E:
-      return 0x8E;  // ž
-    case 0xFF:
-      return 0x9F;  // ÿ
-    default:
-      return c;
+const CaseTables& Cases() {
+  static std::atomic<const CaseTables*> current{nullptr};
+  static std::mutex m;
+  static std::vector<std::unique_ptr<CaseTables>> built;  // earlier tables stay valid
+  const uint32_t generation = codepage::Generation();
+  const CaseTables* t = current.load(std::memory_order_acquire);
+  if (t != nullptr && t->Generation == generation) return *t;
+  std::lock_guard<std::mutex> lock(m);
+  auto tables = std::make_unique<CaseTables>();
+  tables->Generation = generation;
+  const codepage::CodePage& cp = codepage::Active();
+  std::string locale = codepage::CharacterLocale();
+  locale = locale.substr(0, locale.find_first_of(".@"));
+  if (locale == "C" || locale == "POSIX") locale.clear();
+  for (int b = 0; b < 256; ++b) {
+    tables->Upper[b] = CaseOf(cp, static_cast<unsigned char>(b), locale.c_str(), true);
+    tables->Lower[b] = CaseOf(cp, static_cast<unsigned char>(b), locale.c_str(), false);
   }
-}
-unsigned char AnsiLower(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  switch (c) {
-    case 0x8A:
-      return 0x9A;
-    case 0x8C:
-      return 0x9C;
-    case 0x8E:
-      return 0x9E;
-    case 0x9F:
-      return 0xFF;
-    default:
-      return c;
-  }
+  built.push_back(std::move(tables));
+  current.store(built.back().get(), std::memory_order_release);
+  return *built.back();
 }
 }  // namespace
 
@@ -117,28 +133,31 @@ String UpperCase(const String& s) {
 
 String LowerCase(const String& s) {
   String r = s;
-  for (char& c : r) c = LoCase(c);
+  for (char& c : r) c = ascii::LoCase(c);
   return r;
 }
 
 String AnsiUpperCase(const String& s) {
+  const auto& upper = Cases().Upper;
   String r = s;
-  for (char& c : r) c = static_cast<char>(AnsiUpper(static_cast<unsigned char>(c)));
+  for (char& c : r) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
   return r;
 }
 
 String AnsiLowerCase(const String& s) {
+  const auto& lower = Cases().Lower;
   String r = s;
-  for (char& c : r) c = static_cast<char>(AnsiLower(static_cast<unsigned char>(c)));
+  for (char& c : r) c = static_cast<char>(lower[static_cast<unsigned char>(c)]);
   return r;
 }
 
 bool AnsiStartsText(std::string_view prefix, std::string_view text) {
   if (prefix.size() > text.size()) return false;
+  const auto& upper = Cases().Upper;
   for (size_t i = 0; i < prefix.size(); ++i) {
     unsigned char a = static_cast<unsigned char>(prefix[i]);
     unsigned char b = static_cast<unsigned char>(text[i]);
-    if (a != b && AnsiUpper(a) != AnsiUpper(b)) return false;
+    if (a != b && upper[a] != upper[b]) return false;
   }
   return true;
 }
@@ -159,30 +178,7 @@ bool SameStr(const String& a, const String& b) {
   return a == b;
 }
 
-int CompareText(const String& a, const String& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int d = static_cast<unsigned char>(UpCase(a[i])) - static_cast<unsigned char>(UpCase(b[i]));
-    if (d != 0) return d;
-  }
-  return static_cast<int>(a.size()) - static_cast<int>(b.size());
-}
-
-bool SameText(const String& a, const String& b) {
-  return a.size() == b.size() && CompareText(a, b) == 0;
-}
-
 namespace {
-
-const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char16_t AnsiCharToUnicode(unsigned char c) {
-  if (c >= 0x80 && c < 0xA0) return kCp1252High[c - 0x80];
-  return c;
-}
 
 // The ICU locale named by the environment, "" for the root order.
 std::string CollationLocale() {
@@ -251,80 +247,54 @@ bool AnsiSameText(const String& a, const String& b) {
 }
 
 std::u16string AnsiToUtf16(std::string_view s) {
-  std::u16string r;
-  r.reserve(s.size());
-  for (char c : s) r.push_back(AnsiCharToUnicode(static_cast<unsigned char>(c)));
-  return r;
+  return codepage::Active().ToUtf16(s);
 }
 
 std::string AnsiToUtf8(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (char c : s) {
-    char32_t u = AnsiCharToUnicode(static_cast<unsigned char>(c));
-    if (u < 0x80) {
-      r.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      r.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      r.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      r.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      r.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      r.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return r;
+  return codepage::Active().ToUtf8(s);
 }
 
-String Utf8ToAnsi(std::string_view utf8) {
-  String r;
-  size_t i = 0;
-  auto unicodeToAnsi = [](char32_t u) -> char {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-    for (int k = 0; k < 32; ++k)
-      if (kCp1252High[k] == u) return static_cast<char>(0x80 + k);
-    return '?';
-  };
-  while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t u = 0;
-    int extra = 0;
-    if (c < 0x80) {
-      u = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      u = c & 0x1F, extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      u = c & 0x0F, extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      u = c & 0x07, extra = 3;
-    } else {
-      r.push_back('?');
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    size_t j = 1;
-    for (; ok && j <= static_cast<size_t>(extra); ++j) {
-      if (i + j >= utf8.size()) {
-        ok = false;
-        break;
-      }
-      unsigned char cc = static_cast<unsigned char>(utf8[i + j]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      u = (u << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      r.push_back('?');
-      i += j;
-      continue;
-    }
-    r.push_back(unicodeToAnsi(u));
-    i += static_cast<size_t>(extra) + 1;
+String Utf8ToAnsi(std::string_view utf8, size_t* replaced) {
+  return codepage::Active().FromUtf8(utf8, replaced);
+}
+
+String Utf16ToAnsi(std::u16string_view utf16, size_t* replaced) {
+  return codepage::Active().FromUtf16(utf16, replaced);
+}
+
+char32_t AnsiCharToUnicode(char c) {
+  return codepage::Active().ToUnicode(static_cast<unsigned char>(c));
+}
+
+int UnicodeToAnsiChar(char32_t c) {
+  return codepage::Active().ToByte(c);
+}
+
+bool IsValidUtf8(std::string_view s) {
+  return codepage::IsValidUtf8(s);
+}
+
+std::u32string Utf8ToUtf32(std::string_view utf8) {
+  std::u32string out;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const int32_t c = codepage::NextUtf8(utf8, pos);
+    if (c >= 0) out += static_cast<char32_t>(c);
   }
-  return r;
+  return out;
+}
+
+std::string SystemFileName(const String& fileName) {
+  return AnsiToUtf8(fileName);
+}
+
+int ActiveCodePage() {
+  return codepage::Active().Number();
+}
+
+void SetCodePage(int number) {
+  if (!codepage::IsSupported(number))
+    throw EInvalidArgument(Format("Code page %d is not supported", number));
+  codepage::SetActive(number);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // Text and number conversions, formatting and the exception classes of the platform layer.
 //
-// Strings are Windows-1252 bytes. The ASCII functions (UpperCase, CompareText ...) change
-// or compare only a-z/A-Z; the Ansi functions collate through ICU in the user's locale.
+// Strings are bytes of the active code page (vcl/engine/CodePage.h: chosen from the locale,
+// Windows-1252 by default). The ASCII functions (UpperCase, CompareText, SameText ...)
+// change or compare only a-z/A-Z; the Ansi functions follow the locale's rules on the
+// Unicode form of the text (ICU).
 #pragma once
 
 #include <exception>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "vcl/core/System.h"
+#include "vcl/engine/AsciiCase.h"
 
 namespace vcl {
 
@@ -129,11 +132,13 @@ String TrimLeft(const String& s);
 String TrimRight(const String& s);
 
 // ASCII only: a-z become A-Z (UpCase, UpperCase), A-Z become a-z (LowerCase); every other
-// byte, Windows-1252 letters included, stays as it is.
-char UpCase(char c);
+// byte, the code page's letters included, stays as it is.
+using ascii::UpCase;
 String UpperCase(const String& s);
 String LowerCase(const String& s);
-// Windows-1252 letters too (a-z, the accented letters, š, œ, ž, ÿ).
+// Every letter of the code page, by the locale's case rules (LC_ALL, else LC_CTYPE, else
+// LANG: Turkish i becomes İ under 1254) applied to the Unicode form, one character for one:
+// a letter whose other case the code page lacks, or that would become two (ß), stays.
 String AnsiUpperCase(const String& s);
 String AnsiLowerCase(const String& s);
 // True when text begins with prefix, letters compared as AnsiUpperCase folds them: the
@@ -144,11 +149,11 @@ bool AnsiStartsText(std::string_view prefix, std::string_view text);
 // Comparison
 
 // Byte order (CompareStr) and ASCII case-insensitive order (CompareText): negative, 0 or
-// positive.
+// positive. SameText is the layer's one caseless comparison of names (vcl/engine/AsciiCase.h).
 int CompareStr(const String& a, const String& b);
 bool SameStr(const String& a, const String& b);
-int CompareText(const String& a, const String& b);
-bool SameText(const String& a, const String& b);
+using ascii::CompareText;
+using ascii::SameText;
 
 // Collation of the user's locale (LC_ALL, else LC_COLLATE, else LANG; ICU's root order
 // when none is set or it is "C"/"POSIX"). AnsiCompareStr tells case apart, AnsiCompareText
@@ -158,11 +163,25 @@ int AnsiCompareText(const String& a, const String& b);
 bool AnsiSameStr(const String& a, const String& b);
 bool AnsiSameText(const String& a, const String& b);
 
-// Windows-1252 <-> UTF-16 / UTF-8. Bytes that Windows-1252 leaves undefined map to the C1
-// control with the same code; a character Windows-1252 lacks becomes '?'.
+// The active code page <-> UTF-16 / UTF-8, through the one converter (vcl/engine/CodePage.h):
+// every byte has a character; a character the code page lacks becomes its best fit or '?'
+// (as does malformed UTF-8). `replaced` receives how many '?' were put in.
 std::u16string AnsiToUtf16(std::string_view s);
 std::string AnsiToUtf8(std::string_view s);
-String Utf8ToAnsi(std::string_view utf8);
+String Utf8ToAnsi(std::string_view utf8, size_t* replaced = nullptr);
+String Utf16ToAnsi(std::u16string_view utf16, size_t* replaced = nullptr);
+// The character of one byte, and the byte of one character (-1 when the code page has none).
+char32_t AnsiCharToUnicode(char c);
+int UnicodeToAnsiChar(char32_t c);
+bool IsValidUtf8(std::string_view s);
+// The code points of UTF-8 text; malformed sequences are left out.
+std::u32string Utf8ToUtf32(std::string_view utf8);
+// A file name as the operating system and SQLite take it (UTF-8), from the layer's string.
+std::string SystemFileName(const String& fileName);
+// The number of the active code page (1250 ... 1257); SetCodePage makes another active
+// (EInvalidArgument for one that is not supported). Text already held is not converted.
+int ActiveCodePage();
+void SetCodePage(int number);
 
 // ---------------------------------------------------------------------------------------------
 // Numbers

@@ -13,7 +13,8 @@
 
 namespace vcl {
 
-// Strings are 8-bit characters in Windows-1252; the length counts characters.
+// Strings are 8-bit characters of the active code page (vcl/engine/CodePage.h: from the
+// locale, Windows-1252 by default); the length counts characters.
 using String = std::string;
 
 using Integer = int32_t;

@@ -344,6 +344,10 @@ void TDataSet::SetFieldValue(int index, TFieldValue value) {
   TField* field = FFields.Fields(index);
   if (field->ReadOnly())
     DatabaseError("Field '" + field->FieldName() + "' cannot be modified", this);
+  // Writing back the value a field already holds changes nothing: Post then leaves the
+  // column alone, so that a value shown with '?' (characters outside the code page) survives
+  // a form that writes every field.
+  if (FState == dsEdit && !FChanged[index] && FBuffer[index] == value) return;
   FBuffer[index] = std::move(value);
   FChanged[index] = true;
   FModified = true;

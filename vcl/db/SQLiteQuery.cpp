@@ -43,10 +43,12 @@ void TSQLiteQuery::OpenCursor() {
   String sql = FSQL->Text();
   if (Trim(sql).empty()) DatabaseError("No SQL statement available", this);
   db::QueryResult::Params params;
-  for (const auto& [name, value] : FParams) params.emplace_back(name, db::ToValue(value));
+  for (const auto& [name, value] : FParams)
+    params.emplace_back(AnsiToUtf8(name), db::ToValue(value));
   Guard([&] {
+    // SQLite takes the statement, its literals and names included, in UTF-8.
     const db::QueryLimits limits{FLimits.MaxRows, FLimits.MaxMilliseconds, FLimits.MaxTempBytes};
-    FResult = std::make_unique<db::QueryResult>(FDatabase, sql, params, limits);
+    FResult = std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params, limits);
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                  std::vector<std::string>{});
   });

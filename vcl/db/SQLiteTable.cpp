@@ -68,7 +68,7 @@ TSQLiteDataSet::~TSQLiteDataSet() {
 
 void TSQLiteDataSet::Fail(const std::exception& e) const {
   auto* sqlite = dynamic_cast<const db::SQLiteError*>(&e);
-  String message = e.what();
+  String message = Utf8ToAnsi(e.what());  // SQLite's messages are UTF-8
   if (!Name().empty()) message = Name() + ": " + message;
   throw ESQLiteError(message, sqlite ? sqlite->Code() : 0);
 }
@@ -90,8 +90,9 @@ void TSQLiteDataSet::SetBusyTimeout(int milliseconds) {
 void TSQLiteDataSet::InternalOpen() {
   if (FDatabaseName.empty()) DatabaseError("No database name given", this);
   // A missing file is an error, not a new empty database.
-  FDatabase =
-      Guard([&] { return db::SQLiteDatabase::Open(FDatabaseName, IsFileName(FDatabaseName)); });
+  FDatabase = Guard([&] {
+    return db::SQLiteDatabase::Open(SystemFileName(FDatabaseName), IsFileName(FDatabaseName));
+  });
   FDatabase->SetBusyTimeout(FBusyTimeout);
   OpenCursor();
   DefineFieldsFromCursor();
@@ -107,7 +108,7 @@ void TSQLiteDataSet::DefineFieldsFromCursor() {
   std::vector<TFieldDef> defs;
   for (const db::ColumnDef& c : FCursor->Source().columns) {
     TFieldDef d;
-    d.Name = c.label;
+    d.Name = Utf8ToAnsi(c.label);
     d.DataType = FieldTypeOf(c.declType);
     d.ReadOnly = c.generated;
     d.Required = c.notNull;
@@ -138,14 +139,21 @@ bool TSQLiteDataSet::InternalHasRecord() {
 
 void TSQLiteDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
   const db::Row& row = FCursor->Current();
-  for (size_t i = 0; i < values.size() && i < row.size(); ++i) values[i] = FromValue(row[i]);
+  FRepair.assign(values.size(), false);
+  for (size_t i = 0; i < values.size() && i < row.size(); ++i) {
+    bool invalidUtf8 = false;
+    values[i] = FromValue(row[i], &invalidUtf8);
+    FRepair[i] = invalidUtf8;
+  }
 }
 
 void TSQLiteDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
                                   const std::vector<bool>& changed) {
   db::KeysetCursor::Assignment assignment;
   for (size_t i = 0; i < values.size(); ++i) {
-    if (changed[i]) assignment.emplace_back(static_cast<int>(i), ToValue(values[i]));
+    // Text an earlier version stored in the code page goes back as UTF-8 with the row.
+    const bool repair = !inserting && i < FRepair.size() && FRepair[i];
+    if (changed[i] || repair) assignment.emplace_back(static_cast<int>(i), ToValue(values[i]));
   }
   Guard([&] {
     if (inserting) {
@@ -229,11 +237,11 @@ void TSQLiteTable::OpenCursor() {
     size_t end = FIndexFieldNames.find(';', start);
     if (end == String::npos) end = FIndexFieldNames.size();
     String name = Trim(FIndexFieldNames.substr(start, end - start));
-    if (!name.empty()) order.push_back(name);
+    if (!name.empty()) order.push_back(AnsiToUtf8(name));
     start = end + 1;
   }
   Guard([&] {
-    db::SourceInfo info = db::DescribeSource(*FDatabase, FTableName);
+    db::SourceInfo info = db::DescribeSource(*FDatabase, AnsiToUtf8(FTableName));
     if (!db::KeysetCursor::HasKey(info, order)) {
       // Without a key its rows cannot be found again: read a copy.
       FResult = std::make_unique<db::QueryResult>(

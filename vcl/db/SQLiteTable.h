@@ -95,6 +95,7 @@ class TSQLiteDataSet : public TDataSet {
   // without key).
   std::unique_ptr<db::QueryResult> FResult;
   std::unique_ptr<db::KeysetCursor> FCursor;
+  std::vector<bool> FRepair;  // fields of the current row read from invalid UTF-8
 
  private:
   String FDatabaseName;

@@ -1,5 +1,7 @@
 #include "vcl/engine/FontEngine.h"
 
+#include "vcl/engine/CodePage.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -18,12 +20,6 @@
 namespace vcl::fontengine {
 
 namespace {
-
-// Windows-1252 0x80..0x9F; the five undefined bytes keep their C1 value.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Pixel sizes outside this range are clamped: a corrupt form file must not
 // ask for glyph bitmaps of gigabytes.
@@ -179,8 +175,15 @@ class CachedFont : public SizedFont {
   const FontMetrics& Metrics() const override { return metrics_; }
 
   const Glyph& GlyphOfByte(uint8_t b) const override {
+    const uint32_t generation = codepage::Generation();
+    if (byteGeneration_.load(std::memory_order_acquire) != generation) {
+      // Another code page: its bytes stand for other characters.
+      std::lock_guard<std::recursive_mutex> lock(EngineMutex());
+      for (auto& g : byteGlyphs_) g.store(nullptr, std::memory_order_relaxed);
+      byteGeneration_.store(generation, std::memory_order_release);
+    }
     if (const Glyph* g = byteGlyphs_[b].load(std::memory_order_acquire)) return *g;
-    const Glyph& g = GlyphOfChar(Cp1252ToUnicode(b));
+    const Glyph& g = GlyphOfChar(codepage::Active().ToUnicode(b));
     byteGlyphs_[b].store(&g, std::memory_order_release);
     return g;
   }
@@ -208,6 +211,7 @@ class CachedFont : public SizedFont {
 
  private:
   mutable std::array<std::atomic<const Glyph*>, 256> byteGlyphs_{};
+  mutable std::atomic<uint32_t> byteGeneration_{0};
   // Node-based: references to values survive rehashing.
   mutable std::unordered_map<char32_t, Glyph> glyphs_;
 };
@@ -399,11 +403,6 @@ int32_t SizedFont::TextWidth(std::string_view text) const {
   int32_t w = 0;
   for (char ch : text) w += GlyphOfByte(static_cast<uint8_t>(ch)).Advance;
   return w;
-}
-
-char32_t Cp1252ToUnicode(uint8_t b) {
-  if (b >= 0x80 && b <= 0x9F) return kCp1252High[b - 0x80];
-  return b;
 }
 
 uint64_t RasterizeCount() {

@@ -3,12 +3,12 @@
 // them per face, pixel size and style, so that drawing a row of text
 // rasterises each character once.
 //
-// Strings are Windows-1252 bytes; each byte is drawn as the Unicode character
-// that code page assigns to it (0x80 is the euro sign). Bytes the code page
-// leaves undefined map to the C1 control of the same value, as the platform's
-// conversion does, and draw as the face's missing-glyph box.
+// Strings are bytes of the active code page; each byte is drawn as the Unicode
+// character the one converter (vcl/engine/CodePage.h) gives it (0x80 is the euro
+// sign in 1250, 1252 ...). Bytes a code page leaves undefined map to the C1
+// control of the same value and draw as the face's missing-glyph box.
 //
-// Depends only on the standard library, FreeType and fontconfig. All entry
+// Depends only on the standard library, FreeType, fontconfig and CodePage. All entry
 // points are safe to call from any thread; glyphs and metrics returned by
 // reference stay valid for the life of the SizedFont that produced them.
 #pragma once
@@ -84,7 +84,7 @@ class SizedFont {
  public:
   virtual ~SizedFont() = default;
   virtual const FontMetrics& Metrics() const = 0;
-  // The glyph of Windows-1252 byte b.
+  // The glyph of byte b of the active code page (vcl/engine/CodePage.h).
   virtual const Glyph& GlyphOfByte(uint8_t b) const = 0;
   virtual const Glyph& GlyphOfChar(char32_t c) const = 0;
   // Sum of the advances of the bytes of text (no kerning, as the platform's
@@ -99,9 +99,6 @@ using FontHandle = std::shared_ptr<const SizedFont>;
 // face can be loaded at all, the result draws nothing and measures with
 // metrics derived from the size alone.
 FontHandle Acquire(const FontRequest& request);
-
-// Unicode character of a Windows-1252 byte.
-char32_t Cp1252ToUnicode(uint8_t b);
 
 // Diagnostics: number of glyphs rasterised since start-up (cache misses).
 uint64_t RasterizeCount();

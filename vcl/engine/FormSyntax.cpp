@@ -1,5 +1,8 @@
 #include "vcl/engine/FormSyntax.h"
 
+#include "vcl/engine/AsciiCase.h"
+#include "vcl/engine/CodePage.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,12 +15,6 @@
 namespace vcl::form {
 
 namespace {
-
-// Windows-1252 0x80..0x9F; 0 where the code page leaves a hole.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Line length of the printed form: string pieces and binary lines.
 constexpr std::size_t kStringPiece = 64;
@@ -39,80 +36,17 @@ int HexDigit(unsigned char c) {
   return -1;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-    if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-    if (x != y) return false;
-  }
-  return true;
-}
+using ascii::SameText;
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at s[pos]; advances pos. Returns U+FFFD for a
-// malformed sequence (consuming one byte).
-char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  int len = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07;
-  } else {
-    ++pos;
-    return 0xFFFD;
-  }
-  if (pos + len > s.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  for (int i = 1; i < len; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++pos;
-    return 0xFFFD;
-  }
-  pos += len;
-  return cp;
-}
-
-// Appends a decoded character with the FormString rule: up to U+00FF a byte
-// code, above that UTF-16 units.
-void AppendCodePoint(std::u16string& codes, char32_t cp) {
-  if (cp == 0xFFFD) {
-    codes += u'?';
+// The code of a character decoded from a UTF-8 file, with the FormString rule: up to U+00FF
+// the active code page's byte for it, above as UTF-16 units. -1 for a character up to
+// U+00FF that the code page lacks (it has no code).
+int AppendDecoded(std::u16string& codes, int32_t cp) {
+  if (cp < 0) cp = '?';
+  if (cp <= 0xFF) {
+    const int b = codepage::Active().ToByte(static_cast<char32_t>(cp));
+    if (b < 0) return -1;
+    codes += static_cast<char16_t>(b);
   } else if (cp < 0x10000) {
     codes += static_cast<char16_t>(cp);
   } else {
@@ -120,6 +54,25 @@ void AppendCodePoint(std::u16string& codes, char32_t cp) {
     codes += static_cast<char16_t>(0xD800 + (cp >> 10));
     codes += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
   }
+  return 0;
+}
+
+// U+ notation of a code point: 4 hex digits at least.
+std::string Hex4(int32_t cp) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+    out += kDigits[(cp >> shift) & 15];
+  return out;
+}
+
+// The wide character starting at codes[i] (a surrogate pair counts as one), advancing i.
+char32_t NextWide(const std::u16string& codes, std::size_t& i) {
+  const char16_t c = codes[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < codes.size() && codes[i] >= 0xDC00 && codes[i] <= 0xDFFF)
+    return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (codes[i++] - 0xDC00);
+  if (c >= 0xD800 && c <= 0xDFFF) return 0xFFFD;
+  return c;
 }
 
 void RequireName(std::string_view name, bool allowDots, const char* what) {
@@ -159,7 +112,8 @@ FormString FormString::FromAnsi(std::string_view bytes) {
 FormString FormString::FromUtf8(std::string_view utf8) {
   std::u16string codes;
   codes.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) AppendCodePoint(codes, DecodeUtf8(utf8, pos));
+  for (std::size_t pos = 0; pos < utf8.size();)
+    if (AppendDecoded(codes, codepage::NextUtf8(utf8, pos)) < 0) codes += u'?';
   return FormString(std::move(codes));
 }
 
@@ -169,40 +123,40 @@ bool FormString::IsAnsi() const noexcept {
   return true;
 }
 
-std::string FormString::Ansi() const {
+std::optional<std::string> FormString::ConvertAnsi(bool exact) const {
   std::string out;
   out.reserve(Codes_.size());
-  for (char16_t c : Codes_) {
-    if (c <= 0xFF) {
-      out += static_cast<char>(c);
+  const codepage::CodePage& cp = codepage::Active();
+  for (std::size_t i = 0; i < Codes_.size();) {
+    if (Codes_[i] <= 0xFF) {
+      out += static_cast<char>(Codes_[i++]);
       continue;
     }
-    char b = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kCp1252High[i] == c) b = static_cast<char>(0x80 + i);
-    out += b;
+    const char32_t c = NextWide(Codes_, i);
+    const int b = exact ? cp.ToByte(c) : cp.BestFitByte(c);
+    if (b < 0 && exact) return std::nullopt;
+    out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
+}
+
+std::string FormString::Ansi() const {
+  return *ConvertAnsi(false);
+}
+
+std::optional<std::string> FormString::ExactAnsi() const {
+  return ConvertAnsi(true);
 }
 
 std::string FormString::Utf8() const {
   std::string out;
   out.reserve(Codes_.size());
-  for (std::size_t i = 0; i < Codes_.size(); ++i) {
-    const char16_t c = Codes_[i];
-    if (c >= 0x80 && c <= 0x9F) {
-      // The code page's holes keep their C1 control meaning.
-      const char16_t u = kCp1252High[c - 0x80];
-      AppendUtf8(out, u ? u : c);
-    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Codes_.size() && Codes_[i + 1] >= 0xDC00 &&
-               Codes_[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (Codes_[i + 1] - 0xDC00));
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      AppendUtf8(out, 0xFFFD);
-    } else {
-      AppendUtf8(out, c);
-    }
+  const codepage::CodePage& cp = codepage::Active();
+  for (std::size_t i = 0; i < Codes_.size();) {
+    if (Codes_[i] <= 0xFF)
+      codepage::AppendUtf8(out, cp.ToUnicode(static_cast<uint8_t>(Codes_[i++])));
+    else
+      codepage::AppendUtf8(out, NextWide(Codes_, i));
   }
   return out;
 }
@@ -858,7 +812,11 @@ class Parser {
         codes += u'\'';
         Pos_ += 2;
       } else if (c >= 0x80 && Utf8_) {
-        AppendCodePoint(codes, DecodeUtf8(Src_, Pos_));
+        const int32_t cp = codepage::NextUtf8(Src_, Pos_);
+        if (AppendDecoded(codes, cp) < 0)
+          Fail("Character U+" + Hex4(cp) + " has no byte in code page " +
+                   std::to_string(codepage::Active().Number()),
+               Line_);
       } else {
         codes += static_cast<char16_t>(c);
         ++Pos_;

@@ -51,21 +51,24 @@ inline constexpr int kMaxNesting = 1000;
 
 // A string value as a sequence of character codes.
 //
-// Codes 0..255 are Windows-1252 bytes (what `#233` or a quoted byte of a
-// Windows-1252 file means). Codes above 255 are UTF-16 code units of wide
-// characters (`#1060`), kept as they are so that printing reproduces them.
+// Codes 0..255 are bytes of the active code page (vcl/engine/CodePage.h): what
+// `#233` or a quoted byte of a file in the writer's code page means. Codes
+// above 255 are UTF-16 code units of wide characters (`#1060`, as later
+// versions of the platform write them), kept as they are so that printing
+// reproduces them; they are converted to the code page when the text is taken.
 // A file that starts with a UTF-8 byte-order mark has its quoted text decoded
-// from UTF-8: a character up to U+00FF becomes that byte code, anything above
-// becomes UTF-16 units (so the C1 controls U+0080..U+009F, which no form
-// writes, would read as the Windows-1252 characters of those bytes).
+// from UTF-8: a character up to U+00FF becomes the code page's byte for it,
+// one above becomes UTF-16 units, and one up to U+00FF that the code page
+// lacks (a C1 control, or À in 1250) is a syntax error: it has no code.
 class FormString {
  public:
   FormString() = default;
   explicit FormString(std::u16string codes) : Codes_(std::move(codes)) {}
 
-  // Each byte becomes one code (Windows-1252).
+  // Each byte becomes one code (a byte of the code page).
   static FormString FromAnsi(std::string_view bytes);
-  // Decodes UTF-8 (invalid sequences become '?') with the rule above.
+  // Decodes UTF-8 with the rule above; invalid sequences, and characters that have no
+  // code, become '?'.
   static FormString FromUtf8(std::string_view utf8);
 
   const std::u16string& Codes() const noexcept { return Codes_; }
@@ -73,16 +76,20 @@ class FormString {
   bool Empty() const noexcept { return Codes_.empty(); }
   // True when every code is a byte, i.e. Ansi() loses nothing.
   bool IsAnsi() const noexcept;
-  // Windows-1252 bytes: byte codes as they are, a wide character that
-  // Windows-1252 has (U+20AC -> 0x80 ...) as its byte, any other as '?'.
+  // Bytes of the active code page: byte codes as they are, a wide character
+  // as its byte (U+20AC -> 0x80 in 1252) or best fit, any other as '?'.
   std::string Ansi() const;
-  // UTF-8 text, byte codes read as Windows-1252.
+  // The same, but nullopt when a wide character has no byte in the code page.
+  std::optional<std::string> ExactAnsi() const;
+  // UTF-8 text, byte codes read in the active code page.
   std::string Utf8() const;
 
   void Append(char16_t code) { Codes_.push_back(code); }
   friend bool operator==(const FormString&, const FormString&) = default;
 
  private:
+  std::optional<std::string> ConvertAnsi(bool exact) const;
+
   std::u16string Codes_;
 };
 

@@ -122,15 +122,6 @@ constexpr NamedCharset kCharsetNames[] = {
     {"OEM_CHARSET", 255},
 };
 
-bool SameText(const char* a, const String& b) {
-  size_t i = 0;
-  for (; a[i] && i < b.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return a[i] == 0 && i == b.size();
-}
-
 // number * numerator / denominator, rounded half away from zero.
 int32_t MulDivRound(int32_t number, int32_t numerator, int32_t denominator) {
   if (denominator == 0) return -1;
@@ -1138,7 +1129,7 @@ void TBitmap::LoadFromMemory(const uint8_t* data, size_t size) {
 void TBitmap::LoadFromFile(const String& FileName) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = imagecodec::ReadFile(FileName);
+    bytes = imagecodec::ReadFile(SystemFileName(FileName));
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }
@@ -1184,7 +1175,7 @@ void TBitmap::SaveToFile(const String& FileName) const {
       imagecodec::FormatOfFileName(FileName) == imagecodec::Format::Png ? SaveToPngMemory()
                                                                         : SaveToBmpMemory();
   try {
-    imagecodec::WriteFile(FileName, bytes);
+    imagecodec::WriteFile(SystemFileName(FileName), bytes);
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }
@@ -1298,7 +1289,7 @@ void TIcon::LoadFromMemory(const uint8_t* data, size_t size) {
 void TIcon::LoadFromFile(const String& FileName) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = imagecodec::ReadFile(FileName);
+    bytes = imagecodec::ReadFile(SystemFileName(FileName));
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }
@@ -1308,7 +1299,7 @@ void TIcon::LoadFromFile(const String& FileName) {
 void TIcon::SaveToFile(const String& FileName) const {
   if (FData.empty()) throw EInvalidGraphic("cannot save an empty icon");
   try {
-    imagecodec::WriteFile(FileName, FData);
+    imagecodec::WriteFile(SystemFileName(FileName), FData);
   } catch (const imagecodec::CodecError& e) {
     throw EInvalidGraphic(e.what());
   }

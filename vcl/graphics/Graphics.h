@@ -3,7 +3,7 @@
 // A TCanvas draws on a 32-bit TBitmap with integer coordinates and no
 // anti-aliasing: rectangles are half-open (right and bottom edges excluded),
 // lines leave out their end point, text is rendered 1-bit through FreeType
-// (see vcl/engine/FontEngine.h). Strings are Windows-1252 bytes.
+// (see vcl/engine/FontEngine.h). Strings are bytes of the active code page.
 //
 // Coordinates: a canvas has an origin and a clip rectangle, both in device
 // (bitmap) pixels. Drawing calls take logical coordinates; logical (0, 0)

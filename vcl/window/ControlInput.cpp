@@ -84,7 +84,14 @@ void RouteChar(const backend::Event& e) {
   TControlRef ref(target);
   const bool alt = (e.Shift & backend::kAlt) && !(e.Shift & backend::kCtrl);
   const int32_t data = KeyData(alt, false, false);
-  const Word ch = static_cast<Word>(static_cast<unsigned char>(e.Char));
+  // The code page's byte for the typed character; one it cannot hold is refused with a beep
+  // rather than dropped without a sign.
+  const int byte = UnicodeToAnsiChar(e.Char);
+  if (byte < 0) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  const Word ch = static_cast<Word>(byte);
   if (alt) {
     // Alt with a character: an accelerator of the form's controls.
     TCustomForm* form = GetParentForm(target);

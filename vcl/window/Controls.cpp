@@ -324,6 +324,10 @@ void TControl::DefaultHandler(TMessage& Message) {
       const char* text = reinterpret_cast<const char*>(Message.LParam);
       FText = text ? text : "";
       Message.Result = 1;
+      // A top-level window's text is its title in the window system.
+      if (auto* w = dynamic_cast<TWinControl*>(this))
+        if (auto* t = WM().TopLevelOf(w))
+          backend::Current().SetSurfaceCaption(t->Surface, AnsiToUtf8(FText));
       break;
     }
     default:

@@ -319,6 +319,12 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
   inherited::CMVisibleChanged(Message);
 }
 
+void TCustomForm::CMTextChanged(TMessage& Message) {
+  inherited::CMTextChanged(Message);
+  auto& wm = WM();
+  if (auto* t = wm.TopLevelOf(this)) wm.Backend().SetSurfaceCaption(t->Surface, Text());
+}
+
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
   auto& wm = WM();
   TControlRef self(this);

@@ -152,7 +152,7 @@ void WindowManager::CreateTopLevel(TWinControl* w, const TCreateParams& params) 
   TRect in = w->NonClientInsets();
   TRect cr = w->ClientRect();
   backend::SurfaceParams sp;
-  sp.Caption = params.Caption;
+  sp.Caption = AnsiToUtf8(params.Caption);
   sp.X = w->Left() + in.Left;
   sp.Y = w->Top() + in.Top;
   sp.Width = cr.Width();

@@ -396,7 +396,12 @@ int MessageBox(HWND /*owner*/, const String& text, const String& caption, UINT f
 }
 
 bool MessageBeep(UINT /*type*/) {
+  backend::Current().Beep();
   return true;
+}
+
+UINT GetACP() {
+  return static_cast<UINT>(ActiveCodePage());
 }
 
 HDC GetDC(HWND hwnd) {

@@ -407,6 +407,8 @@ int GetSystemMetrics(int index);
 // The message box of the application (Application->MessageBox), owner window ignored.
 int MessageBox(HWND owner, const String& text, const String& caption, UINT flags);
 bool MessageBeep(UINT type);
+// The code page of the layer's strings (1250 ... 1257), as SysUtils' ActiveCodePage.
+UINT GetACP();
 
 // --- Device contexts ----------------------------------------------------------------------------
 

@@ -29,6 +29,7 @@ class DesignerTest : public ::testing::Test {
     PackageRegistration::Get();
     d = std::make_unique<TDesigner>();
     surface = &d->NewDocument(TRootKind::Form, "Form1");
+    surface->SetSnapToGrid(false);  // placed where clicked; the grid has tests of its own
     form = surface->Document().Form();
     form->SetBounds(0, 0, 480, 360);
     form->Show();

@@ -129,6 +129,20 @@ TEST_F(InspectorWindowTest, TheEllipsisButtonCallsTheEditorsEdit) {
   EXPECT_EQ(Application->MessageBoxLog()[0].Caption, "TQomboBox version 1.0.0");
 }
 
+TEST_F(InspectorWindowTest, CtrlReturnRunsTheEllipsisButtonsEditor) {
+  surface->Select(qombo);
+  ClickRow(Row("About"));
+  drv.AnswerMessageBoxes({IDOK});
+  Application->ClearMessageBoxLog();
+  drv.KeyPress(VK_RETURN, {ssCtrl});
+  ASSERT_EQ(Application->MessageBoxLog().size(), 1u);
+  EXPECT_EQ(Application->MessageBoxLog()[0].Caption, "TQomboBox version 1.0.0");
+  // An entry without a dialog: nothing.
+  ClickRow(Row("MinLengthComplete"));
+  drv.KeyPress(VK_RETURN, {ssCtrl});
+  EXPECT_EQ(Application->MessageBoxLog().size(), 1u);
+}
+
 TEST_F(InspectorWindowTest, TheDropDownShowsTheSortedListAndTakesThePick) {
   surface->Select(nav);
   const int row = Row("DataSet");
@@ -168,6 +182,91 @@ TEST_F(InspectorWindowTest, TheComponentListFollowsAndChangesTheSelection) {
   list->SetItemIndex(0);
   list->OnChange(list);
   EXPECT_EQ(Selected(), (std::vector<TComponent*>{form}));
+}
+
+bool Alphabetical(const std::vector<String>& Names) {
+  return std::is_sorted(Names.begin(), Names.end(),
+                        [](const String& a, const String& b) { return AnsiCompareText(a, b) < 0; });
+}
+
+TEST_F(Inspector, PropertiesAndEventsArePagesOfTheirOwnInAlphabeticalOrder) {
+  surface->Select(qombo);
+  using TPage = designer::TInspectorModel::TPage;
+  auto& model = d->Inspector();
+  auto isEvent = [](const String& n) { return n.rfind("On", 0) == 0; };
+  const auto all = RowNames();
+  EXPECT_TRUE(Alphabetical(all));
+  model.SetPage(TPage::Properties);
+  const auto properties = RowNames();
+  model.SetPage(TPage::Events);
+  const auto events = RowNames();
+  model.SetPage(TPage::All);
+  EXPECT_TRUE(Alphabetical(properties));
+  EXPECT_TRUE(Alphabetical(events));
+  EXPECT_EQ(properties.size() + events.size(), all.size());
+  EXPECT_TRUE(std::none_of(properties.begin(), properties.end(), isEvent));
+  EXPECT_TRUE(std::all_of(events.begin(), events.end(), isEvent));
+  for (const char* name : {"About", "Items", "MinLengthComplete", "Name"})
+    EXPECT_EQ(std::count(properties.begin(), properties.end(), name), 1) << name;
+  for (const char* name : {"OnChange", "OnComplete", "OnEnter"})
+    EXPECT_EQ(std::count(events.begin(), events.end(), name), 1) << name;
+  EXPECT_EQ(model.Rows().size(), all.size());
+}
+
+TEST_F(InspectorWindowTest, ThePageButtonsSwitchBetweenPropertiesAndEvents) {
+  surface->Select(qombo);
+  EXPECT_GE(Row("About"), 0);
+  EXPECT_LT(Row("OnChange"), 0);
+  drv.Click(window->PageButton(designer::TInspectorModel::TPage::Events));
+  EXPECT_GE(Row("OnChange"), 0);
+  EXPECT_LT(Row("About"), 0);
+  EXPECT_EQ(grid->SelectedRow(), 0);
+  // A handler is chosen on the events page as on any other.
+  ClickRow(Row("OnChange"));
+  grid->ValueEdit()->SelectAll();
+  drv.TypeText("QomboChange");
+  drv.KeyPress(VK_RETURN);
+  EXPECT_EQ(surface->Document().HandlerName(qombo, "OnChange"), "QomboChange");
+  drv.Click(window->PageButton(designer::TInspectorModel::TPage::Properties));
+  EXPECT_GE(Row("About"), 0);
+}
+
+TEST_F(InspectorWindowTest, TheGridScrollsByBarWheelAndKeys) {
+  window->SetClientHeight(300);
+  surface->Select(nav);
+  const int rows = static_cast<int>(d->Inspector().Rows().size());
+  const int visible = grid->VisibleRows();
+  ASSERT_GT(rows, visible + 3) << "the window shows every row: nothing to scroll";
+  const auto& bar = grid->ScrollBar(SB_VERT);
+  EXPECT_TRUE(bar.Shown);
+  EXPECT_EQ(bar.Info.nMax, rows - 1);
+  EXPECT_EQ(static_cast<int>(bar.Info.nPage), visible);
+  // The bar's lower arrow, then the track below the thumb.
+  drv.Click(grid, grid->ClientWidth() + 4, grid->ClientHeight() - 4);
+  EXPECT_EQ(grid->TopRow(), 1);
+  EXPECT_EQ(grid->ScrollBar(SB_VERT).Info.nPos, 1);
+  drv.Click(grid, grid->ClientWidth() + 4, grid->ClientHeight() - 30);
+  EXPECT_EQ(grid->TopRow(), std::min(1 + visible, rows - visible));
+  // The wheel (it goes to the focused value field): three rows a notch.
+  ClickRow(0);
+  drv.Wheel(grid->Left() + 40, grid->Top() + 40, -120, {}, window);
+  EXPECT_EQ(grid->TopRow(), 3);
+  drv.Wheel(grid->Left() + 40, grid->Top() + 40, 120, {}, window);
+  EXPECT_EQ(grid->TopRow(), 0);
+  // The keys go from row to row, and the rows follow the selection into sight.
+  drv.KeyPress(VK_DOWN);
+  EXPECT_EQ(grid->SelectedRow(), 1);
+  drv.KeyPress(VK_UP);
+  drv.KeyPress(VK_UP);
+  EXPECT_EQ(grid->SelectedRow(), 0);
+  for (int i = 0; i < visible; ++i) drv.KeyPress(VK_DOWN);
+  EXPECT_EQ(grid->SelectedRow(), visible);
+  EXPECT_EQ(grid->TopRow(), 1);
+  drv.KeyPress(VK_NEXT);
+  EXPECT_EQ(grid->SelectedRow(), std::min(2 * visible, rows - 1));
+  EXPECT_EQ(grid->TopRow(), grid->SelectedRow() - visible + 1);
+  EXPECT_EQ(grid->ValueEdit()->Text(),
+            d->Inspector().Rows()[static_cast<size_t>(grid->SelectedRow())].Value);
 }
 
 }  // namespace

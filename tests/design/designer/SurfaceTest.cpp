@@ -135,12 +135,29 @@ TEST_F(DesignerTest, ABandOnTheFormSelectsWhatItTouches) {
 
 TEST_F(DesignerTest, KeysMoveSizeAndDelete) {
   auto* button = Placed<TButton>(40, 50);
+  // Ctrl moves by one pixel, on the grid too; a plain arrow goes to the next grid line.
+  surface->SetSnapToGrid(true);
   drv.KeyPress(VK_RIGHT, {ssCtrl});
+  drv.KeyPress(VK_DOWN, {ssCtrl});
+  EXPECT_EQ(button->Left(), 41);
+  EXPECT_EQ(button->Top(), 51);
+  drv.KeyPress(VK_RIGHT);
   drv.KeyPress(VK_DOWN);
   EXPECT_EQ(button->Left(), 48);
-  EXPECT_EQ(button->Top(), 51);
+  EXPECT_EQ(button->Top(), 56);
+  drv.KeyPress(VK_LEFT);
+  drv.KeyPress(VK_UP);
+  EXPECT_EQ(button->Left(), 40);
+  EXPECT_EQ(button->Top(), 48);
+  surface->SetSnapToGrid(false);
+  drv.KeyPress(VK_RIGHT);
+  drv.KeyPress(VK_DOWN);
+  EXPECT_EQ(button->Left(), 41);
+  EXPECT_EQ(button->Top(), 49);
   drv.KeyPress(VK_RIGHT, {ssShift});
+  drv.KeyPress(VK_DOWN, {ssShift});
   EXPECT_EQ(button->Width(), 76);
+  EXPECT_EQ(button->Height(), 26);
   drv.KeyPress(VK_DELETE);
   EXPECT_EQ(form->FindComponent("Button1"), nullptr);
   EXPECT_EQ(Selected(), (std::vector<TComponent*>{form}));

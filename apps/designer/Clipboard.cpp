@@ -1,0 +1,132 @@
+#include "apps/designer/Clipboard.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "vcl/core/TypInfo.h"
+#include "vcl/design/DsgnIntf.h"
+#include "vcl/window/Controls.h"
+
+namespace designer {
+
+using namespace vcl;
+
+namespace {
+
+const form::ObjectNode* FindNode(const form::ObjectNode& Node, const String& Name) {
+  for (const form::ObjectNode& child : Node.Children) {
+    if (SameText(child.Name, Name)) return &child;
+    if (const form::ObjectNode* inner = FindNode(child, Name)) return inner;
+  }
+  return nullptr;
+}
+
+bool OnSomePalettePage(const TClassInfo* Class) {
+  for (const TPalettePage& page : PalettePages())
+    for (TClass c : page.Classes)
+      if (c == Class) return true;
+  return false;
+}
+
+void NamesOf(const form::ObjectNode& Node, std::vector<String>& Names) {
+  Names.push_back(Node.Name);
+  for (const form::ObjectNode& child : Node.Children) NamesOf(child, Names);
+}
+
+std::vector<String> NamesOf(const form::ObjectNode& Holder) {
+  std::vector<String> names;
+  for (const form::ObjectNode& child : Holder.Children) NamesOf(child, names);
+  return names;
+}
+
+class TPasteNames {
+ public:
+  TPasteNames(TComponent* Root, bool DataModule) : FRoot(Root), FDataModule(DataModule) {}
+
+  void Prepare(form::ObjectNode& Node, bool Top) {
+    const TClassInfo* cls = GetClassInfo(Node.ClassName);
+    if (cls == nullptr || !OnSomePalettePage(cls))
+      throw EComponentError(Format("Class %s is on no palette page", Node.ClassName));
+    if (FDataModule && cls->InheritsFrom(ClassInfoOf<TControl>()))
+      throw EComponentError("Controls cannot be placed on a data module");
+    if (Taken(Node.Name)) {
+      String base = cls->ClassName;
+      if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
+      String name;
+      for (int i = 1; Taken(name); ++i) name = base + IntToStr(i);
+      Node.Name = name;
+      if (Top) Shift(Node);
+    }
+    FTaken.push_back(Node.Name);
+    for (form::ObjectNode& child : Node.Children) Prepare(child, false);
+  }
+
+ private:
+  bool Taken(const String& Name) const {
+    return Name.empty() || FRoot->FindComponent(Name) || SameText(FRoot->Name(), Name) ||
+           std::any_of(FTaken.begin(), FTaken.end(),
+                       [&](const String& t) { return SameText(t, Name); });
+  }
+  static void Shift(form::ObjectNode& Node) {
+    for (form::Property& p : Node.Properties)
+      if ((SameText(p.Name, "Left") || SameText(p.Name, "Top")) &&
+          p.Val.Is(form::ValueKind::Integer))
+        p.Val = form::Value::MakeInteger(p.Val.AsInteger() + 8);
+  }
+
+  TComponent* FRoot;
+  bool FDataModule;
+  std::vector<String> FTaken;
+};
+
+// A pasted navigator linked to a pasted table links to the copy of the table.
+void Relink(form::ObjectNode& Node, const std::vector<std::pair<String, String>>& Renamed) {
+  const TClassInfo* cls = GetClassInfo(Node.ClassName);
+  for (form::Property& p : Node.Properties) {
+    const TPropInfo* info =
+        cls && p.Name.find('.') == String::npos ? cls->FindProperty(p.Name) : nullptr;
+    if (!info || !info->PropType || info->PropType->Kind != tkClass ||
+        !p.Val.Is(form::ValueKind::Ident))
+      continue;
+    for (const auto& [from, to] : Renamed)
+      if (SameText(p.Val.AsIdent(), from)) p.Val = form::Value::MakeIdent(to);
+  }
+  for (form::ObjectNode& child : Node.Children) Relink(child, Renamed);
+}
+
+}  // namespace
+
+String ClipboardText(const form::ObjectNode& RootNode, const std::vector<TComponent*>& Components) {
+  String text;
+  for (TComponent* c : Components)
+    if (const form::ObjectNode* node = c ? FindNode(RootNode, c->Name()) : nullptr)
+      text += form::Print(*node);
+  return text;
+}
+
+form::ObjectNode ParseClipboard(const String& Text) {
+  form::ObjectNode holder;
+  try {
+    holder = form::Parse("object Pasted: TPasted\n" + Text + "\nend\n", "clipboard");
+  } catch (const form::SyntaxError& e) {
+    throw EReadError("The clipboard holds no components: " + e.Message(), e.Line() - 1,
+                     "clipboard");
+  }
+  if (holder.Children.empty() || !holder.Properties.empty())
+    throw EReadError("The clipboard holds no components");
+  return holder;
+}
+
+void PrepareForPaste(form::ObjectNode& Holder, TComponent* Root, bool DataModule) {
+  const std::vector<String> before = NamesOf(Holder);
+  TPasteNames names(Root, DataModule);
+  for (form::ObjectNode& child : Holder.Children) names.Prepare(child, true);
+  const std::vector<String> after = NamesOf(Holder);
+  std::vector<std::pair<String, String>> renamed;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (before[i] != after[i]) renamed.emplace_back(before[i], after[i]);
+  for (form::ObjectNode& child : Holder.Children) Relink(child, renamed);
+}
+
+}  // namespace designer
