@@ -322,7 +322,8 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
 void TCustomForm::CMTextChanged(TMessage& Message) {
   inherited::CMTextChanged(Message);
   auto& wm = WM();
-  if (auto* t = wm.TopLevelOf(this)) wm.Backend().SetSurfaceCaption(t->Surface, Text());
+  if (auto* t = wm.TopLevelOf(this))
+    wm.Backend().SetSurfaceCaption(t->Surface, AnsiToUtf8(Text()));  // the title is UTF-8
 }
 
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
