@@ -2,7 +2,8 @@
 // rows against the same on 1,000 rows in the same run. Prints the time ratio (target <= 3)
 // and the difference in peak memory between the two (target < 16 MiB), each size's memory
 // measured in a fresh child process so that one run cannot hide the other's.
-#include <benchmark/benchmark.h>
+//
+// Usage: bench_dataset_navigation [repetitions]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,12 +71,6 @@ int64_t OpenLastPriorsFirst(const fs::path& file) {
   return reached + table.FieldByName("id")->AsInteger();
 }
 
-void BM_Navigate(benchmark::State& state) {
-  fs::path file = DatabaseFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(OpenLastPriorsFirst(file));
-}
-BENCHMARK(BM_Navigate)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
-
 long PeakKiB() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -116,16 +111,18 @@ int main(int argc, char** argv) {
   CreateTable(DatabaseFile(kSmall), kSmall);
   CreateTable(DatabaseFile(kLarge), kLarge);
 
-  benchmark::Initialize(&argc, argv);
-  bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double small = reporter.times["BM_Navigate/" + std::to_string(kSmall)];
-  double large = reporter.times["BM_Navigate/" + std::to_string(kLarge)];
-  if (small > 0 && large > 0) {
-    std::printf(
-        "open+Last+%d Prior+First: %d rows %.1f us, %d rows %.1f us, ratio=%.2f (target <= 3)\n",
-        kPriors, kLarge, large, kSmall, small, large / small);
-  }
+  const int reps = bench::Repetitions(argc, argv, 21);
+  int64_t sink = 0;
+  std::printf("open + Last + %d Prior + First, %d repetitions each\n", kPriors, reps);
+  const auto times = bench::MeasureAndPrint(
+      {
+          {"1,000,000 rows", nullptr, [&] { sink += OpenLastPriorsFirst(DatabaseFile(kLarge)); }},
+          {"baseline: 1,000 rows", nullptr,
+           [&] { sink += OpenLastPriorsFirst(DatabaseFile(kSmall)); }},
+      },
+      reps);
+  bench::PrintRatio("1,000,000 rows / 1,000 rows", times[0], times[1], "(target <= 3)");
+  if (sink == 42) std::printf(" ");
   long peakSmall = ChildPeakKiB(argv[0], kSmall);
   long peakLarge = ChildPeakKiB(argv[0], kLarge);
   std::printf("peak memory: %d rows %ld KiB, %d rows %ld KiB, difference=%.2f MiB (target < 16)\n",

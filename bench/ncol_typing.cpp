@@ -1,23 +1,30 @@
-// One typed character in a multi-column combo box of 65,535 items of three columns with the
-// reference column 1: the key's way through the application, the change with its completion,
-// the nested change that the completion's text raises, and the repaint of the list's visible
-// rows. Measured against a plain case-insensitive prefix scan of the same strings for the
-// same text, in the same run. The character is the first letter of the last items in the
-// list's (reference-column) order, so that both searches go almost to the end.
-// Prints the time of one character (target < 1 ms) and the ratio (target <= 4).
-#include <benchmark/benchmark.h>
-
+// The multi-column combo box (three columns, reference column 1), driven through the
+// headless backend's key path (key down, character, key up, then the painting of the edit
+// field and the list's visible rows), each case against a fair baseline of the same run:
+//
+// - first keystroke of a new text, 65,535 items, the only match the last item, against a
+//   tight scan of the same strings that finds the reference column's tab and tests its
+//   first byte without case;
+// - 1,000,000 items, the same keystroke, against the same scan of those strings;
+// - the fixed cost of a keystroke whose match is the 4th item (edit, list, repaint) against
+//   the same keystroke in a plain edit field: after a keystroke that found the 1st item, so
+//   that the list stays at its top and only the rows whose selection changes are drawn
+//   again; and after one that scrolled the list away, so that it scrolls back and draws
+//   all its rows.
+//
+// Usage: bench_ncol_typing [repetitions]
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "runtime/NQolCBox.h"
-#include "vcl/window/Forms.h"
+#include "vcl/backend/TestDriver.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/SysUtils.h"
-#include "vcl/backend/TestDriver.h"
+#include "vcl/window/Forms.h"
 
 namespace {
 
@@ -25,13 +32,17 @@ using ombrix::TNQolumnComboBox;
 using vcl::String;
 
 constexpr int kItems = 65535;
+constexpr int kHuge = 1000000;
 
-std::vector<String> MakeItems() {
+// Code, name, two letters; the names begin with A-Y but the last item's with Z, and the
+// first four with B, C, D and E.
+std::vector<String> MakeItems(int count) {
   std::mt19937 random(7);
   std::vector<String> items;
-  items.reserve(kItems);
-  for (int i = 0; i < kItems; ++i) {
-    String name(1, static_cast<char>('A' + random() % 26));
+  items.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    String name(1, static_cast<char>(i < 4 ? 'B' + i : 'A' + random() % 25));
+    if (i == count - 1) name[0] = 'Z';
     const int length = 4 + static_cast<int>(random() % 10);
     for (int j = 0; j < length; ++j) name += static_cast<char>('a' + random() % 26);
     items.push_back(std::to_string(100000 + i) + '\t' + name + '\t' +
@@ -41,107 +52,146 @@ std::vector<String> MakeItems() {
   return items;
 }
 
-// What the completion has to do at least: find the first item whose column 1 begins with the
-// text, ASCII letters without case.
-int PrefixScan(const std::vector<String>& items, const String& typed) {
-  const String upper = vcl::UpperCase(typed);
-  for (size_t i = 0; i < items.size(); ++i) {
+// The least the completion must do: the first string whose column 1 begins with the letter
+// in either case.
+int ColumnScan(const std::vector<String>& items, char letter) {
+  const unsigned char lower = static_cast<unsigned char>(letter) | 0x20;
+  const size_t n = items.size();
+  for (size_t i = 0; i < n; ++i) {
     const String& s = items[i];
-    const size_t tab = s.find('\t');
-    if (tab == String::npos) continue;
-    size_t k = 0;
-    while (k < upper.size() && tab + 1 + k < s.size() && vcl::UpCase(s[tab + 1 + k]) == upper[k])
-      ++k;
-    if (k == upper.size()) return static_cast<int>(i);
+    const void* tab = std::memchr(s.data(), '\t', s.size());
+    if (tab == nullptr) continue;
+    const char* p = static_cast<const char*>(tab) + 1;
+    if (p != s.data() + s.size() && (static_cast<unsigned char>(*p) | 0x20) == lower)
+      return static_cast<int>(i);
   }
   return -1;
 }
 
-struct TFixture {
-  vcl::backend::TestDriver drv;
-  vcl::TForm* form = nullptr;
-  TNQolumnComboBox* combo = nullptr;
-  std::vector<String> items;  // in the list's order after sorting
+struct TCombo {
+  TNQolumnComboBox* Combo = nullptr;
+  std::vector<String> Items;
+};
+
+class TFixture {
+ public:
+  vcl::backend::TestDriver Driver;
+  vcl::TForm* Form = nullptr;
+  vcl::TEdit* Edit = nullptr;
+  TCombo Large, Huge;
 
   TFixture() {
-    form = new vcl::TForm(vcl::Application);
-    form->SetBounds(0, 0, 500, 400);
-    combo = new TNQolumnComboBox(form);
-    combo->SetParent(form);
-    combo->SetBounds(10, 10, 200, 25);
-    combo->Columns()->ColDefs()->Add("8 R 2");
-    combo->Columns()->ColDefs()->Add("14 L 2");
-    combo->Columns()->ColDefs()->Add("3 C 0");
-    combo->SetReferenceCol(1);
-    vcl::TStringList source;
-    for (const String& s : MakeItems()) source.Add(s);
-    combo->SetItems(&source);
-    combo->SetSorted(false);  // sorts by the reference column once more on the way back
-    combo->SetSorted(true);
-    items = combo->GetItems()->ToVector();
-    form->Show();
-    drv.Process();
-    combo->SetFocus();
-    drv.Process();
+    Form = new vcl::TForm(vcl::Application);
+    Form->SetBounds(0, 0, 640, 480);
+    Edit = new vcl::TEdit(Form);
+    Edit->SetParent(Form);
+    Edit->SetBounds(400, 10, 200, 21);
+    Large = Make(kItems, 10);
+    Huge = Make(kHuge, 250);
+    Form->Show();
+    Driver.Process();
   }
-  ~TFixture() { delete form; }
 
-  // The text empty and the list back at its first item, without a completion, so that the
-  // measured character scrolls the list and repaints all its visible rows.
-  void Reset() {
-    combo->SetComplete(false);
-    combo->SetText("");
-    combo->SetItemIndex(0);
-    combo->SetComplete(true);
-    drv.Process();
+  void Focus(vcl::TWinControl* control) {
+    control->SetFocus();
+    Driver.Process();
   }
-  String LastLetter() const {
-    return String(1, vcl::UpCase(ombrix::GetColumnFromString(items.back(), 1)[0]));
+  void Type(char c) {
+    Driver.TypeText(String(1, c));
+    Driver.Process();
+  }
+  // The combo box focused, its list down, an empty text and another letter typed before,
+  // so that the next keystroke starts a new text and scrolls the list.
+  void NewText(TCombo& c, char other) {
+    Focus(c.Combo);
+    Clear(c);
+    Type(other);
+    Clear(c);
+  }
+  void Clear(TCombo& c) {
+    c.Combo->SetComplete(false);
+    c.Combo->SetText("");
+    c.Combo->SetComplete(true);
+    Driver.Process();
+  }
+
+ private:
+  TCombo Make(int count, int top) {
+    TCombo c;
+    c.Combo = new TNQolumnComboBox(Form);
+    c.Combo->SetParent(Form);
+    c.Combo->SetBounds(10, top, 200, 25);
+    c.Combo->Columns()->ColDefs()->Add("8 R 2");
+    c.Combo->Columns()->ColDefs()->Add("14 L 2");
+    c.Combo->Columns()->ColDefs()->Add("3 C 0");
+    c.Combo->SetSorted(false);
+    c.Combo->SetReferenceCol(1);
+    c.Items = MakeItems(count);
+    vcl::TStringList source;
+    for (const String& s : c.Items) source.Add(s);
+    c.Combo->SetItems(&source);
+    return c;
   }
 };
 
-TFixture& Fixture() {
-  static TFixture* fixture = new TFixture;
-  return *fixture;
-}
-
-void BM_TypeOneCharacter(benchmark::State& state) {
-  TFixture& f = Fixture();
-  const String letter = vcl::LowerCase(f.LastLetter());
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.Reset();
-    state.ResumeTiming();
-    f.drv.TypeText(letter);
-    f.drv.Process();  // paints the list's visible rows
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::exit(1);
   }
-  const int expected = PrefixScan(f.items, letter);
-  if (f.combo->GetItemIndex() != expected) state.SkipWithError("completion found another item");
 }
-
-void BM_PrefixScan(benchmark::State& state) {
-  TFixture& f = Fixture();
-  const String letter = vcl::LowerCase(f.LastLetter());
-  for (auto _ : state) benchmark::DoNotOptimize(PrefixScan(f.items, letter));
-}
-
-BENCHMARK(BM_TypeOneCharacter)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_PrefixScan)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double typed = reporter.times["BM_TypeOneCharacter"];
-  const double scan = reporter.times["BM_PrefixScan"];
-  const TFixture& f = Fixture();
-  if (typed > 0 && scan > 0)
-    std::printf(
-        "%d items, reference column 1, first match at %d: one typed character %.1f us "
-        "(target < 1000), plain prefix scan %.1f us, ratio=%.2f (target <= 4)\n",
-        kItems, PrefixScan(f.items, vcl::LowerCase(f.LastLetter())), typed, scan, typed / scan);
-  benchmark::Shutdown();
+  const int reps = bench::Repetitions(argc, argv, 51);
+  TFixture f;
+  int sink = 0;
+  std::printf("multi-column combo box, reference column 1, %d repetitions each\n", reps);
+
+  const auto typing = bench::MeasureAndPrint(
+      {
+          {"first keystroke of a new text, 65,535 items", [&] { f.NewText(f.Large, 'q'); },
+           [&] { f.Type('z'); }},
+          {"baseline: tab and first-byte scan, 65,535 strings", nullptr,
+           [&] { sink += ColumnScan(f.Large.Items, 'z'); }},
+      },
+      reps);
+  Check(f.Large.Combo->GetItemIndex() == kItems - 1, "the last item was not completed");
+  bench::PrintRatio("first keystroke, 65,535 items, match at the last", typing[0], typing[1],
+                    "(goal <= 3)");
+
+  const auto huge = bench::MeasureAndPrint(
+      {
+          {"first keystroke of a new text, 1,000,000 items", [&] { f.NewText(f.Huge, 'q'); },
+           [&] { f.Type('z'); }},
+          {"baseline: tab and first-byte scan, 1,000,000 strings", nullptr,
+           [&] { sink += ColumnScan(f.Huge.Items, 'z'); }},
+      },
+      reps);
+  Check(f.Huge.Combo->GetItemIndex() == kHuge - 1, "the last of 1,000,000 items was not completed");
+  bench::PrintRatio("first keystroke, 1,000,000 items, match at the last", huge[0], huge[1], "");
+  bench::PrintFigure("first keystroke, 1,000,000 items", huge[0], "(goal <= 4 ms)");
+
+  const auto fixed = bench::MeasureAndPrint(
+      {
+          {"keystroke matching the 4th item, the list at its top, 65,535 items",
+           [&] { f.NewText(f.Large, 'b'); }, [&] { f.Type('e'); }},
+          {"the same, the list scrolled away before (it scrolls back)",
+           [&] { f.NewText(f.Large, 'q'); }, [&] { f.Type('e'); }},
+          {"baseline: the same keystroke in a plain edit field",
+           [&] {
+             f.Focus(f.Edit);
+             f.Edit->SetText("");
+           },
+           [&] { f.Type('e'); }},
+      },
+      reps);
+  Check(f.Large.Combo->GetItemIndex() == 3, "the 4th item was not completed");
+  bench::PrintRatio("keystroke matching the 4th item / plain edit keystroke", fixed[0], fixed[2], "");
+  bench::PrintFigure("fixed cost of a keystroke (match at the 4th item)", fixed[0],
+                     "(goal <= 20 us)");
+  bench::PrintFigure("the same keystroke scrolling the list back", fixed[1], "");
+  if (sink == 42) std::printf(" ");
   return 0;
 }

@@ -1,11 +1,12 @@
-// Sorting 65,535 items in TSortedListBox (assigning OnCompare) against std::stable_sort of
-// the same strings with the same comparison, in the same run. Two comparisons: a handler
-// that orders by bytes, called by both sorts (so that the sort's own cost shows), and no
-// handler (the locale's collation, what a list without OnCompare uses). Each is run five times and
-// the fastest run counts, so that load from other processes skews the ratio less. Prints each time
-// ratio (target < 3).
-#include <benchmark/benchmark.h>
-
+// Sorting 65,535 items, each case against std::stable_sort of the same strings with the same
+// comparison in the same run:
+//
+// - the multi-column combo box sorting by its reference column (Sorted switched on), which
+//   compares through its own CompareRefCol; the baseline calls that same CompareRefCol;
+// - TSortedListBox with an OnCompare handler that orders by bytes (the sort's own cost);
+// - TSortedListBox without a handler (the locale's collation, AnsiCompareStr).
+//
+// Usage: bench_sorted_listbox [repetitions]
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -15,16 +16,19 @@
 #include "bench/BenchSupport.h"
 #include "runtime/NQolCBox.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
 
 namespace {
 
 using ombrix::TCompareEvent;
+using ombrix::TNQolumnComboBox;
 using ombrix::TSortedListBox;
 using vcl::String;
 
 constexpr int kItems = 65535;
 
+// Three columns: a number, a name of letters and blanks in both cases, a number.
 const std::vector<String>& Strings() {
   static const std::vector<String> strings = [] {
     std::mt19937 random(2024);
@@ -37,8 +41,7 @@ const std::vector<String>& Strings() {
         const unsigned r = random() % 60;
         t += r < 26 ? static_cast<char>('a' + r) : r < 52 ? static_cast<char>('A' + r - 26) : ' ';
       }
-      t += '\t' + std::to_string(i);  // a second column, as combo box items have
-      s.push_back(std::move(t));
+      s.push_back(std::to_string(100000 + i) + '\t' + t + '\t' + std::to_string(i % 97));
     }
     return s;
   }();
@@ -51,76 +54,78 @@ struct ByBytes {
   }
 };
 
-void SortListBox(benchmark::State& state, bool byBytes) {
-  vcl::TStringList source;
-  for (const String& s : Strings()) source.Add(s);
-  TSortedListBox list(nullptr);
-  ByBytes handler;
-  const TCompareEvent compare =
-      byBytes ? TCompareEvent(&handler, &ByBytes::Compare) : TCompareEvent();
-  for (auto _ : state) {
-    state.PauseTiming();
-    list.Items()->Assign(&source);
-    state.ResumeTiming();
-    list.SetOnCompare(compare);
-  }
-  if (list.Items()->Count() != kItems) state.SkipWithError("items lost");
-}
-
-void StableSort(benchmark::State& state, bool byBytes) {
-  std::vector<String> copy;
-  ByBytes handler;
-  const TCompareEvent compare(&handler, &ByBytes::Compare);
-  for (auto _ : state) {
-    state.PauseTiming();
-    copy = Strings();
-    state.ResumeTiming();
-    if (byBytes)
-      std::stable_sort(copy.begin(), copy.end(), [&compare](const String& a, const String& b) {
-        vcl::Integer result = 0;
-        compare(nullptr, a, b, result);  // the same handler the list box calls
-        return result < 0;
-      });
-    else
-      std::stable_sort(copy.begin(), copy.end(), [](const String& a, const String& b) {
-        return vcl::AnsiCompareStr(a, b) < 0;
-      });
-    benchmark::DoNotOptimize(copy.data());
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::exit(1);
   }
 }
-
-void BM_SortedListBox_Bytes(benchmark::State& state) {
-  SortListBox(state, true);
-}
-void BM_StableSort_Bytes(benchmark::State& state) {
-  StableSort(state, true);
-}
-void BM_SortedListBox_Locale(benchmark::State& state) {
-  SortListBox(state, false);
-}
-void BM_StableSort_Locale(benchmark::State& state) {
-  StableSort(state, false);
-}
-BENCHMARK(BM_SortedListBox_Bytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_StableSort_Bytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_SortedListBox_Locale)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_StableSort_Locale)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* kind : {"Bytes", "Locale"}) {
-    const double list = reporter.times[std::string("BM_SortedListBox_") + kind];
-    const double stable = reporter.times[std::string("BM_StableSort_") + kind];
-    if (list > 0 && stable > 0)
-      std::printf(
-          "%d items, %s comparison: sorted list box %.1f ms, std::stable_sort %.1f ms, "
-          "ratio=%.2f (target < 3)\n",
-          kItems, kind, list, stable, list / stable);
-  }
-  benchmark::Shutdown();
+  const int reps = bench::Repetitions(argc, argv, 9);
+  std::printf("sorting %d items, %d repetitions each\n", kItems, reps);
+  vcl::TStringList source;
+  for (const String& s : Strings()) source.Add(s);
+  std::vector<String> copy;
+
+  // By the reference column, through CompareRefCol.
+  TNQolumnComboBox combo(nullptr);
+  combo.SetReferenceCol(1);
+  const auto refCol = bench::MeasureAndPrint(
+      {
+          {"combo box, Sorted on: by reference column (CompareRefCol)",
+           [&] {
+             combo.SetSorted(false);
+             combo.SetItems(&source);
+           },
+           [&] { combo.SetSorted(true); }},
+          {"baseline: std::stable_sort calling the same CompareRefCol", [&] { copy = Strings(); },
+           [&] {
+             const vcl::TCollationScope scope;  // as the list's sort: one locale setting
+             std::stable_sort(copy.begin(), copy.end(), [&](const String& a, const String& b) {
+               vcl::Integer result = 0;
+               combo.CompareRefCol(nullptr, a, b, result);
+               return result < 0;
+             });
+           }},
+      },
+      reps);
+  Check(combo.GetItems()->Count() == kItems, "items lost");
+  bench::PrintRatio("sorting by the reference column / std::stable_sort", refCol[0], refCol[1],
+                    "(goal < 3)");
+  bench::PrintFigure("sorting 65,535 items by the reference column", refCol[0], "(goal <= 80 ms)");
+
+  // The sorted list box with and without a handler.
+  TSortedListBox list(nullptr);
+  ByBytes handler;
+  const TCompareEvent bytes(&handler, &ByBytes::Compare);
+  const auto box = bench::MeasureAndPrint(
+      {
+          {"sorted list box, OnCompare by bytes", [&] { list.Items()->Assign(&source); },
+           [&] { list.SetOnCompare(bytes); }},
+          {"baseline: std::stable_sort, the same handler", [&] { copy = Strings(); },
+           [&] {
+             std::stable_sort(copy.begin(), copy.end(), [&](const String& a, const String& b) {
+               vcl::Integer result = 0;
+               bytes(nullptr, a, b, result);
+               return result < 0;
+             });
+           }},
+          {"sorted list box, no handler (AnsiCompareStr)", [&] { list.Items()->Assign(&source); },
+           [&] { list.SetOnCompare(TCompareEvent()); }},
+          {"baseline: std::stable_sort by AnsiCompareStr", [&] { copy = Strings(); },
+           [&] {
+             const vcl::TCollationScope scope;
+             std::stable_sort(copy.begin(), copy.end(), [](const String& a, const String& b) {
+               return vcl::AnsiCompareStr(a, b) < 0;
+             });
+           }},
+      },
+      reps);
+  Check(list.Items()->Count() == kItems, "items lost");
+  bench::PrintRatio("OnCompare by bytes / std::stable_sort", box[0], box[1], "(goal < 3)");
+  bench::PrintRatio("no handler (locale) / std::stable_sort", box[2], box[3], "(goal < 3)");
   return 0;
 }

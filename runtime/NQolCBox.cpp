@@ -2,11 +2,16 @@
 // items, property setters, messages, completion and the edit field's keys.
 #include "runtime/NQolCBox.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <utility>
 
 #include "vcl/window/Forms.h"
 #include "vcl/controls/Menus.h"
 #include "vcl/controls/StdCtrlsPublish.h"
+#include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Windows.h"
 
@@ -494,10 +499,54 @@ void TNQolumnComboBox::TakeListItem(Integer index, bool aFocus) {
 
 // --- Reference column -----------------------------------------------------------------------
 
+bool TNQolumnComboBox::CompareSortKeys(const String& aStr1, const String& aStr2,
+                                       Integer& aResult) {
+  if (!ListAlive() || FListBox->FSortStrings == nullptr) return false;
+  const std::vector<String>& strings = *FListBox->FSortStrings;
+  const auto place = [&strings](const String& s) -> size_t {
+    const auto at = reinterpret_cast<uintptr_t>(&s);
+    const auto begin = reinterpret_cast<uintptr_t>(strings.data());
+    if (at < begin || at >= begin + strings.size() * sizeof(String)) return SIZE_MAX;
+    return (at - begin) / sizeof(String);
+  };
+  const size_t i1 = place(aStr1), i2 = place(aStr2);
+  if (i1 == SIZE_MAX || i2 == SIZE_MAX) return false;
+  if (FListBox->FSortHeads.empty()) {
+    // Every string takes part in the sort: all keys are made at its first question.
+    const vcl::TCollation& collation = vcl::TCollation::Current(true);
+    if (!collation.HasSortKeys()) return false;
+    std::vector<std::string> keys(strings.size());
+    std::vector<uint64_t> heads(strings.size());
+    for (size_t i = 0; i < strings.size(); ++i) {
+      keys[i] = collation.SortKey(detail::ColumnOf(strings[i], FReferenceColumn));
+      // The first eight bytes as one big-endian number, zeros after a shorter key.
+      unsigned char head[8] = {};
+      std::memcpy(head, keys[i].data(), std::min<size_t>(8, keys[i].size()));
+      uint64_t h = 0;
+      for (unsigned char b : head) h = (h << 8) | b;
+      heads[i] = h;
+    }
+    FListBox->FSortKeys = std::move(keys);
+    FListBox->FSortHeads = std::move(heads);
+  }
+  const uint64_t h1 = FListBox->FSortHeads[i1], h2 = FListBox->FSortHeads[i2];
+  if (h1 != h2) {
+    aResult = h1 < h2 ? -1 : 1;
+    return true;
+  }
+  const std::string& k1 = FListBox->FSortKeys[i1];
+  const std::string& k2 = FListBox->FSortKeys[i2];
+  const int c = k1.compare(k2);
+  aResult = (c > 0) - (c < 0);
+  return true;
+}
+
 void TNQolumnComboBox::CompareRefCol(vcl::TWinControl*, const String& aStr1, const String& aStr2,
                                      Integer& aResult) {
-  aResult = vcl::AnsiCompareText(GetColumnFromString(aStr1, FReferenceColumn),
-                                 GetColumnFromString(aStr2, FReferenceColumn));
+  // Inside the list's own sort each string's key is made once.
+  if (CompareSortKeys(aStr1, aStr2, aResult)) return;
+  aResult = vcl::AnsiCompareText(detail::ColumnOf(aStr1, FReferenceColumn),
+                                 detail::ColumnOf(aStr2, FReferenceColumn));
 }
 
 bool TNQolumnComboBox::IsRefColMember(const String& aText) const {

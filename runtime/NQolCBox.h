@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "vcl/core/Classes.h"
@@ -37,9 +39,10 @@ String PutColumnIntoString(const String& aStr, const String& aColumnStr, TColumn
 
 // The column layout of the multi-column combo box: per column a width (in average
 // character widths of the list's font), a justification and a gap (pixels). Each
-// column is kept as its definition text ("100, C, 0") and parsed on every read, so
-// the text survives unchanged until a setter rewrites it. Stored in form files as the
-// list "ColumnDefs".
+// column is kept as its definition text ("100, C, 0"), so the text survives unchanged
+// until a setter rewrites it; the texts are parsed again after every change of the list
+// (and on every read while the list is inside an update bracket). Stored in form files as
+// the list "ColumnDefs".
 class TColumnInfo : public vcl::TPersistent {
   VCL_DECLARE_CLASS(TColumnInfo);
 
@@ -100,6 +103,10 @@ class TColumnInfo : public vcl::TPersistent {
 
   vcl::TStringList* FColDefs;
   vcl::TNotifyEvent FOnChange;
+  // The definitions as parsed from FColDefs, valid while FParsedValid; FColDefs clears it
+  // before every change.
+  mutable std::vector<TColDef> FParsed;
+  mutable bool FParsedValid = false;
 };
 
 // How TSortedListBox orders two items: aResult below 0 when aStr1 sorts before aStr2.
@@ -138,6 +145,12 @@ class TSortedListBox : public vcl::TListBox {
   bool FHorzScrollBar = false;
   Word FHorzExtent = 0;
   TCompareEvent FOnCompare;
+  // While DoSort runs: the strings it sorts, in their places during the sort, and room for
+  // what a comparison may keep per string for the rest of the sort (the combo box keeps
+  // the reference column's collation key there, and its first eight bytes apart).
+  const std::vector<String>* FSortStrings = nullptr;
+  std::vector<std::string> FSortKeys;
+  std::vector<uint64_t> FSortHeads;
 };
 
 class TNQolumnComboBox;
@@ -303,6 +316,9 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   // The first item whose reference column begins with aUpper; -1 when none. During a pick,
   // the picked item when aText is its reference.
   int FindReference(const String& aText, const String& aUpper) const;
+  // CompareRefCol of two strings of the list's running sort, by their columns' collation
+  // keys (made once per string and sort); false when they are not such strings.
+  bool CompareSortKeys(const String& aStr1, const String& aStr2, Integer& aResult);
   // The list's pick: item `index`'s reference column into the edit field, and with aFocus
   // the focus back to the edit field. The pick ends on that item: the completion that the
   // text raises does not look for an earlier item beginning with it, and the return of
@@ -358,6 +374,11 @@ using TPlacedBeforeFn = bool (*)(void* context, int placed, int item);
 // insertion costs O(log n) questions plus a short move instead of a move of the whole tail.
 // Returns the item numbers in their final order.
 std::vector<int> BinaryInsertionOrder(int count, TPlacedBeforeFn placedBefore, void* context);
+
+// The first tab in [p, end), or end.
+const char* FindTab(const char* p, const char* end);
+// Column aColumn of aStr in place: what GetColumnFromString gives, without a copy.
+std::string_view ColumnOf(std::string_view aStr, TColumnRange aColumn);
 
 }  // namespace detail
 

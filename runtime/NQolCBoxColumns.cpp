@@ -1,7 +1,45 @@
 // Item strings of tab-separated columns and the column definitions.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "runtime/NQolCBox.h"
 
 namespace ombrix {
+
+namespace detail {
+
+const char* FindTab(const char* p, const char* end) {
+  // Eight bytes at a time where eight are left: the completion runs this once per item and
+  // reference column on every typed character.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const uint64_t x = word ^ (kOnes * '\t');  // tab bytes become zero
+      const uint64_t zeros = (x - kOnes) & ~x & kHighs;
+      if (zeros != 0) return p + std::countr_zero(zeros) / 8;
+      p += 8;
+    }
+  }
+  while (p != end && *p != '\t') ++p;
+  return p;
+}
+
+std::string_view ColumnOf(std::string_view aStr, TColumnRange aColumn) {
+  const char* p = aStr.data();
+  const char* end = p + aStr.size();
+  for (int c = 0; c < aColumn; ++c) {
+    p = FindTab(p, end);
+    if (p == end) return {};
+    ++p;
+  }
+  return std::string_view(p, static_cast<size_t>(FindTab(p, end) - p));
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -69,13 +107,28 @@ bool IsColSeparator(char c) {
   return c == ' ' || c == ',' || c == ';';
 }
 
+// The definition texts: forgets the parsed definitions before every change.
+class TColDefList : public vcl::TStringList {
+ public:
+  explicit TColDefList(bool& parsedValid) : FParsedValid(parsedValid) {}
+
+ protected:
+  void Changing() override {
+    FParsedValid = false;
+    vcl::TStringList::Changing();
+  }
+
+ private:
+  bool& FParsedValid;
+};
+
 }  // namespace
 
 VCL_PUBLISHED(TColumnInfo, vcl::TPersistent) {
   p.Event("OnChange", &TColumnInfo::FOnChange);
 }
 
-TColumnInfo::TColumnInfo() : FColDefs(new vcl::TStringList) {}
+TColumnInfo::TColumnInfo() : FColDefs(new TColDefList(FParsedValid)) {}
 
 TColumnInfo::~TColumnInfo() {
   delete FColDefs;
@@ -145,9 +198,21 @@ Integer TColumnInfo::GetNumColumns() const {
 
 TColumnInfo::TColDef TColumnInfo::Decode(TColumnRange aColumn) const {
   TColDef def;
-  if (aColumn < GetNumColumns())
+  if (aColumn >= GetNumColumns()) return def;
+  // Inside an update bracket the list announces its changes only at the end.
+  if (FColDefs->UpdateCount() > 0) {
     DecodeColStr(FColDefs->Strings(aColumn), def.Width, def.Just, def.Gap);
-  return def;
+    return def;
+  }
+  if (!FParsedValid) {
+    FParsed.assign(static_cast<size_t>(GetNumColumns()), TColDef());
+    for (size_t i = 0; i < FParsed.size(); ++i) {
+      TColDef& d = FParsed[i];
+      DecodeColStr(FColDefs->Strings(static_cast<int>(i)), d.Width, d.Just, d.Gap);
+    }
+    FParsedValid = true;
+  }
+  return FParsed[aColumn];
 }
 
 Integer TColumnInfo::GetWidth(TColumnRange aColumn) const {

@@ -1,8 +1,6 @@
 // The drop-down list of the multi-column combo box: drawing the columns, its size and place,
 // and the keys that carry the chosen item into the combo box.
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "runtime/NQolCBox.h"
 #include "vcl/core/SysUtils.h"
@@ -125,29 +123,6 @@ void TCBList::DoExit() {
 
 // --- Searching ------------------------------------------------------------------------------
 
-namespace {
-
-// The first tab in [p, end), or end. Tests eight bytes at a time where eight are left: the
-// completion runs this once per item and reference column on every typed character.
-const char* FindTab(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const uint64_t x = word ^ (kOnes * '\t');  // tab bytes become zero
-      const uint64_t zeros = (x - kOnes) & ~x & kHighs;
-      if (zeros != 0) return p + std::countr_zero(zeros) / 8;
-      p += 8;
-    }
-  }
-  while (p != end && *p != '\t') ++p;
-  return p;
-}
-
-}  // namespace
-
 int TCBList::FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const {
   const size_t length = aUpper.size();
   const char* upper = aUpper.data();
@@ -162,7 +137,7 @@ int TCBList::FindColumnPrefix(const String& aUpper, TColumnRange aColumn) const 
     const char* end = p + item.size();
     bool found = true;
     for (int c = 0; c < aColumn; ++c) {
-      p = FindTab(p, end);
+      p = detail::FindTab(p, end);
       if (p == end) {
         found = false;
         break;

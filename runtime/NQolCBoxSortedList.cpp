@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/NQolCBox.h"
+#include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Windows.h"
 
@@ -81,8 +82,25 @@ void TSortedListBox::DoSort() {
     objects.push_back(items->Objects(i));
   }
   TSortContext context{this, &strings};
-  // The handler may raise here; the items are untouched until the order is complete.
-  const std::vector<int> order = detail::BinaryInsertionOrder(count, &PlacedBefore, &context);
+  // The whole sort compares by the locale setting it began with.
+  const vcl::TCollationScope scope;
+  std::vector<int> order;
+  {
+    // What the comparison keeps per string lives as long as this sort.
+    FSortStrings = &strings;
+    FSortKeys.clear();
+    FSortHeads.clear();
+    struct TEndSort {
+      TSortedListBox* List;
+      ~TEndSort() {
+        List->FSortStrings = nullptr;
+        std::vector<std::string>().swap(List->FSortKeys);
+        std::vector<uint64_t>().swap(List->FSortHeads);
+      }
+    } endSort{this};
+    // The handler may raise here; the items are untouched until the order is complete.
+    order = detail::BinaryInsertionOrder(count, &PlacedBefore, &context);
+  }
   TOrderedStrings sorted(strings, objects, order);
   items->Assign(&sorted);
 }

@@ -6,6 +6,7 @@
 #include "vcl/window/Controls.h"
 #include "vcl/window/Messages.h"
 #include "vcl/window/Windows.h"
+#include "vcl/core/SysUtils.h"
 
 namespace ombrix {
 
@@ -49,9 +50,19 @@ void TQomboBox::SetMinLength(Word Value) {
 int TQomboBox::FindCompletion(const String& Text) const {
   String upper = Text;
   for (char& c : upper) c = static_cast<char>(UpAscii(static_cast<unsigned char>(c)));
-  // Every item is searched, however many there are.
+  // Every item is searched, however many there are; but the list's highlight may have
+  // searched for this text already. Where the code page folds a-z as this search does, an
+  // item that begins with the text here also begins with it there, so the first one here
+  // cannot come before the first one there, and there is none here when there is none there.
+  int from = 0;
+  const int followed = FollowedItem(Text);
+  if (followed != kNotFollowed &&
+      AnsiStartsText("abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+    if (followed < 0) return -1;
+    from = followed;
+  }
   const int count = Items()->Count();
-  for (int i = 0; i < count; ++i)
+  for (int i = from; i < count; ++i)
     if (BeginsWithUpper(ItemText(i), upper)) return i;
   return -1;
 }

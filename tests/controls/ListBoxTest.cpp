@@ -229,6 +229,29 @@ TEST_F(OwnerDrawTest, EachVisibleRowIsDrawnWithItsRectangleAndState) {
   for (const auto& c : list->Calls) EXPECT_FALSE(c.State.Contains(odFocused));
 }
 
+// A new selection without scrolling draws only the rows that lose and gain it; one that
+// scrolls draws every visible row.
+TEST_F(OwnerDrawTest, SelectingDrawsOnlyTheRowsWhoseStateChanges) {
+  for (int i = 0; i < 100; ++i) list->Items()->Add("row");
+  list->SetItemIndex(1);
+  Paint();
+  list->Calls.clear();
+  list->SetItemIndex(3);
+  drv.Process();
+  std::vector<int> drawn;
+  for (const auto& c : list->Calls) drawn.push_back(c.Index);
+  EXPECT_EQ(drawn, (std::vector<int>{1, 3}));
+  EXPECT_TRUE(list->Calls.back().State.Contains(odSelected));
+  EXPECT_FALSE(list->Calls.front().State.Contains(odSelected));
+  EXPECT_EQ(ColorToRGB(PixelAt(list, 5, 3 * 16 + 8)), ColorToRGB(clHighlight));
+  EXPECT_EQ(ColorToRGB(PixelAt(list, 5, 1 * 16 + 8)), ColorToRGB(list->Color()));
+  list->Calls.clear();
+  list->SetItemIndex(50);  // scrolls
+  drv.Process();
+  EXPECT_EQ(list->Calls.size(), 5u);
+  EXPECT_EQ(list->TopIndex(), 46);
+}
+
 TEST_F(OwnerDrawTest, ScrollingDrawsTheRowsFromTopIndex) {
   for (int i = 0; i < 100; ++i) list->Items()->Add("row");
   list->SetTopIndex(40);

@@ -131,6 +131,44 @@ TEST(CanvasLineTest, ClippedLinesMatchUnclippedOnes) {
   }
 }
 
+// Solid one-pixel horizontal and vertical lines, drawn as spans: the pixels from the start
+// towards the end, the end left out, only inside the clip; in both directions and with a
+// raster operation.
+TEST(CanvasLineTest, StraightLinesCoverTheirPixelsUpToTheEnd) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {{2, 5, 30, 5},  {30, 5, 2, 5},   {7, 1, 7, 35},  {7, 35, 7, 1},
+                        {-50, 9, 90, 9}, {90, 9, -50, 9}, {3, -9, 3, 99}, {12, 12, 12, 12},
+                        {5, -3, 25, -3}, {45, 3, 45, 20}};
+  const TRect clip = Rect(4, 3, 28, 30);
+  for (const Case& k : cases) {
+    for (const bool xorPen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << k.x0 << "," << k.y0 << " -> " << k.x1 << "," << k.y1
+                                      << (xorPen ? " xor" : ""));
+      TBitmap bmp(40, 40);
+      TCanvas* c = bmp.Canvas();
+      c->Brush()->SetColor(clWhite);
+      c->FillRect(Rect(0, 0, 40, 40));
+      c->SetClipRect(clip);
+      c->Pen()->SetColor(clRed);
+      c->Pen()->SetMode(xorPen ? pmXor : pmCopy);
+      c->MoveTo(k.x0, k.y0);
+      c->LineTo(k.x1, k.y1);
+      const uint32_t ink = xorPen ? (kWhite ^ kRed) | 0xFF000000u : kRed;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const bool onLine =
+              k.y0 == k.y1 ? y == k.y0 && (k.x0 <= k.x1 ? x >= k.x0 && x < k.x1 : x <= k.x0 && x > k.x1)
+                           : x == k.x0 && (k.y0 <= k.y1 ? y >= k.y0 && y < k.y1 : y <= k.y0 && y > k.y1);
+          const bool drawn = onLine && x >= clip.Left && x < clip.Right && y >= clip.Top &&
+                             y < clip.Bottom;
+          ASSERT_EQ(At(bmp, x, y), drawn ? ink : kWhite) << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST_F(CanvasTest, DottedPenLeavesGaps) {
   C()->Pen()->SetColor(clRed);
   C()->Pen()->SetStyle(psDot);

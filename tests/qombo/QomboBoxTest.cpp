@@ -309,6 +309,23 @@ TEST_F(QomboBoxTest, LettersOutsideAToZMatchOnlyThemselves) {
       1, 4);
 }
 
+// The list's highlight follows a letter by the code page's case (\xE9 to the \xC9 item), but
+// the completion takes the first item that begins with the letter itself.
+TEST_F(QomboBoxTest, CompletionIsNotTheHighlightsCaselessMatch) {
+  combo->Items()->Clear();
+  for (const char* s : {"\xC9t\xE9", "\xE9t\xE9", "Apple"}) combo->Items()->Add(s);
+  Enter();
+  drv.KeyPress(VK_END);  // a last key other than Tab
+  drv.TypeText("\xE9");
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  ExpectEdit("\xE9t\xE9", 1, 2);
+  combo->SetText("");
+  drv.KeyPress(VK_END);
+  drv.TypeText("\xC9");  // matches itself first, at item 0
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  ExpectEdit("\xC9t\xE9", 1, 2);
+}
+
 // After Tab or Escape a pick with the mouse is not completed until another key goes down.
 class QomboBoxMousePickTest : public QomboBoxTest {
  protected:

@@ -197,6 +197,40 @@ TEST_F(ColumnInfoTest, GettersDecodeEachColumnAndDefaultPastTheEnd) {
   EXPECT_EQ(changes, 0);
 }
 
+// The definitions are parsed once per change: every way of changing the texts shows at the
+// next read, also a read inside an update bracket.
+TEST_F(ColumnInfoTest, ReadsFollowEveryChangeOfTheTexts) {
+  SetDefs({"100, C, 0", "200, r, 10"});
+  EXPECT_EQ(info.GetWidth(1), 200);
+  vcl::TStringList* defs = info.ColDefs();
+  defs->SetStrings(1, "7 L 3");
+  EXPECT_EQ(info.GetWidth(1), 7);
+  EXPECT_EQ(info.GetJust(1), cjLeft);
+  defs->Exchange(0, 1);
+  EXPECT_EQ(info.GetWidth(0), 7);
+  EXPECT_EQ(info.GetJust(1), cjCenter);
+  defs->Insert(0, "5 R 1");
+  EXPECT_EQ(info.GetGap(0), 1);
+  EXPECT_EQ(info.GetWidth(2), 100);
+  defs->BeginUpdate();
+  defs->Delete(0);
+  EXPECT_EQ(info.GetWidth(0), 7);  // inside the bracket
+  defs->Add("9 C 9");
+  EXPECT_EQ(info.GetGap(2), 9);
+  defs->EndUpdate();
+  EXPECT_EQ(info.GetGap(2), 9);
+  info.SetWidth(2, 12);
+  EXPECT_EQ(info.GetWidth(2), 12);
+  TColumnInfo other;
+  other.ColDefs()->Add("3 R 0");
+  info.Assign(&other);
+  EXPECT_EQ(info.GetNumColumns(), 1);
+  EXPECT_EQ(info.GetJust(0), cjRight);
+  EXPECT_EQ(info.GetWidth(1), 0);
+  defs->Clear();
+  EXPECT_EQ(info.GetWidth(0), 0);
+}
+
 TEST_F(ColumnInfoTest, SetterRewritesTheColumnInWrittenForm) {
   SetDefs({"200, r, 10", "50 L 0"});
   info.SetGap(0, 4);

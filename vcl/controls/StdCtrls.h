@@ -834,6 +834,12 @@ class TCustomComboBox : public TCustomControl {
   // Draws one row of the list on ItemCanvas(), prepared as the list box prepares it.
   virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
   virtual void MeasureItem(int Index, int& Height);
+  // What the dropped list's highlight last found for Text: the first item that begins with
+  // it as AnsiStartsText compares, -1 for none; kNotFollowed when the list has not searched
+  // for this very text since the items last changed. A descendant's own caseless search can
+  // start there instead of at item 0.
+  static constexpr int kNotFollowed = -2;
+  int FollowedItem(const String& Text) const;
 
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;

@@ -283,6 +283,39 @@ void TCustomComboBox::EditChanged() {
   Change();
 }
 
+namespace {
+
+// The first item from `from` on that begins with text as AnsiStartsText compares: both
+// folded by one table of the code page's upper case, most items ruled out by their first
+// byte, and nothing copied.
+int FindAnsiPrefix(const TListItemVector& items, size_t from, std::string_view text) {
+  String bytes(256, '\0');
+  for (size_t b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+  const String upper = AnsiUpperCase(bytes);
+  if (upper.size() != bytes.size()) {
+    // Not a byte-for-byte case map: the plain test per item.
+    for (size_t i = from, n = items.size(); i < n; ++i)
+      if (AnsiStartsText(text, items[i].Text)) return static_cast<int>(i);
+    return -1;
+  }
+  const auto* fold = reinterpret_cast<const unsigned char*>(upper.data());
+  const size_t length = text.size();
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = from, n = items.size(); i < n; ++i) {
+    const String& s = items[i].Text;
+    if (length == 0) return static_cast<int>(i);
+    if (s.size() < length) continue;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    if (fold[p[0]] != fold[t[0]]) continue;
+    size_t k = 1;
+    while (k < length && fold[p[k]] == fold[t[k]]) ++k;
+    if (k == length) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
 int TCustomComboBox::FindFollowedItem() {
   const bool extends = FFollowValid && FText.size() >= FFollowText.size() &&
                        FText.compare(0, FFollowText.size(), FFollowText) == 0;
@@ -290,17 +323,17 @@ int TCustomComboBox::FindFollowedItem() {
   if (!extends || FFollowIndex >= 0) {
     // Text is null-terminated for the list's own search, so compare only up to a NUL.
     const std::string_view text(FText.c_str());
-    for (int i = extends ? FFollowIndex : 0, n = FStore->Count(); i < n; ++i) {
-      if (AnsiStartsText(text, FStore->ItemText(i))) {
-        found = i;
-        break;
-      }
-    }
+    found = FindAnsiPrefix(*FStore->FData, extends ? static_cast<size_t>(FFollowIndex) : 0, text);
   }
   FFollowText = FText;
   FFollowIndex = found;
   FFollowValid = true;
   return found;
+}
+
+int TCustomComboBox::FollowedItem(const String& Text) const {
+  if (!FFollowValid || FFollowText != Text || Text.find('\0') != String::npos) return kNotFollowed;
+  return FFollowIndex;
 }
 
 void TCustomComboBox::PickItem(int Index) {

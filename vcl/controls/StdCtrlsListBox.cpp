@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/core/Collation.h"
 #include "vcl/controls/StdCtrlsInput.h"
 #include "vcl/controls/StdCtrlsMetrics.h"
 
@@ -93,10 +94,11 @@ void TListBoxStrings::Move(int CurIndex, int NewIndex) {
 }
 
 int TListBoxStrings::IndexOf(const String& S) const {
+  // AnsiCompareText(item, S) == 0, most items told apart by their first byte.
+  const TCollation::TEqualTo equal(TCollation::Current(true), S);
   const TListItemVector& d = *FListBox->FData;
-  for (size_t i = 0; i < d.size(); ++i)
-    if (AnsiCompareText(d[i].Text, S) == 0) return static_cast<int>(i);
-  return -1;
+  return equal.IndexIn(d.begin(), d.end(),
+                       [](const TListItemData& item) { return std::string_view(item.Text); });
 }
 
 void TListBoxStrings::Assign(TPersistent* Source) {
@@ -170,11 +172,18 @@ void TCustomListBox::SetItemIndex(int Value) {
     return;
   }
   if (Value == FItemIndex) return;
+  const int oldItem = FItemIndex, oldCaret = FCaretIndex, oldTop = FTopIndex;
   FItemIndex = Value;
   FCaretIndex = Value;
   if (Value >= 0) FAnchorIndex = Value;
   MakeVisible(Value);
-  Invalidate();
+  if (FTopIndex != oldTop || FStyle == lbOwnerDrawVariable) {
+    Invalidate();
+    return;
+  }
+  // Not scrolled: only the rows that lose or gain the selection or the caret change.
+  for (int row : {oldItem, oldCaret, Value})
+    if (row >= 0 && row < Count()) InvalidateRect(ItemRect(row));
 }
 
 void TCustomListBox::SetTopIndex(int Value) {

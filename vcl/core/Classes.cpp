@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "vcl/core/Collation.h"
+
 namespace vcl {
 
 namespace detail {
@@ -583,6 +585,7 @@ int TStrings::CompareStrings(const String& S1, const String& S2) const {
 }
 
 int TStrings::IndexOf(const String& S) const {
+  const TCollationScope scope;  // one locale for the whole search
   for (int i = 0; i < GetCount(); ++i)
     if (CompareStrings(Get(i), S) == 0) return i;
   return -1;
@@ -755,6 +758,7 @@ String TStrings::ValueFromIndex(int Index) const {
 }
 
 int TStrings::IndexOfName(const String& Name) const {
+  const TCollationScope scope;
   for (int i = 0; i < GetCount(); ++i) {
     String s = Get(i);
     size_t eq = s.find('=');
@@ -958,6 +962,7 @@ int TStringList::CompareStrings(const String& S1, const String& S2) const {
 }
 
 bool TStringList::Find(const String& S, int& Index) const {
+  const TCollationScope scope;
   bool found = false;
   int lo = 0, hi = GetCount() - 1;
   while (lo <= hi) {
@@ -986,6 +991,7 @@ int TStringList::IndexOf(const String& S) const {
 void TStringList::Sort() {
   if (GetCount() < 2) return;
   BeforeChange();
+  const TCollationScope scope;
   std::stable_sort(FList.begin(), FList.end(), [this](const TStringItem& a, const TStringItem& b) {
     return CompareStrings(a.FString, b.FString) < 0;
   });
@@ -995,6 +1001,7 @@ void TStringList::Sort() {
 void TStringList::CustomSort(TStringListSortCompare Compare) {
   if (FSorted || GetCount() < 2 || Compare == nullptr) return;
   BeforeChange();
+  const TCollationScope scope;
   // Insertion by binary search keeps equal items in order; the comparison sees indices,
   // so items are moved inside the list as they are placed.
   for (int i = 1; i < GetCount(); ++i) {

@@ -1,9 +1,10 @@
 #include "vcl/core/SysUtils.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
+
+#include "vcl/core/Collation.h"
 
 #include <array>
 #include <atomic>
@@ -180,64 +181,13 @@ bool SameStr(const String& a, const String& b) {
 
 namespace {
 
-// The ICU locale named by the environment, "" for the root order.
-std::string CollationLocale() {
-  const char* names[] = {"LC_ALL", "LC_COLLATE", "LANG"};
-  for (const char* n : names) {
-    const char* v = std::getenv(n);
-    if (v == nullptr || *v == 0) continue;
-    std::string s = v;
-    size_t cut = s.find_first_of(".@");
-    if (cut != std::string::npos) s.resize(cut);
-    if (s.empty() || s == "C" || s == "POSIX") return {};
-    return s;
-  }
-  return {};
-}
-
-// One collator per locale and strength, per thread (collators are not shared across
-// threads).
-UCollator* Collator(bool ignoreCase) {
-  struct Closer {
-    void operator()(UCollator* c) const { ucol_close(c); }
-  };
-  thread_local std::map<std::pair<std::string, bool>, std::unique_ptr<UCollator, Closer>> cache;
-  auto key = std::make_pair(CollationLocale(), ignoreCase);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second.get();
-  UErrorCode status = U_ZERO_ERROR;
-  UCollator* c = ucol_open(key.first.c_str(), &status);
-  if (U_FAILURE(status) || c == nullptr) {
-    status = U_ZERO_ERROR;
-    c = ucol_open("", &status);
-  }
-  if (c != nullptr) {
-    ucol_setStrength(c, ignoreCase ? UCOL_SECONDARY : UCOL_TERTIARY);
-  }
-  cache[key].reset(c);
-  return c;
-}
-
-int AnsiCompare(const String& a, const String& b, bool ignoreCase) {
-  std::u16string ua = AnsiToUtf16(a), ub = AnsiToUtf16(b);
-  UCollator* c = Collator(ignoreCase);
-  if (c == nullptr) {  // no ICU data: fall back to code order
-    int r = ignoreCase ? CompareText(a, b) : CompareStr(a, b);
-    return (r > 0) - (r < 0);
-  }
-  UCollationResult r =
-      ucol_strcoll(c, reinterpret_cast<const UChar*>(ua.data()), static_cast<int32_t>(ua.size()),
-                   reinterpret_cast<const UChar*>(ub.data()), static_cast<int32_t>(ub.size()));
-  return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
-}
-
 }  // namespace
 
-int AnsiCompareStr(const String& a, const String& b) {
-  return AnsiCompare(a, b, false);
+int AnsiCompareStr(std::string_view a, std::string_view b) {
+  return TCollation::Current(false).Compare(a, b);
 }
-int AnsiCompareText(const String& a, const String& b) {
-  return AnsiCompare(a, b, true);
+int AnsiCompareText(std::string_view a, std::string_view b) {
+  return TCollation::Current(true).Compare(a, b);
 }
 bool AnsiSameStr(const String& a, const String& b) {
   return a == b;

@@ -157,9 +157,10 @@ using ascii::SameText;
 
 // Collation of the user's locale (LC_ALL, else LC_COLLATE, else LANG; ICU's root order
 // when none is set or it is "C"/"POSIX"). AnsiCompareStr tells case apart, AnsiCompareText
-// ignores it. Result -1, 0 or 1.
-int AnsiCompareStr(const String& a, const String& b);
-int AnsiCompareText(const String& a, const String& b);
+// ignores it. Result -1, 0 or 1. One collator per locale is kept, and inside a
+// TCollationScope the setting is not read again (vcl/core/Collation.h).
+int AnsiCompareStr(std::string_view a, std::string_view b);
+int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameStr(const String& a, const String& b);
 bool AnsiSameText(const String& a, const String& b);
 

@@ -319,13 +319,6 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
   inherited::CMVisibleChanged(Message);
 }
 
-void TCustomForm::CMTextChanged(TMessage& Message) {
-  inherited::CMTextChanged(Message);
-  auto& wm = WM();
-  if (auto* t = wm.TopLevelOf(this))
-    wm.Backend().SetSurfaceCaption(t->Surface, AnsiToUtf8(Text()));  // the title is UTF-8
-}
-
 void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
   auto& wm = WM();
   TControlRef self(this);

@@ -214,8 +214,6 @@ class TCustomForm : public TWinControl {
   virtual void CMRelease(TMessage& Message);
   void CMShowingChanged(TMessage& Message) override;
   void CMVisibleChanged(TMessage& Message) override;
-  // The window's title follows the caption.
-  void CMTextChanged(TMessage& Message) override;
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
