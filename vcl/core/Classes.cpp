@@ -268,9 +268,18 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   Notification(AComponent, opRemove);
   AComponent->SetReference(false);
   UnindexName(AComponent);
-  // Components mostly go last first: search from the end.
-  auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
-  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  // Components mostly go last first, or (nested controls freed from the outside in) first
+  // first: search from both ends.
+  const size_t n = FComponents.size();
+  for (size_t i = 0; i < (n + 1) / 2; ++i) {
+    const size_t back = n - 1 - i;
+    const size_t at = FComponents[back] == AComponent ? back
+                      : FComponents[i] == AComponent  ? i
+                                                      : n;
+    if (at == n) continue;
+    FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(at));
+    break;
+  }
   AComponent->FOwner = nullptr;
 }
 
