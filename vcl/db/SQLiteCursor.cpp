@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vcl::db {
 
@@ -595,8 +596,85 @@ uint64_t g_resultCounter = 0;
 
 }  // namespace
 
+namespace {
+
+// Bounds one copy of a query's result: SQLite's progress handler interrupts a statement that
+// runs past its time, and the temporary database's page limit stops the copy from growing it
+// past its space. Both are undone when the copy ends.
+class CopyGuard {
+ public:
+  CopyGuard(SQLiteDatabase& db, const QueryLimits& limits) : db_(db), limits_(limits) {
+    start_ = std::chrono::steady_clock::now();
+    if (limits_.maxMilliseconds > 0)
+      sqlite3_progress_handler(db_.Handle(), 1000, &CopyGuard::Progress, this);
+    if (limits_.maxTempBytes > 0) {
+      const int64_t pageSize = PragmaValue("PRAGMA temp.page_size");
+      const int64_t pages = PragmaValue("PRAGMA temp.page_count");
+      oldMaxPages_ = PragmaValue("PRAGMA temp.max_page_count");
+      const int64_t allowed = pages + std::max<int64_t>(1, limits_.maxTempBytes / std::max<int64_t>(1, pageSize));
+      db_.Exec("PRAGMA temp.max_page_count = " + std::to_string(allowed));
+    }
+  }
+  ~CopyGuard() {
+    if (limits_.maxMilliseconds > 0) sqlite3_progress_handler(db_.Handle(), 0, nullptr, nullptr);
+    if (oldMaxPages_ > 0)
+      sqlite3_exec(db_.Handle(),
+                   ("PRAGMA temp.max_page_count = " + std::to_string(oldMaxPages_)).c_str(),
+                   nullptr, nullptr, nullptr);
+  }
+  CopyGuard(const CopyGuard&) = delete;
+  CopyGuard& operator=(const CopyGuard&) = delete;
+
+  // The error to raise for rc after a failed step, naming the limit that stopped it.
+  [[noreturn]] void Fail(int rc) const {
+    if (timedOut_)
+      throw SQLiteError("The query ran longer than " + std::to_string(limits_.maxMilliseconds) +
+                            " ms and was stopped",
+                        SQLITE_INTERRUPT);
+    if (limits_.maxTempBytes > 0 && (rc & 0xFF) == SQLITE_FULL)
+      throw SQLiteError("The query's result is larger than " +
+                            std::to_string(limits_.maxTempBytes) + " bytes and was stopped",
+                        SQLITE_FULL);
+    db_.Fail(rc);
+  }
+  void CountRow() {
+    if (limits_.maxRows > 0 && ++rows_ > limits_.maxRows)
+      throw SQLiteError("The query returned more than " + std::to_string(limits_.maxRows) +
+                            " rows and was stopped",
+                        SQLITE_LIMIT_LENGTH);
+  }
+
+ private:
+  static int Progress(void* self) {
+    auto* g = static_cast<CopyGuard*>(self);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - g->start_);
+    if (elapsed.count() <= g->limits_.maxMilliseconds) return 0;
+    g->timedOut_ = true;
+    return 1;
+  }
+  int64_t PragmaValue(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    int64_t v = 0;
+    if (sqlite3_prepare_v2(db_.Handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+  }
+
+  SQLiteDatabase& db_;
+  QueryLimits limits_;
+  std::chrono::steady_clock::time_point start_;
+  bool timedOut_ = false;
+  int64_t rows_ = 0;
+  int64_t oldMaxPages_ = 0;
+};
+
+}  // namespace
+
 QueryResult::QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql,
-                         const Params& params)
+                         const Params& params, const QueryLimits& limits)
     : db_(std::move(db)) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
@@ -658,14 +736,17 @@ QueryResult::QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& 
     });
     auto copy = db_->PrepareUncached(insert + ")");
     sqlite3_stmt* c = copy->Handle();
+    CopyGuard guard(*db_, limits);
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      guard.CountRow();
       for (int i = 0; i < columns; ++i)
         sqlite3_bind_value(c, i + 1, sqlite3_column_value(raw, i));
       int step = sqlite3_step(c);
       sqlite3_reset(c);
-      if (step != SQLITE_DONE) db_->Fail(step);
+      if (step != SQLITE_DONE) guard.Fail(step);
     }
     if (rc != SQLITE_DONE) {
+      if (rc == SQLITE_INTERRUPT || (rc & 0xFF) == SQLITE_FULL) guard.Fail(rc);
       SQLiteError error(sqlite3_errmsg(db_->Handle()), sqlite3_extended_errcode(db_->Handle()));
       sqlite3_reset(raw);
       throw error;

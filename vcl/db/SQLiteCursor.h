@@ -41,10 +41,19 @@ SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& name);
 // can move through it by rowid; the copy is dropped with this object. The statement must be
 // one read-only statement that returns rows. `params` binds named parameters (":name",
 // "@name", "$name", or the bare name).
+// What copying one query's result may cost; 0 leaves a limit off. Exceeding one raises
+// SQLiteError and leaves nothing copied.
+struct QueryLimits {
+  int64_t maxRows = 0;          // rows copied
+  int64_t maxMilliseconds = 0;  // wall-clock time of running the statement and copying
+  int64_t maxTempBytes = 0;     // growth of the temporary database that holds the copy
+};
+
 class QueryResult {
  public:
   using Params = std::vector<std::pair<std::string, Value>>;
-  QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql, const Params& params);
+  QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql, const Params& params,
+              const QueryLimits& limits = {});
   ~QueryResult();
   QueryResult(const QueryResult&) = delete;
   QueryResult& operator=(const QueryResult&) = delete;

@@ -12,6 +12,11 @@ TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
 
 TSQLiteQuery::~TSQLiteQuery() = default;
 
+TSQLiteQuery::TLimits& TSQLiteQuery::DefaultLimits() {
+  static TLimits limits;
+  return limits;
+}
+
 void TSQLiteQuery::SetSQL(TStrings* value) {
   FSQL->Assign(value);
 }
@@ -42,7 +47,8 @@ void TSQLiteQuery::OpenCursor() {
     params.emplace_back(AnsiToUtf8(name), db::ToValue(value));
   Guard([&] {
     // SQLite takes the statement, its literals and names included, in UTF-8.
-    FResult = std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params);
+    const db::QueryLimits limits{FLimits.MaxRows, FLimits.MaxMilliseconds, FLimits.MaxTempBytes};
+    FResult = std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params, limits);
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                  std::vector<std::string>{});
   });

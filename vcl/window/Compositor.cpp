@@ -26,30 +26,50 @@ TPoint Compositor::OriginInRoot(const TControl* c) {
     return {-off.X, -off.Y};
   }
   TPoint p = ClientOriginInRoot(c->FParent);
-  return {p.X + c->FLeft, p.Y + c->FTop};
+  return {Saturate32(int64_t{p.X} + c->FLeft), Saturate32(int64_t{p.Y} + c->FTop)};
 }
 
 TPoint Compositor::ClientOriginInRoot(const TControl* c) {
   if (!c->FParent) return {0, 0};
   TPoint o = OriginInRoot(c);
   TPoint off = c->ClientOffset();
-  return {o.X + off.X, o.Y + off.Y};
+  return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
 }
 
 TRect Compositor::VisibleRectInRoot(const TControl* c) {
-  TPoint o = OriginInRoot(c);
-  TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
   if (!c->FParent) {
+    TPoint o = OriginInRoot(c);
+    TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
     TRect cr = c->ClientRect();
     IntersectRect(r, r, cr);
     return r;
   }
-  for (const TWinControl* p = c->FParent; p; p = p->FParent) {
-    TPoint po = ClientOriginInRoot(p);
+  // One walk up the parents, then their client areas from the root down: the cost is the
+  // depth of c, not its square.
+  std::vector<const TWinControl*> chain;
+  for (const TWinControl* p = c->FParent; p; p = p->FParent) chain.push_back(p);
+  TRect r;
+  bool first = true;
+  TPoint po{0, 0};  // client origin of the parent in turn; the root's is 0, 0
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const TWinControl* p = *it;
+    if (p->FParent) {
+      const TPoint off = p->ClientOffset();
+      po = {Saturate32(int64_t{po.X} + p->FLeft + off.X),
+            Saturate32(int64_t{po.Y} + p->FTop + off.Y)};
+    }
     TRect cr = p->ClientRect();
     OffsetRect(cr, po.X, po.Y);
-    if (!IntersectRect(r, r, cr)) return TRect{};
+    if (first) {
+      r = cr;
+      first = false;
+    } else if (!IntersectRect(r, r, cr)) {
+      return TRect{};
+    }
   }
+  TRect own = Bounds(Saturate32(int64_t{po.X} + c->FLeft), Saturate32(int64_t{po.Y} + c->FTop),
+                     c->FWidth, c->FHeight);
+  if (!IntersectRect(r, r, own)) return TRect{};
   return r;
 }
 
@@ -137,6 +157,12 @@ void Compositor::InvalidateRootRect(TWinControl* root, const TRect& r) {
 }
 
 void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
+  // Nothing of a control shows while the window that holds it is not showing, as while a
+  // form file is read into it: no walk up to the root for each of its properties. The
+  // window is invalidated whole when it starts showing.
+  const auto* holder = dynamic_cast<const TWinControl*>(c);
+  if (holder == nullptr) holder = c->FParent;
+  if (holder == nullptr || !holder->FShowing) return;
   TWinControl* root = RootOf(c);
   if (!root || !TopLevelOf(root)) return;
   if (!c->FVisible) return;

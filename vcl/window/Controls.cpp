@@ -285,6 +285,9 @@ void TControl::SetHeight(int32_t Value) {
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
+  // The far edges stay within the coordinate range: Left + Width never wraps.
+  AWidth = Saturate32(std::min<int64_t>(AWidth, int64_t{INT32_MAX} - ALeft));
+  AHeight = Saturate32(std::min<int64_t>(AHeight, int64_t{INT32_MAX} - ATop));
   const bool moved = ALeft != FLeft || ATop != FTop;
   const bool resized = AWidth != FWidth || AHeight != FHeight;
   if (!moved && !resized) return;
@@ -297,8 +300,8 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
     // Remember the distance to the parent's far edges for the anchors, unless the parent is
     // placing this control itself.
     TRect pr = FParent->ClientRect();
-    FAnchorRight = pr.Width() - (FLeft + FWidth);
-    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorRight = Saturate32(int64_t{pr.Width()} - FLeft - FWidth);
+    FAnchorBottom = Saturate32(int64_t{pr.Height()} - FTop - FHeight);
     FAnchorsValid = true;
   }
   Invalidate();
@@ -323,56 +326,57 @@ TRect TControl::GetClientRect() const {
 }
 
 void TControl::SetClientWidth(int32_t Value) {
-  SetBounds(FLeft, FTop, Value + (FWidth - ClientWidth()), FHeight);
+  SetBounds(FLeft, FTop, Saturate32(int64_t{Value} + FWidth - ClientWidth()), FHeight);
 }
 
 void TControl::SetClientHeight(int32_t Value) {
-  SetBounds(FLeft, FTop, FWidth, Value + (FHeight - ClientHeight()));
+  SetBounds(FLeft, FTop, FWidth, Saturate32(int64_t{Value} + FHeight - ClientHeight()));
 }
 
 void TControl::SetClientSize(int32_t W, int32_t H) {
-  SetBounds(FLeft, FTop, W + (FWidth - ClientWidth()), H + (FHeight - ClientHeight()));
+  SetBounds(FLeft, FTop, Saturate32(int64_t{W} + FWidth - ClientWidth()),
+            Saturate32(int64_t{H} + FHeight - ClientHeight()));
 }
 
 TPoint TControl::ClientOrigin() const {
   TPoint off = ClientOffset();
-  TPoint p{FLeft + off.X, FTop + off.Y};
+  int64_t x = int64_t{FLeft} + off.X, y = int64_t{FTop} + off.Y;
   if (FParent) {
     TPoint po = FParent->ClientOrigin();
-    p.X += po.X;
-    p.Y += po.Y;
+    x += po.X;
+    y += po.Y;
   }
-  return p;
+  return {Saturate32(x), Saturate32(y)};
 }
 
 TPoint TControl::ClientToScreen(const TPoint& Point) const {
   TPoint o = ClientOrigin();
-  return {Point.X + o.X, Point.Y + o.Y};
+  return {Saturate32(int64_t{Point.X} + o.X), Saturate32(int64_t{Point.Y} + o.Y)};
 }
 
 TPoint TControl::ScreenToClient(const TPoint& Point) const {
   TPoint o = ClientOrigin();
-  return {Point.X - o.X, Point.Y - o.Y};
+  return {Saturate32(int64_t{Point.X} - o.X), Saturate32(int64_t{Point.Y} - o.Y)};
 }
 
 TPoint TControl::ClientToParent(const TPoint& Point, TWinControl* AParent) const {
   if (!AParent) AParent = FParent;
   if (!AParent) throw EInvalidOperation("Control '" + Name() + "' has no parent window");
-  TPoint p = Point;
+  int64_t x = Point.X, y = Point.Y;
   const TControl* c = this;
   while (c && c != AParent) {
     TPoint off = c->ClientOffset();
-    p.X += c->FLeft + off.X;
-    p.Y += c->FTop + off.Y;
+    x = Saturate32(x + c->FLeft + off.X);
+    y = Saturate32(y + c->FTop + off.Y);
     c = c->FParent;
   }
   if (!c) throw EInvalidOperation("Control '" + AParent->Name() + "' is not a parent");
-  return p;
+  return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
 TPoint TControl::ParentToClient(const TPoint& Point, TWinControl* AParent) const {
   TPoint zero = ClientToParent({0, 0}, AParent);
-  return {Point.X - zero.X, Point.Y - zero.Y};
+  return {Saturate32(int64_t{Point.X} - zero.X), Saturate32(int64_t{Point.Y} - zero.Y)};
 }
 
 void TControl::SetAlign(TAlign Value) {
@@ -390,8 +394,8 @@ void TControl::SetAnchors(TAnchors Value) {
   FAnchors = Value;
   if (FParent) {
     TRect pr = FParent->ClientRect();
-    FAnchorRight = pr.Width() - (FLeft + FWidth);
-    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorRight = Saturate32(int64_t{pr.Width()} - FLeft - FWidth);
+    FAnchorBottom = Saturate32(int64_t{pr.Height()} - FTop - FHeight);
     FAnchorsValid = true;
   }
 }

@@ -14,14 +14,6 @@ namespace vcl {
 
 namespace {
 
-String ReadTextFile(const String& path) {
-  std::ifstream in(SystemFileName(path), std::ios::binary);
-  if (!in) throw EStreamError("Cannot open file \"" + path + "\"");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool IsBeingDestroyed(const TComponent* c) {
   return c->ComponentState().Contains(csDestroying);
 }
@@ -129,7 +121,7 @@ void TCustomForm::LoadFromText(const String& Text, const String& FileName) {
 }
 
 void TCustomForm::LoadFromFile(const String& Path) {
-  LoadFromText(ReadTextFile(Path), Path);
+  LoadFromText(ReadFormFile(Path), Path);
 }
 
 String TCustomForm::SaveToText() {
@@ -699,7 +691,7 @@ void TDataModule::LoadFromText(const String& Text, const String& FileName) {
 }
 
 void TDataModule::LoadFromFile(const String& Path) {
-  LoadFromText(ReadTextFile(Path), Path);
+  LoadFromText(ReadFormFile(Path), Path);
 }
 
 String TDataModule::SaveToText() {

@@ -2,6 +2,7 @@
 // alignment, the non-client area, painting and the keyboard messages.
 #include <algorithm>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/graphics/Edges.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
@@ -202,15 +203,31 @@ bool TWinControl::Showing() const {
   return ComputeShowing();
 }
 
+namespace {
+// The control whose children UpdateShowing is walking: their parent's showing state was just
+// set, so a child need not walk up to the root again to find it.
+const TWinControl* gShowingParent = nullptr;
+}  // namespace
+
 void TWinControl::UpdateShowing() {
-  const bool show = ComputeShowing();
+  const bool show = FParent != nullptr && FParent == gShowingParent
+                        ? FVisible && FParent->FShowing
+                        : ComputeShowing();
   if (show && !FHandle) CreateHandle();
   if (show != FShowing) {
     FShowing = show;
     Perform(CM_SHOWINGCHANGED);
   }
+  // A child still loading from a form file updates itself in its Loaded: walking it here as
+  // well would make loading n nested controls cost n * n walks.
+  const TWinControl* savedParent = gShowingParent;
+  ScopeExit restore([&] { gShowingParent = savedParent; });
   for (TControl* c : std::vector<TControl*>(FControls))
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && WM().Registry().IsLive(w)) w->UpdateShowing();
+    if (auto* w = dynamic_cast<TWinControl*>(c);
+        w && WM().Registry().IsLive(w) && !w->ComponentState().Contains(csLoading)) {
+      gShowingParent = FShowing == show ? this : nullptr;
+      w->UpdateShowing();
+    }
 }
 
 void TWinControl::CMShowingChanged(TMessage& /*Message*/) {
@@ -239,8 +256,10 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->FParent = this;
   {
     TRect pr = ClientRect();
-    AControl->FAnchorRight = pr.Width() - (AControl->FLeft + AControl->FWidth);
-    AControl->FAnchorBottom = pr.Height() - (AControl->FTop + AControl->FHeight);
+    AControl->FAnchorRight =
+        Saturate32(int64_t{pr.Width()} - AControl->FLeft - AControl->FWidth);
+    AControl->FAnchorBottom =
+        Saturate32(int64_t{pr.Height()} - AControl->FTop - AControl->FHeight);
     AControl->FAnchorsValid = true;
   }
   if (!AControl->ComponentState().Contains(csReading)) {
@@ -508,15 +527,15 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     int l = c->FLeft, t = c->FTop, w = c->FWidth, h = c->FHeight;
     if (a.Contains(akRight)) {
       if (a.Contains(akLeft))
-        w = client.Width() - c->FAnchorRight - l;
+        w = Saturate32(int64_t{client.Width()} - c->FAnchorRight - l);
       else
-        l = client.Width() - c->FAnchorRight - w;
+        l = Saturate32(int64_t{client.Width()} - c->FAnchorRight - w);
     }
     if (a.Contains(akBottom)) {
       if (a.Contains(akTop))
-        h = client.Height() - c->FAnchorBottom - t;
+        h = Saturate32(int64_t{client.Height()} - c->FAnchorBottom - t);
       else
-        t = client.Height() - c->FAnchorBottom - h;
+        t = Saturate32(int64_t{client.Height()} - c->FAnchorBottom - h);
     }
     c->SetBounds(l, t, std::max(0, w), std::max(0, h));
   }
@@ -526,16 +545,16 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     std::vector<TControl*> list;
     for (TControl* c : controls)
       if (c->FAlign == align && (c->FVisible || designing)) list.push_back(c);
-    auto key = [align](const TControl* c) {
+    auto key = [align](const TControl* c) -> int64_t {
       switch (align) {
         case alTop:
           return c->FTop;
         case alBottom:
-          return -(c->FTop + c->FHeight);
+          return -(int64_t{c->FTop} + c->FHeight);
         case alLeft:
           return c->FLeft;
         case alRight:
-          return -(c->FLeft + c->FWidth);
+          return -(int64_t{c->FLeft} + c->FWidth);
         default:
           return 0;
       }
@@ -545,21 +564,22 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     for (TControl* c : list) {
       int w = c->FWidth, h = c->FHeight;
       switch (align) {
+        // Sizes as large as a form file says: the edges saturate.
         case alTop:
           c->SetBounds(R.Left, R.Top, std::max(0, R.Width()), h);
-          R.Top += c->FHeight;
+          R.Top = Saturate32(int64_t{R.Top} + c->FHeight);
           break;
         case alBottom:
-          c->SetBounds(R.Left, R.Bottom - h, std::max(0, R.Width()), h);
-          R.Bottom -= c->FHeight;
+          c->SetBounds(R.Left, Saturate32(int64_t{R.Bottom} - h), std::max(0, R.Width()), h);
+          R.Bottom = Saturate32(int64_t{R.Bottom} - c->FHeight);
           break;
         case alLeft:
           c->SetBounds(R.Left, R.Top, w, std::max(0, R.Height()));
-          R.Left += c->FWidth;
+          R.Left = Saturate32(int64_t{R.Left} + c->FWidth);
           break;
         case alRight:
-          c->SetBounds(R.Right - w, R.Top, w, std::max(0, R.Height()));
-          R.Right -= c->FWidth;
+          c->SetBounds(Saturate32(int64_t{R.Right} - w), R.Top, w, std::max(0, R.Height()));
+          R.Right = Saturate32(int64_t{R.Right} - c->FWidth);
           break;
         default:
           c->SetBounds(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height()));
@@ -580,8 +600,8 @@ void TWinControl::BoundsChanged(bool Moved, bool Resized) {
   if (auto* t = wm.Surfaces().TopLevelOf(this)) {
     TRect in = NonClientInsets();
     TRect cr = ClientRect();
-    wm.Backend().SetSurfaceBounds(t->Surface, FLeft + in.Left, FTop + in.Top, cr.Width(),
-                                  cr.Height());
+    wm.Backend().SetSurfaceBounds(t->Surface, Saturate32(int64_t{FLeft} + in.Left),
+                                  Saturate32(int64_t{FTop} + in.Top), cr.Width(), cr.Height());
     if (Resized) wm.Surfaces().ResizeBuffer(*t);
   }
   if (Resized) {

@@ -176,9 +176,6 @@ class DesignerWalkthrough : public ::testing::Test {
 
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
-    char tmpl[] = "/tmp/ombrix-designer-walk-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
     setenv("OMBRIX_BACKEND", "sdl", 1);
     FPid = e2e::Spawn({OMBRIX_DESIGNER_EXE}, FX.Display());
     setenv("OMBRIX_BACKEND", "headless", 1);
@@ -194,7 +191,6 @@ class DesignerWalkthrough : public ::testing::Test {
       int status = 0;
       waitpid(FPid, &status, 0);
     }
-    if (!FDir.empty()) fs::remove_all(FDir);
   }
 
   void Click(const std::string& window, int x, int y) {
@@ -329,7 +325,8 @@ class DesignerWalkthrough : public ::testing::Test {
   void Walk();
 
   e2e::XSession FX;
-  fs::path FDir;
+  vcl::testing::TempDir FTemp{"ombrix-designer-walk"};
+  const fs::path FDir = FTemp.Path();
   pid_t FPid = -1;
   std::string FMain, FInspector;
 };
