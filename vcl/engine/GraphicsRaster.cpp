@@ -141,6 +141,35 @@ void FillPattern(const Surface& s, const Box& clip, const Box& r, const uint8_t 
   }
 }
 
+namespace {
+
+// A solid one-pixel horizontal or vertical line is one span: the points from the start
+// towards the end, the end itself not drawn.
+void StraightSpan(const Surface& s, const Box& b, int32_t x0, int32_t y0, int32_t x1,
+                  int32_t y1, const Pen& pen) {
+  const bool horizontal = y0 == y1;
+  const int64_t from = horizontal ? x0 : y0, to = horizontal ? x1 : y1;
+  // [first, last): drawn backwards, the line covers the start but not the end.
+  const int64_t first0 = to < from ? to + 1 : from, last0 = to < from ? from + 1 : to;
+  const int64_t fixed = horizontal ? y0 : x0;
+  const int32_t lo = horizontal ? b.Left : b.Top, hi = horizontal ? b.Right : b.Bottom;
+  const int32_t across0 = horizontal ? b.Top : b.Left, across1 = horizontal ? b.Bottom : b.Right;
+  const int64_t first = std::max<int64_t>(first0, lo), last = std::min<int64_t>(last0, hi);
+  if (b.Empty() || fixed < across0 || fixed >= across1 || first >= last) return;
+  const auto at = static_cast<int32_t>(fixed);
+  if (horizontal && pen.Op == Rop::CopyPen) {
+    uint32_t* row = s.Row(at);
+    std::fill(row + first, row + last, pen.Color | kOpaque);
+    return;
+  }
+  for (int64_t p = first; p < last; ++p) {
+    uint32_t& d = horizontal ? s.Row(at)[p] : s.Row(static_cast<int32_t>(p))[at];
+    d = pen.Op == Rop::CopyPen ? (pen.Color | kOpaque) : ApplyRop(pen.Op, d, pen.Color);
+  }
+}
+
+}  // namespace
+
 void Line(const Surface& s, const Box& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
           const Pen& pen, int32_t& phase) {
   const Box b = ClipTo(s, clip);
@@ -155,27 +184,7 @@ void Line(const Surface& s, const Box& clip, int32_t x0, int32_t y0, int32_t x1,
     for (int32_t d : *pen.Dashes) dashTotal += std::max(0, d);
 
   if (width == 1 && dashTotal <= 0 && (x0 == x1 || y0 == y1)) {
-    // A solid one-pixel horizontal or vertical line is one span: the points from the start
-    // towards the end, the end itself not drawn.
-    const bool horizontal = y0 == y1;
-    const int64_t from = horizontal ? x0 : y0, to = horizontal ? x1 : y1;
-    // [first, last): drawn backwards, the line covers the start but not the end.
-    const int64_t first0 = to < from ? to + 1 : from, last0 = to < from ? from + 1 : to;
-    const int64_t fixed = horizontal ? y0 : x0;
-    const int32_t lo = horizontal ? b.Left : b.Top, hi = horizontal ? b.Right : b.Bottom;
-    const int32_t across0 = horizontal ? b.Top : b.Left, across1 = horizontal ? b.Bottom : b.Right;
-    const int64_t first = std::max<int64_t>(first0, lo), last = std::min<int64_t>(last0, hi);
-    if (b.Empty() || fixed < across0 || fixed >= across1 || first >= last) return;
-    const auto at = static_cast<int32_t>(fixed);
-    if (horizontal && pen.Op == Rop::CopyPen) {
-      uint32_t* row = s.Row(at);
-      std::fill(row + first, row + last, pen.Color | kOpaque);
-      return;
-    }
-    for (int64_t p = first; p < last; ++p) {
-      uint32_t& d = horizontal ? s.Row(at)[p] : s.Row(static_cast<int32_t>(p))[at];
-      d = pen.Op == Rop::CopyPen ? (pen.Color | kOpaque) : ApplyRop(pen.Op, d, pen.Color);
-    }
+    StraightSpan(s, b, x0, y0, x1, y1, pen);
     return;
   }
 
