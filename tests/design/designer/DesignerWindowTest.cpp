@@ -354,13 +354,16 @@ void DesignerWalkthrough::Walk() {
   ExpectDrawn("form", Form());
   ExpectDrawn("inspector", FInspector);
 
-  // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return.
-  Click(FInspector, 40, 52 + columnsRow * 18 + 9);
+  // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return. A busy
+  // designer may list the new component's rows only after the click arrived: then the row
+  // is chosen again, once it rests.
   std::string columns;
-  KeysUntil(FInspector, "ctrl+Return", [&] {
-    columns = FX.FindWindow("Columns - Column Definitions$", 20000);
-    return !columns.empty();
-  });
+  for (int attempt = 0; attempt < 3 && columns.empty(); ++attempt) {
+    WaitIdle();
+    Click(FInspector, 40, 52 + columnsRow * 18 + 9);
+    Keys(FInspector, "ctrl+Return");
+    columns = FX.FindWindow("Columns - Column Definitions$", 10000);
+  }
   ASSERT_FALSE(columns.empty()) << "the column dialog did not appear; " << Shown();
   ExpectDrawn("column dialog", columns);
   ASSERT_EQ(FX.Xdo({"windowfocus", columns}), 0);
