@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/EnvScope.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
@@ -15,30 +15,7 @@ namespace {
 
 using namespace vcl;
 
-// Sets LC_ALL for one test (LC_COLLATE and LANG unset) and restores the environment.
-class LocaleEnv {
- public:
-  explicit LocaleEnv(const char* lcAll) {
-    for (const char* n : kNames) {
-      const char* v = std::getenv(n);
-      saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-      unsetenv(n);
-    }
-    if (lcAll) setenv("LC_ALL", lcAll, 1);
-  }
-  ~LocaleEnv() {
-    for (size_t i = 0; i < 3; ++i) {
-      if (saved_[i])
-        setenv(kNames[i], saved_[i]->c_str(), 1);
-      else
-        unsetenv(kNames[i]);
-    }
-  }
-
- private:
-  static constexpr const char* kNames[3] = {"LC_ALL", "LC_COLLATE", "LANG"};
-  std::vector<std::optional<std::string>> saved_;
-};
+using testenv::EnvScope;
 
 // Strings that collate equal without being the same bytes, or that begin with contractions,
 // expansions, ignorable characters or letters that some locale treats apart.
@@ -60,7 +37,7 @@ TEST(CollationTest, EqualityFromTheFirstByteAgreesWithTheCollation) {
                              "de_DE@collation=phonebook", "en_US@colNumeric=yes",
                              "en_US@colAlternate=shifted"}) {
     SCOPED_TRACE(locale ? locale : "(root)");
-    LocaleEnv env(locale);
+    EnvScope env(locale);
     for (bool ignoreCase : {true, false}) {
       const TCollation& collation = TCollation::Current(ignoreCase);
       for (const String& text : Strings()) {
@@ -75,7 +52,7 @@ TEST(CollationTest, EqualityFromTheFirstByteAgreesWithTheCollation) {
 }
 
 TEST(CollationTest, IndexOfFindsTheFirstItemThatCollatesEqual) {
-  LocaleEnv env("cs_CZ");
+  EnvScope env("cs_CZ");
   TListBox list(nullptr);
   for (const char* s : {"Hat", "cha", "Chata", "CH", "\xad" "ch", "ch"}) list.Items()->Add(s);
   EXPECT_EQ(list.Items()->IndexOf("ch"), 3);   // CH: case does not count
@@ -88,7 +65,7 @@ TEST(CollationTest, IndexOfFindsTheFirstItemThatCollatesEqual) {
 }
 
 TEST(CollationTest, AScopeComparesByTheSettingItBeganWith) {
-  LocaleEnv env("sv_SE");
+  EnvScope env("sv_SE");
   {
     const TCollationScope scope;
     EXPECT_GT(AnsiCompareStr("\xe4", "z"), 0);  // Swedish: ä after z
