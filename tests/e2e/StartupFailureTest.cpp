@@ -175,11 +175,7 @@ TEST_F(SampleStartup, OnADisplayTheFailureComesUpInAMessageBox) {
     EXPECT_EQ(x.Xdo({"key", "Return"}), 0);
   }
   int status = 0;
-  const bool ended = e2e::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  const bool ended = e2e::AwaitExit(pid, &status);
   close(out);
   ASSERT_TRUE(ended) << "the sample kept running after its message box";
   EXPECT_EQ(e2e::ExitStatus(status), 1);

@@ -75,13 +75,7 @@ class DesignerWindows : public ::testing::Test {
     ASSERT_FALSE(FInspector.empty());
   }
 
-  void TearDown() override {
-    if (FPid > 0) {
-      kill(FPid, SIGKILL);
-      int status = 0;
-      waitpid(FPid, &status, 0);
-    }
-  }
+  void TearDown() override { e2e::Kill(FPid); }
 
   void ClickAt(const std::string& window, int x, int y) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
@@ -185,13 +179,7 @@ class DesignerWalkthrough : public ::testing::Test {
     FInspector = FX.FindWindow("^Object Inspector$");
     ASSERT_FALSE(FInspector.empty()) << "the inspector did not appear";
   }
-  void TearDown() override {
-    if (FPid > 0) {
-      kill(FPid, SIGKILL);
-      int status = 0;
-      waitpid(FPid, &status, 0);
-    }
-  }
+  void TearDown() override { e2e::Kill(FPid); }
 
   void Click(const std::string& window, int x, int y) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
