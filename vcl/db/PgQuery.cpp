@@ -4,7 +4,6 @@
 
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgCursor.h"
-#include "vcl/db/SQLiteTable.h"
 
 namespace vcl {
 

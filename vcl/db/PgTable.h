@@ -6,10 +6,9 @@
 #pragma once
 
 #include <memory>
-#include <new>
 #include <vector>
 
-#include "vcl/db/DB.h"
+#include "vcl/db/CursorDataSet.h"
 
 namespace vcl {
 
@@ -34,11 +33,11 @@ class EPgError : public EDatabaseError {
 // What the table and the query share: the connection and the cursor. Each data set has a
 // connection of its own, made on Open; after the server went away the next operation
 // connects anew.
-class TPgDataSet : public TDataSet {
+class TPgDataSet : public TCursorDataSet {
   VCL_DECLARE_CLASS(TPgDataSet);
 
  public:
-  using inherited = TDataSet;
+  using inherited = TCursorDataSet;
 
   explicit TPgDataSet(TComponent* AOwner);
   ~TPgDataSet() override;
@@ -62,43 +61,21 @@ class TPgDataSet : public TDataSet {
  protected:
   // Sets up FCursor and the field definitions on the open connection.
   virtual void OpenCursor() = 0;
-  virtual bool CursorCanModify() const = 0;
   // How messages name what the data set reads ("table \"ledger\"").
   virtual String ObjectName() const = 0;
 
+  db::DataSetCursor* Cursor() const override;
   void InternalOpen() override;
   void InternalClose() override;
-  bool InternalFirst() override;
-  bool InternalLast() override;
-  bool InternalNext() override;
-  bool InternalPrior() override;
   void InternalReadRecord(std::vector<TFieldValue>& values) override;
-  bool InternalHasRecord() override;
   void InternalPost(bool inserting, const std::vector<TFieldValue>& values,
                     const std::vector<bool>& changed) override;
   void InternalDelete() override;
-  void InternalRefresh() override;
-  int InternalRecordCount() override;
-  int InternalRecNo() override;
-  bool InternalCanModify() const override;
 
-  void CheckInactive() const;
-  // Runs `f`, turning the driver's failures into EPgError; `writing` says that a failure
-  // means the change was not saved (or, when the connection broke in the commit, that
-  // whether it was is not known).
-  template <class F>
-  auto Guard(F&& f, bool writing = false) const -> decltype(f()) {
-    try {
-      return f();
-    } catch (const Exception&) {
-      throw;
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      Fail(e, writing);
-    }
-  }
-  [[noreturn]] void Fail(const std::exception& e, bool writing) const;
+  // Raises EPgError with the server's message and SQLSTATE; `writing` says that the
+  // failure means the change was not saved (or, when the connection broke in the commit,
+  // that whether it was is not known).
+  [[noreturn]] void RaiseError(const std::exception& e, bool writing) const override;
 
   std::shared_ptr<db::PgConnection> FConnection;
   std::unique_ptr<db::PgCursor> FCursor;
@@ -132,13 +109,13 @@ class TPgTable : public TPgDataSet {
   // The table's name, matched exactly or else without regard to case; "schema.name" for a
   // table outside the search path.
   const String& TableName() const { return FTableName; }
-  void SetTableName(const String& value);
+  void SetTableName(const String& value) { SetWhileClosed(FTableName, value); }
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool value);
+  void SetReadOnly(bool value) { SetWhileClosed(FReadOnly, value); }
   // Field names separated by ';' giving the order. Each move is an index seek when an index
   // on these columns (followed by the primary key) exists.
   const String& IndexFieldNames() const { return FIndexFieldNames; }
-  void SetIndexFieldNames(const String& value);
+  void SetIndexFieldNames(const String& value) { SetWhileClosed(FIndexFieldNames, value); }
 
  protected:
   void OpenCursor() override;
