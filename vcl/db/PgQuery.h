@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/db/PgTable.h"
+#include "vcl/db/QueryStatement.h"
 
 namespace vcl {
 
@@ -22,13 +23,13 @@ class TPgQuery : public TPgDataSet {
   ~TPgQuery() override;
 
   // The statement, as lines. Changing it closes an open query.
-  TStrings* SQL() const { return FSQL.get(); }
-  void SetSQL(TStrings* value);
+  TStrings* SQL() const { return FStatement.SQL(); }
+  void SetSQL(TStrings* value) { FStatement.SetSQL(value); }
 
   // Sets the parameter `name` (":name" or the bare name; "$1" or "1" by position) for the
   // next Open or Refresh. A parameter the statement names but that is not set is NULL.
-  void SetParam(const String& name, const TFieldValue& value);
-  void ClearParams();
+  void SetParam(const String& name, const TFieldValue& value) { FStatement.SetParam(name, value); }
+  void ClearParams() { FStatement.ClearParams(); }
 
  protected:
   void OpenCursor() override;
@@ -36,10 +37,7 @@ class TPgQuery : public TPgDataSet {
   String ObjectName() const override { return "query"; }
 
  private:
-  void SQLChanged(TObject* Sender);
-
-  std::unique_ptr<TStringList> FSQL;
-  std::vector<std::pair<String, TFieldValue>> FParams;
+  TQueryStatement FStatement{this};
 };
 
 namespace db {

@@ -1,6 +1,7 @@
 // A read-only data set over one SELECT statement on SQLite.
 #pragma once
 
+#include "vcl/db/QueryStatement.h"
 #include "vcl/db/SQLiteTable.h"
 
 namespace vcl {
@@ -21,13 +22,13 @@ class TSQLiteQuery : public TSQLiteDataSet {
   ~TSQLiteQuery() override;
 
   // The statement, as lines. Changing it closes an open query.
-  TStrings* SQL() const { return FSQL.get(); }
-  void SetSQL(TStrings* value);
+  TStrings* SQL() const { return FStatement.SQL(); }
+  void SetSQL(TStrings* value) { FStatement.SetSQL(value); }
 
   // Sets the parameter `name` (":name", "@name", "$name" or the bare name) for the next
   // Open or Refresh.
-  void SetParam(const String& name, const TFieldValue& value);
-  void ClearParams();
+  void SetParam(const String& name, const TFieldValue& value) { FStatement.SetParam(name, value); }
+  void ClearParams() { FStatement.ClearParams(); }
 
   // What opening the query (or refreshing it) may cost; a query that would exceed a limit
   // fails to open with EDatabaseError naming the limit, and nothing of it is kept. Not
@@ -47,10 +48,7 @@ class TSQLiteQuery : public TSQLiteDataSet {
   bool CursorCanModify() const override { return false; }
 
  private:
-  void SQLChanged(TObject* Sender);
-
-  std::unique_ptr<TStringList> FSQL;
-  std::vector<std::pair<String, TFieldValue>> FParams;
+  TQueryStatement FStatement{this};
   TLimits FLimits = DefaultLimits();
 };
 
