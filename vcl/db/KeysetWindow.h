@@ -122,7 +122,7 @@ class KeysetWindow {
     return FCount;
   }
 
-  // ---- after the cursor's own writes ----
+  // --- After the cursor's own writes ------------------------------------------------------------
 
   // A row was inserted (the cursor positions on it next).
   void Inserted() {

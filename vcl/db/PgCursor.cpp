@@ -4,7 +4,7 @@
 
 namespace vcl::db {
 
-// ---- describing a table ----
+// --- Describing a table -------------------------------------------------------------------------
 
 String PgSource::DisplayName() const {
   return Utf8ToAnsi(schema == "public" ? name : schema + "." + name);
@@ -78,7 +78,7 @@ PgSource DescribePgSource(PgConnection& c, const String& name) {
   return s;
 }
 
-// ---- PgTableCursor ----
+// --- PgTableCursor ------------------------------------------------------------------------------
 
 PgTableCursor::PgTableCursor(std::shared_ptr<PgConnection> c, PgSource source,
                              const std::vector<String>& orderColumns)
@@ -145,7 +145,7 @@ PgTableCursor::PgTableCursor(std::shared_ptr<PgConnection> c, PgSource source,
   FRows.SetKeyIndex(std::move(keyIndex));
 }
 
-// ---- SQL ----
+// --- SQL ----------------------------------------------------------------------------------------
 
 std::string PgTableCursor::Param(Condition& c, const TFieldValue& v, int part) const {
   c.params.push_back(v);
@@ -214,6 +214,8 @@ std::vector<PgRow> PgTableCursor::Fetch(const Condition* where, bool descending,
   for (int i = 0; i < r.Rows(); ++i) rows.push_back(r.ReadRow(i));
   return rows;
 }
+
+// --- Fetching and counting ----------------------------------------------------------------------
 
 std::vector<PgRow> PgTableCursor::FetchFirst(int limit) {
   return Fetch(nullptr, false, limit);

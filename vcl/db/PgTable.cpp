@@ -6,7 +6,7 @@
 
 namespace vcl {
 
-// ---- TPgDataSet ----
+// --- TPgDataSet ---------------------------------------------------------------------------------
 
 TPgDataSet::TPgDataSet(TComponent* AOwner) : TCursorDataSet(AOwner) {}
 
@@ -111,7 +111,7 @@ void TPgDataSet::InternalDelete() {
   Guard([&] { table->Delete(); }, true);
 }
 
-// ---- TPgTable ----
+// --- TPgTable -----------------------------------------------------------------------------------
 
 TPgTable::TPgTable(TComponent* AOwner) : TPgDataSet(AOwner) {}
 

@@ -171,7 +171,7 @@ KeysetCursor::KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source
   }
 }
 
-// ---- SQL ----
+// --- SQL ----------------------------------------------------------------------------------------
 
 std::string KeysetCursor::Select(const std::string& where, bool descending) const {
   std::string sql = "SELECT " + FColumnList + " FROM " + FFrom;
@@ -235,7 +235,7 @@ std::string KeysetCursor::Returning() const {
   return sql;
 }
 
-// ---- fetching ----
+// --- Fetching -----------------------------------------------------------------------------------
 
 std::vector<Row> KeysetCursor::Fetch(const std::string& sql, const Row* key, int limit) {
   std::vector<Row> rows;
@@ -318,7 +318,7 @@ void KeysetCursor::CatchUp() {
   FRows.Reread();
 }
 
-// ---- navigation ----
+// --- Navigation ---------------------------------------------------------------------------------
 
 bool KeysetCursor::First() {
   FGeneration = FDb->WriteGeneration();
@@ -360,7 +360,7 @@ int64_t KeysetCursor::RecNo() {
   return FRows.RecNo();
 }
 
-// ---- writing ----
+// --- Writing ------------------------------------------------------------------------------------
 
 void KeysetCursor::Insert(const Assignment& values) {
   std::string sql = "INSERT INTO " + FFrom;
@@ -472,7 +472,7 @@ void KeysetCursor::Delete() {
   FRows.Deleted(key);
 }
 
-// ---- query results ----
+// --- Query results ------------------------------------------------------------------------------
 
 namespace {
 

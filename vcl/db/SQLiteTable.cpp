@@ -46,7 +46,7 @@ bool IsFileName(const String& name) {
 
 }  // namespace
 
-// ---- TSQLiteDataSet ----
+// --- TSQLiteDataSet -----------------------------------------------------------------------------
 
 TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TCursorDataSet(AOwner) {}
 
@@ -160,7 +160,7 @@ void TSQLiteDataSet::InternalRefresh() {
   });
 }
 
-// ---- TSQLiteTable ----
+// --- TSQLiteTable -------------------------------------------------------------------------------
 
 TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
 
