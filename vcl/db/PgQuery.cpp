@@ -103,17 +103,17 @@ std::string NumberNamedParameters(const std::string& sql, std::vector<std::strin
 
 }  // namespace db
 
-TPgQuery::TPgQuery(TComponent* AOwner) : TPgDataSet(AOwner) {}
+TPgQuery::TPgQuery(TComponent* AOwner) : TQueryDataSet(AOwner) {}
 
 TPgQuery::~TPgQuery() = default;
 
 void TPgQuery::OpenCursor() {
-  String text = FStatement.SQL()->Text();
+  String text = SQL()->Text();
   if (Trim(text).empty()) DatabaseError("No SQL statement available", this);
   std::vector<std::string> names;
   std::string sql = db::NumberNamedParameters(AnsiToUtf8(text), names);
   std::vector<TFieldValue> params(names.size());
-  for (const auto& [name, value] : FStatement.Params()) {
+  for (const auto& [name, value] : Params()) {
     String bare = !name.empty() && (name[0] == ':' || name[0] == '$') ? name.substr(1) : name;
     size_t index = 0;
     while (index < names.size() && names[index] != AnsiToUtf8(bare)) ++index;

@@ -113,7 +113,7 @@ void TPgDataSet::InternalDelete() {
 
 // --- TPgTable -----------------------------------------------------------------------------------
 
-TPgTable::TPgTable(TComponent* AOwner) : TPgDataSet(AOwner) {}
+TPgTable::TPgTable(TComponent* AOwner) : TTableDataSet(AOwner) {}
 
 TPgTable::~TPgTable() = default;
 

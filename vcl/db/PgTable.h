@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/db/CursorDataSet.h"
+#include "vcl/db/TableDataSet.h"
 
 namespace vcl {
 
@@ -88,45 +89,29 @@ class TPgDataSet : public TCursorDataSet {
 };
 
 // A table or view on the server, in the order of IndexFieldNames (empty: the primary key),
-// made unique with the primary key (or, for a table without one, the row's address).
-// Insert+Post inserts, Edit+Post updates and Delete deletes the current row, each in a
-// transaction; Post and Delete of a row another user changed or deleted since it was read
-// fail with "Record changed by another user" / "Record deleted by another user", the edit
-// kept. CanModify is false when ReadOnly is set, for a view, and when the role may not
-// change the table or the session is read-only.
+// made unique with the primary key (or, for a table without one, the row's address). Each
+// move is an index seek when an index on the order's columns (followed by the primary key)
+// exists. TableName is matched exactly or else without regard to case; "schema.name" names
+// a table outside the search path. Insert+Post inserts, Edit+Post updates and Delete deletes
+// the current row, each in a transaction; Post and Delete of a row another user changed or
+// deleted since it was read fail with "Record changed by another user" / "Record deleted by
+// another user", the edit kept. CanModify is false when ReadOnly is set, for a view, and
+// when the role may not change the table or the session is read-only.
 //
 // Published: Active, ConnectTimeout, DatabaseName, IndexFieldNames, ReadOnly,
 // StatementTimeout, TableName and the data-set events.
-class TPgTable : public TPgDataSet {
+class TPgTable : public TTableDataSet<TPgDataSet> {
   VCL_DECLARE_CLASS(TPgTable);
 
  public:
-  using inherited = TPgDataSet;
+  using inherited = TTableDataSet<TPgDataSet>;
 
   explicit TPgTable(TComponent* AOwner);
   ~TPgTable() override;
 
-  // The table's name, matched exactly or else without regard to case; "schema.name" for a
-  // table outside the search path.
-  const String& TableName() const { return FTableName; }
-  void SetTableName(const String& value) { SetWhileClosed(FTableName, value); }
-  bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool value) { SetWhileClosed(FReadOnly, value); }
-  // Field names separated by ';' giving the order. Each move is an index seek when an index
-  // on these columns (followed by the primary key) exists.
-  const String& IndexFieldNames() const { return FIndexFieldNames; }
-  void SetIndexFieldNames(const String& value) { SetWhileClosed(FIndexFieldNames, value); }
-
  protected:
   void OpenCursor() override;
-  bool CursorCanModify() const override { return FCanModify; }
   String ObjectName() const override;
-
- private:
-  String FTableName;
-  String FIndexFieldNames;
-  bool FReadOnly = false;
-  bool FCanModify = false;
 };
 
 // Registers the PostgreSQL data sets (TPgTable, TPgQuery) for form files and the designer.

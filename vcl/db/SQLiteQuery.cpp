@@ -5,7 +5,7 @@
 
 namespace vcl {
 
-TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
+TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TQueryDataSet(AOwner) {}
 
 TSQLiteQuery::~TSQLiteQuery() = default;
 
@@ -15,10 +15,10 @@ TSQLiteQuery::TLimits& TSQLiteQuery::DefaultLimits() {
 }
 
 void TSQLiteQuery::OpenCursor() {
-  String sql = FStatement.SQL()->Text();
+  String sql = SQL()->Text();
   if (Trim(sql).empty()) DatabaseError("No SQL statement available", this);
   db::QueryResult::Params params;
-  for (const auto& [name, value] : FStatement.Params())
+  for (const auto& [name, value] : Params())
     params.emplace_back(AnsiToUtf8(name), db::ToValue(value));
   Guard([&] {
     // SQLite takes the statement, its literals and names included, in UTF-8.

@@ -162,7 +162,7 @@ void TSQLiteDataSet::InternalRefresh() {
 
 // --- TSQLiteTable -------------------------------------------------------------------------------
 
-TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
+TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TTableDataSet(AOwner) {}
 
 TSQLiteTable::~TSQLiteTable() = default;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vcl/db/CursorDataSet.h"
+#include "vcl/db/TableDataSet.h"
 
 namespace vcl {
 
@@ -80,40 +81,25 @@ class TSQLiteDataSet : public TCursorDataSet {
 };
 
 // A table or view of a SQLite database, in the order of IndexFieldNames (empty: the
-// primary key, or the rowid), made unique with the primary key or the rowid. Insert+Post
-// inserts, Edit+Post updates and Delete deletes the current row by its key, each in a
-// transaction. CanModify is false when ReadOnly is set, when the database file is read-only,
-// and for a view without a key or without INSTEAD OF triggers.
+// primary key, or the rowid), made unique with the primary key or the rowid. Ordering by a
+// column that has no index costs a scan for every move; give the table an index on it.
+// Insert+Post inserts, Edit+Post updates and Delete deletes the current row by its key,
+// each in a transaction. CanModify is false when ReadOnly is set, when the database file is
+// read-only, and for a view without a key or without INSTEAD OF triggers.
 //
 // Published: Active, BusyTimeout, DatabaseName, IndexFieldNames, ReadOnly, TableName and the
 // data-set events.
-class TSQLiteTable : public TSQLiteDataSet {
+class TSQLiteTable : public TTableDataSet<TSQLiteDataSet> {
   VCL_DECLARE_CLASS(TSQLiteTable);
 
  public:
-  using inherited = TSQLiteDataSet;
+  using inherited = TTableDataSet<TSQLiteDataSet>;
 
   explicit TSQLiteTable(TComponent* AOwner);
   ~TSQLiteTable() override;
 
-  const String& TableName() const { return FTableName; }
-  void SetTableName(const String& value) { SetWhileClosed(FTableName, value); }
-  bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool value) { SetWhileClosed(FReadOnly, value); }
-  // Field names separated by ';' giving the order. Ordering by a column that has no index
-  // costs a scan for every move; give the table an index on it.
-  const String& IndexFieldNames() const { return FIndexFieldNames; }
-  void SetIndexFieldNames(const String& value) { SetWhileClosed(FIndexFieldNames, value); }
-
  protected:
   void OpenCursor() override;
-  bool CursorCanModify() const override { return FCanModify; }
-
- private:
-  String FTableName;
-  String FIndexFieldNames;
-  bool FReadOnly = false;
-  bool FCanModify = false;
 };
 
 // Registers the SQLite data sets (TSQLiteTable, TSQLiteQuery) for form files and the
