@@ -5,10 +5,7 @@
 
 namespace vcl {
 
-TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
-    : TSQLiteDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
-  FSQL->SetOnChange(TNotifyEvent(this, &TSQLiteQuery::SQLChanged));
-}
+TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TQueryDataSet(AOwner) {}
 
 TSQLiteQuery::~TSQLiteQuery() = default;
 
@@ -17,33 +14,11 @@ TSQLiteQuery::TLimits& TSQLiteQuery::DefaultLimits() {
   return limits;
 }
 
-void TSQLiteQuery::SetSQL(TStrings* value) {
-  FSQL->Assign(value);
-}
-
-void TSQLiteQuery::SQLChanged(TObject*) {
-  Close();
-}
-
-void TSQLiteQuery::SetParam(const String& name, const TFieldValue& value) {
-  for (auto& p : FParams) {
-    if (p.first == name) {
-      p.second = value;
-      return;
-    }
-  }
-  FParams.emplace_back(name, value);
-}
-
-void TSQLiteQuery::ClearParams() {
-  FParams.clear();
-}
-
 void TSQLiteQuery::OpenCursor() {
-  String sql = FSQL->Text();
+  String sql = SQL()->Text();
   if (Trim(sql).empty()) DatabaseError("No SQL statement available", this);
   db::QueryResult::Params params;
-  for (const auto& [name, value] : FParams)
+  for (const auto& [name, value] : Params())
     params.emplace_back(AnsiToUtf8(name), db::ToValue(value));
   Guard([&] {
     // SQLite takes the statement, its literals and names included, in UTF-8.
