@@ -15,9 +15,7 @@ Compositor::~Compositor() = default;
 
 TWinControl* Compositor::RootOf(const TControl* c) {
   if (!c) return nullptr;
-  const TControl* top = c;
-  while (top->FParent) top = top->FParent;
-  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(top));
+  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(c->TopParent()));
 }
 
 TPoint Compositor::OriginInRoot(const TControl* c) {
@@ -164,7 +162,18 @@ void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
   if (holder == nullptr) holder = c->FParent;
   if (holder == nullptr || !holder->FShowing) return;
   TWinControl* root = RootOf(c);
-  if (!root || !TopLevelOf(root)) return;
+  TopLevel* t = root ? TopLevelOf(root) : nullptr;
+  if (!t) return;
+  // Whatever part of the window a control covers lies in its client area: when all of that
+  // is invalid already (as while a form is shown), there is nothing to add and no need to
+  // walk up from each control.
+  if (t->Invalid.size() == 1) {
+    const TRect& all = t->Invalid.front();
+    const TRect cr = root->ClientRect();
+    if (all.Left <= cr.Left && all.Top <= cr.Top && all.Right >= cr.Right &&
+        all.Bottom >= cr.Bottom)
+      return;
+  }
   if (!c->FVisible) return;
   for (const TControl* p = c->FParent; p; p = p->FParent)
     if (!p->FVisible) return;

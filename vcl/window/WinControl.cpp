@@ -60,6 +60,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
+  // No longer what the derived classes made it (a top-level window, a form).
+  TreeChanged();
   // Leave the parent while this is still a windowed control (its tab list, its focus).
   if (FParent) FParent->RemoveControl(this);
   // Child controls go with their parent, whoever owns them; each one has left this list
@@ -86,6 +88,7 @@ void TWinControl::DestroyChildren() {
       if (it != FTabList.end()) FTabList.erase(it);
     }
     c->FParent = nullptr;
+    TreeChanged();
     delete c;
   }
 }
@@ -195,8 +198,15 @@ void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
 
 bool TWinControl::ComputeShowing() const {
   if (!FVisible) return false;
-  if (FParent) return FParent->Showing();
-  return IsTopLevel();
+  if (!FParent) return IsTopLevel();
+  // Remembered while no parent or visibility changes: asking each control of a deep tree
+  // walks the tree once.
+  const uint64_t now = TreeGeneration();
+  if (FShowingGeneration != now) {
+    FShowingMemo = FParent->Showing();
+    FShowingGeneration = now;
+  }
+  return FShowingMemo;
 }
 
 bool TWinControl::Showing() const {
@@ -254,6 +264,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   auto* w = dynamic_cast<TWinControl*>(AControl);
   if (w) FTabList.push_back(w);
   AControl->FParent = this;
+  TreeChanged();
   {
     TRect pr = ClientRect();
     AControl->FAnchorRight =
@@ -293,6 +304,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   it = std::find(FControls.begin(), FControls.end(), AControl);
   if (it != FControls.end()) FControls.erase(it);
   AControl->FParent = nullptr;
+  TreeChanged();
   if (AControl->FAlign != alNone) Realign();
 }
 
@@ -468,8 +480,9 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
       --i;
     }
     TWinControl* c = list[static_cast<size_t>(i)];
-    if (c != CurControl && c->CanFocus() && (!CheckTabStop || c->FTabStop) &&
-        (!CheckParent || c->FParent == this))
+    // CanFocus walks up to the form: asked last, of the candidates only.
+    if (c != CurControl && (!CheckTabStop || c->FTabStop) &&
+        (!CheckParent || c->FParent == this) && c->CanFocus())
       return c;
   } while (i != start);
   return nullptr;
