@@ -194,8 +194,13 @@ bool Compositor::HasInvalid() const {
 }
 
 void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip) {
+  PaintWindowTree(w, dc, clip, OriginInRoot(w));
+}
+
+// o is OriginInRoot(w), which the parent knows from its own client origin: no walk up to the
+// root for each window of a deep tree.
+void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip, TPoint o) {
   const bool isRoot = w->FParent == nullptr;
-  TPoint o = OriginInRoot(w);
   TRect bounds = Bounds(o.X, o.Y, w->FWidth, w->FHeight);
   TRect area;
   if (!IntersectRect(area, clip, bounds)) return;
@@ -205,7 +210,12 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
     dc.SetClipRect(area);
     w->PaintNonClient(&dc);
   }
-  TPoint co = ClientOriginInRoot(w);
+  auto clientOrigin = [&]() -> TPoint {
+    if (isRoot) return {0, 0};
+    const TPoint off = w->ClientOffset();
+    return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
+  };
+  TPoint co = clientOrigin();
   TRect cr = w->ClientRect();
   OffsetRect(cr, co.X, co.Y);
   TRect carea;
@@ -222,7 +232,14 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
   for (auto& ref : children) {
     auto* child = ref.As<TWinControl>();
     if (!child || !child->FVisible || !child->FHandle) continue;
-    PaintWindowTree(child, dc, carea);
+    // The client origin as it is now: painting may have changed the window's frame.
+    co = clientOrigin();
+    if (child->FParent == w)
+      PaintWindowTree(child, dc, carea,
+                      {Saturate32(int64_t{co.X} + child->FLeft),
+                       Saturate32(int64_t{co.Y} + child->FTop)});
+    else
+      PaintWindowTree(child, dc, carea);
   }
 }
 

@@ -746,6 +746,8 @@ class TWinControl : public TControl {
   // ComputeShowing of a control with a parent, valid while TreeGeneration stays the same.
   mutable bool FShowingMemo = false;
   mutable uint64_t FShowingGeneration = 0;
+  // The place in the parent's tab list where TabOrder last found this control.
+  mutable size_t FTabIndexHint = 0;
 };
 
 // --- Canvases of controls -----------------------------------------------------------------------

@@ -83,9 +83,11 @@ void TWinControl::DestroyChildren() {
   while (!FControls.empty()) {
     TControl* c = FControls.back();
     FControls.pop_back();
+    // From the end: the last child is most often the last in tab order too, and a search
+    // from the front for each child would make freeing n windows cost n * n.
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
-      auto it = std::find(FTabList.begin(), FTabList.end(), w);
-      if (it != FTabList.end()) FTabList.erase(it);
+      auto it = std::find(FTabList.rbegin(), FTabList.rend(), w);
+      if (it != FTabList.rend()) FTabList.erase(std::next(it).base());
     }
     c->FParent = nullptr;
     TreeChanged();
@@ -262,7 +264,10 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 void TWinControl::InsertControl(TControl* AControl) {
   FControls.push_back(AControl);
   auto* w = dynamic_cast<TWinControl*>(AControl);
-  if (w) FTabList.push_back(w);
+  if (w) {
+    FTabList.push_back(w);
+    w->FTabIndexHint = FTabList.size() - 1;
+  }
   AControl->FParent = this;
   TreeChanged();
   {
@@ -288,7 +293,12 @@ void TWinControl::InsertControl(TControl* AControl) {
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
-  auto it = std::find(FControls.begin(), FControls.end(), AControl);
+  // Each list holds a control once; searched from the end, where the control made last is.
+  auto find = [&] {
+    auto r = std::find(FControls.rbegin(), FControls.rend(), AControl);
+    return r == FControls.rend() ? FControls.end() : std::next(r).base();
+  };
+  auto it = find();
   if (it == FControls.end()) return;
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   AControl->Invalidate();
@@ -298,10 +308,10 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   // By address: a control whose destructors have begun is no longer a TWinControl to
   // dynamic_cast.
-  auto t = std::find_if(FTabList.begin(), FTabList.end(),
+  auto t = std::find_if(FTabList.rbegin(), FTabList.rend(),
                         [&](TWinControl* w) { return static_cast<TControl*>(w) == AControl; });
-  if (t != FTabList.end()) FTabList.erase(t);
-  it = std::find(FControls.begin(), FControls.end(), AControl);
+  if (t != FTabList.rend()) FTabList.erase(std::next(t).base());
+  it = find();
   if (it != FControls.end()) FControls.erase(it);
   AControl->FParent = nullptr;
   TreeChanged();
@@ -404,10 +414,15 @@ void TWinControl::RemoveFocus(bool Removing) {
 
 TTabOrder TWinControl::TabOrder() const {
   if (!FParent) return FLoadedTabOrder;
+  // Where this control was last found (or put): asked of every control, as when a form is
+  // written, a search of the parent's list each time would cost n * n.
   auto& list = FParent->FTabList;
+  if (FTabIndexHint < list.size() && list[FTabIndexHint] == this)
+    return static_cast<TTabOrder>(FTabIndexHint);
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return -1;
-  return static_cast<TTabOrder>(it - list.begin());
+  FTabIndexHint = static_cast<size_t>(it - list.begin());
+  return static_cast<TTabOrder>(FTabIndexHint);
 }
 
 void TWinControl::SetTabOrder(TTabOrder Value) {
