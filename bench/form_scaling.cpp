@@ -1,14 +1,16 @@
 // Reading, showing, writing and freeing a form of many components, one of many windowed
 // controls side by side (an eighth as many: each has a window and a place in the tab order),
 // and one of deeply nested panels (depth levels of objects, the most a form file may have), at
-// full size and at a quarter of it, in the same run, on the headless backend. Each step costs
-// time near-linear in the size, so each ratio full / quarter stays near 4 (a cost quadratic in
-// the size would give 16). Every step is measured in five rounds, each round the quarter
-// first; the ratio of each round's times is printed as median with min/max.
+// full size and at a quarter of it, in the same run, on the headless backend. Each step does
+// work linear in the size, so each ratio full / quarter stays near 4 (a cost quadratic in the
+// size would give 16); what a ratio has above 4 is the memory of the larger tree, which fits
+// the processor's caches less well (per control the work is the same at both sizes). Every
+// step is measured in five rounds, each round the quarter first; the ratio of each round's
+// times is printed as median with min/max.
 //
 // Writing is also given per byte written: a form file indents each level of nesting by two
 // more spaces, so the text written for n nested panels grows as n * n, and so must the time
-// to write it; per byte, the ratio stays near 1. Build Release.
+// to write it; per byte the ratio stays near 1 or below (spaces are cheap). Build Release.
 //   bench_form_scaling [components depth]   (default 40000 1000)
 #include <algorithm>
 #include <chrono>
