@@ -30,10 +30,17 @@ namespace {
 
 using namespace vcl;
 
+// i with leading zeros to six digits: every component of a form costs the same to read, draw
+// and write at both sizes (a longer number would make each caption cost more at full size).
+std::string Six(int i) {
+  std::string k = std::to_string(i);
+  return k.size() < 6 ? std::string(6 - k.size(), '0') + k : k;
+}
+
 String ManyLabels(int n) {
   String s = "object Many: TForm\n  Width = 640\n  Height = 480\n";
   for (int i = 0; i < n; ++i) {
-    const std::string k = std::to_string(i);
+    const std::string k = Six(i);
     s += "  object Label" + k + ": TLabel\n    Left = " + std::to_string(i % 600) +
          "\n    Top = " + std::to_string(i % 460) + "\n    Caption = 'L" + k + "'\n  end\n";
   }
@@ -44,7 +51,7 @@ String ManyLabels(int n) {
 String SideBySide(int n) {
   String s = "object Side: TForm\n  Width = 640\n  Height = 480\n";
   for (int i = 0; i < n; ++i)
-    s += "  object Panel" + std::to_string(i) + ": TPanel\n    Left = " +
+    s += "  object Panel" + Six(i) + ": TPanel\n    Left = " +
          std::to_string(i % 60 * 10) + "\n    Top = " + std::to_string(i / 60 % 46 * 10) +
          "\n    Width = 10\n    Height = 10\n  end\n";
   return s + "end\n";
