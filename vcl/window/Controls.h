@@ -315,7 +315,9 @@ class TControl : public TComponent {
   void SetVisible(bool Value);
   void Show();
   void Hide();
-  // Visible, and every parent up to a shown top-level window visible too.
+  // Visible, and every parent up to a shown top-level window visible too. An override
+  // answers from visibility and parents alone (a form: its own Visible), for a windowed
+  // control's answer is remembered until a parent or a visibility changes somewhere.
   virtual bool Showing() const;
   bool Enabled() const { return FEnabled; }
   virtual void SetEnabled(bool Value);
