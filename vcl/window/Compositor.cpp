@@ -15,9 +15,7 @@ Compositor::~Compositor() = default;
 
 TWinControl* Compositor::RootOf(const TControl* c) {
   if (!c) return nullptr;
-  const TControl* top = c;
-  while (top->FParent) top = top->FParent;
-  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(top));
+  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(c->TopParent()));
 }
 
 TPoint Compositor::OriginInRoot(const TControl* c) {
@@ -164,7 +162,18 @@ void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
   if (holder == nullptr) holder = c->FParent;
   if (holder == nullptr || !holder->FShowing) return;
   TWinControl* root = RootOf(c);
-  if (!root || !TopLevelOf(root)) return;
+  TopLevel* t = root ? TopLevelOf(root) : nullptr;
+  if (!t) return;
+  // Whatever part of the window a control covers lies in its client area: when all of that
+  // is invalid already (as while a form is shown), there is nothing to add and no need to
+  // walk up from each control.
+  if (t->Invalid.size() == 1) {
+    const TRect& all = t->Invalid.front();
+    const TRect cr = root->ClientRect();
+    if (all.Left <= cr.Left && all.Top <= cr.Top && all.Right >= cr.Right &&
+        all.Bottom >= cr.Bottom)
+      return;
+  }
   if (!c->FVisible) return;
   for (const TControl* p = c->FParent; p; p = p->FParent)
     if (!p->FVisible) return;
@@ -185,8 +194,13 @@ bool Compositor::HasInvalid() const {
 }
 
 void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip) {
+  PaintWindowTree(w, dc, clip, OriginInRoot(w));
+}
+
+// o is OriginInRoot(w), which the parent knows from its own client origin: no walk up to the
+// root for each window of a deep tree.
+void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip, TPoint o) {
   const bool isRoot = w->FParent == nullptr;
-  TPoint o = OriginInRoot(w);
   TRect bounds = Bounds(o.X, o.Y, w->FWidth, w->FHeight);
   TRect area;
   if (!IntersectRect(area, clip, bounds)) return;
@@ -196,7 +210,12 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
     dc.SetClipRect(area);
     w->PaintNonClient(&dc);
   }
-  TPoint co = ClientOriginInRoot(w);
+  auto clientOrigin = [&]() -> TPoint {
+    if (isRoot) return {0, 0};
+    const TPoint off = w->ClientOffset();
+    return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
+  };
+  TPoint co = clientOrigin();
   TRect cr = w->ClientRect();
   OffsetRect(cr, co.X, co.Y);
   TRect carea;
@@ -213,7 +232,14 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
   for (auto& ref : children) {
     auto* child = ref.As<TWinControl>();
     if (!child || !child->FVisible || !child->FHandle) continue;
-    PaintWindowTree(child, dc, carea);
+    // The client origin as it is now: painting may have changed the window's frame.
+    co = clientOrigin();
+    if (child->FParent == w)
+      PaintWindowTree(child, dc, carea,
+                      {Saturate32(int64_t{co.X} + child->FLeft),
+                       Saturate32(int64_t{co.Y} + child->FTop)});
+    else
+      PaintWindowTree(child, dc, carea);
   }
 }
 

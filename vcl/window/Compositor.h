@@ -65,6 +65,7 @@ class Compositor {
 
  private:
   void PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip);
+  void PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip, TPoint origin);
 
   std::map<const TWinControl*, std::unique_ptr<TopLevel>> FTopLevels;
 };

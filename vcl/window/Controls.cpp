@@ -130,6 +130,8 @@ void TControl::BeforeDestruction() {
   // whose destructors are running.
   wm.Registry().Unregister(this);
   if (FParent) Invalidate();
+  // From here on the destructors change what this control answers (IsTopLevel).
+  TreeChanged();
 }
 
 // --- Messages -----------------------------------------------------------------------------------
@@ -243,8 +245,10 @@ void TControl::DefaultHandler(TMessage& Message) {
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
   if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  // Only a control with children can have one of them made its parent; a control read from
+  // a form file has none yet, and the walk up from the new parent would cost its depth.
   if (auto* self = dynamic_cast<TWinControl*>(this);
-      self && AParent && self->ContainsControl(AParent))
+      self && AParent && self->ControlCount() > 0 && self->ContainsControl(AParent))
     throw EInvalidOperation("A control cannot have one of its children as its parent");
   if (FParent) FParent->RemoveControl(this);
   if (AParent) AParent->InsertControl(this);
@@ -265,6 +269,21 @@ void TControl::SetZOrder(bool TopMost) {
 
 TCustomForm* TControl::GetParentForm() const {
   return vcl::GetParentForm(this);
+}
+
+const TControl* TControl::TopParent() const {
+  const uint64_t now = FTreeGeneration;
+  if (FTopParentGeneration == now) return FTopParent;
+  // Up to the root or to a parent that knows it, then the answer for each one passed.
+  const TControl* known = this;
+  while (known->FTopParentGeneration != now && known->FParent) known = known->FParent;
+  const TControl* top = known->FTopParentGeneration == now ? known->FTopParent : known;
+  for (const TControl* c = this;; c = c->FParent) {
+    c->FTopParent = top;
+    c->FTopParentGeneration = now;
+    if (c == known) break;
+  }
+  return top;
 }
 
 // --- Bounds -------------------------------------------------------------------------------------
@@ -406,6 +425,7 @@ void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
   if (!Value) Invalidate();
   FVisible = Value;
+  TreeChanged();
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
   if (Value) Invalidate();
   if (FParent && FAlign != alNone) FParent->Realign();
@@ -955,6 +975,7 @@ void TGraphicControl::WMPaint(TWMPaint& Message) {
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   FVisible = false;
+  TreeChanged();
   FColor = clInfoBk;
   FParentColor = false;
   FParentFont = false;

@@ -47,9 +47,7 @@ const TTypeInfo* ModalResultTypeInfo() {
 
 TCustomForm* GetParentForm(const TControl* Control) {
   if (!Control) return nullptr;
-  const TControl* top = Control;
-  while (top->Parent()) top = top->Parent();
-  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(top));
+  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(Control->TopParent()));
 }
 
 TCustomForm* ValidParentForm(const TControl* Control) {
@@ -64,6 +62,7 @@ TCustomForm* ValidParentForm(const TControl* Control) {
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
+  TreeChanged();
   FColor = clBtnFace;
   FBrush->SetColor(FColor);
   FParentColor = false;
@@ -310,6 +309,7 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
   if (FVisible && ComponentState().Contains(csLoading)) {
     // A form file that says Visible = True shows the form once it is created.
     FVisible = false;
+    TreeChanged();
     FFormState << fsVisible;
     return;
   }

@@ -60,6 +60,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
+  // No longer what the derived classes made it (a top-level window, a form).
+  TreeChanged();
   // Leave the parent while this is still a windowed control (its tab list, its focus).
   if (FParent) FParent->RemoveControl(this);
   // Child controls go with their parent, whoever owns them; each one has left this list
@@ -81,11 +83,14 @@ void TWinControl::DestroyChildren() {
   while (!FControls.empty()) {
     TControl* c = FControls.back();
     FControls.pop_back();
+    // From the end: the last child is most often the last in tab order too, and a search
+    // from the front for each child would make freeing n windows cost n * n.
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
-      auto it = std::find(FTabList.begin(), FTabList.end(), w);
-      if (it != FTabList.end()) FTabList.erase(it);
+      auto it = std::find(FTabList.rbegin(), FTabList.rend(), w);
+      if (it != FTabList.rend()) FTabList.erase(std::next(it).base());
     }
     c->FParent = nullptr;
+    TreeChanged();
     delete c;
   }
 }
@@ -195,8 +200,15 @@ void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
 
 bool TWinControl::ComputeShowing() const {
   if (!FVisible) return false;
-  if (FParent) return FParent->Showing();
-  return IsTopLevel();
+  if (!FParent) return IsTopLevel();
+  // Remembered while no parent or visibility changes: asking each control of a deep tree
+  // walks the tree once.
+  const uint64_t now = TreeGeneration();
+  if (FShowingGeneration != now) {
+    FShowingMemo = FParent->Showing();
+    FShowingGeneration = now;
+  }
+  return FShowingMemo;
 }
 
 bool TWinControl::Showing() const {
@@ -252,8 +264,12 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 void TWinControl::InsertControl(TControl* AControl) {
   FControls.push_back(AControl);
   auto* w = dynamic_cast<TWinControl*>(AControl);
-  if (w) FTabList.push_back(w);
+  if (w) {
+    FTabList.push_back(w);
+    w->FTabIndexHint = FTabList.size() - 1;
+  }
   AControl->FParent = this;
+  TreeChanged();
   {
     TRect pr = ClientRect();
     AControl->FAnchorRight =
@@ -277,7 +293,12 @@ void TWinControl::InsertControl(TControl* AControl) {
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
-  auto it = std::find(FControls.begin(), FControls.end(), AControl);
+  // Each list holds a control once; searched from the end, where the control made last is.
+  auto find = [&] {
+    auto r = std::find(FControls.rbegin(), FControls.rend(), AControl);
+    return r == FControls.rend() ? FControls.end() : std::next(r).base();
+  };
+  auto it = find();
   if (it == FControls.end()) return;
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   AControl->Invalidate();
@@ -287,12 +308,13 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   // By address: a control whose destructors have begun is no longer a TWinControl to
   // dynamic_cast.
-  auto t = std::find_if(FTabList.begin(), FTabList.end(),
+  auto t = std::find_if(FTabList.rbegin(), FTabList.rend(),
                         [&](TWinControl* w) { return static_cast<TControl*>(w) == AControl; });
-  if (t != FTabList.end()) FTabList.erase(t);
-  it = std::find(FControls.begin(), FControls.end(), AControl);
+  if (t != FTabList.rend()) FTabList.erase(std::next(t).base());
+  it = find();
   if (it != FControls.end()) FControls.erase(it);
   AControl->FParent = nullptr;
+  TreeChanged();
   if (AControl->FAlign != alNone) Realign();
 }
 
@@ -392,10 +414,15 @@ void TWinControl::RemoveFocus(bool Removing) {
 
 TTabOrder TWinControl::TabOrder() const {
   if (!FParent) return FLoadedTabOrder;
+  // Where this control was last found (or put): asked of every control, as when a form is
+  // written, a search of the parent's list each time would cost n * n.
   auto& list = FParent->FTabList;
+  if (FTabIndexHint < list.size() && list[FTabIndexHint] == this)
+    return static_cast<TTabOrder>(FTabIndexHint);
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return -1;
-  return static_cast<TTabOrder>(it - list.begin());
+  FTabIndexHint = static_cast<size_t>(it - list.begin());
+  return static_cast<TTabOrder>(FTabIndexHint);
 }
 
 void TWinControl::SetTabOrder(TTabOrder Value) {
@@ -468,8 +495,9 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
       --i;
     }
     TWinControl* c = list[static_cast<size_t>(i)];
-    if (c != CurControl && c->CanFocus() && (!CheckTabStop || c->FTabStop) &&
-        (!CheckParent || c->FParent == this))
+    // CanFocus walks up to the form: asked last, of the candidates only.
+    if (c != CurControl && (!CheckTabStop || c->FTabStop) &&
+        (!CheckParent || c->FParent == this) && c->CanFocus())
       return c;
   } while (i != start);
   return nullptr;
