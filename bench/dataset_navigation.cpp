@@ -4,8 +4,6 @@
 // measured in a fresh child process so that one run cannot hide the other's.
 //
 // Usage: bench_dataset_navigation [repetitions]
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,10 +14,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PeakMemory.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
-
-extern char** environ;
 
 namespace {
 
@@ -71,30 +68,10 @@ int64_t OpenLastPriorsFirst(const fs::path& file) {
   return reached + table.FieldByName("id")->AsInteger();
 }
 
-long PeakKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
-}
-
 // Runs the sequence in a child process and returns its peak resident memory in KiB.
 long ChildPeakKiB(const char* self, int rows) {
-  std::string file = DatabaseFile(rows).string();
-  std::string out = (g_dir / ("peak_" + std::to_string(rows))).string();
-  const char* argv[] = {self, "--measure-peak", file.c_str(), out.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(argv), environ)) {
-    return -1;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  long kib = -1;
-  std::ifstream(out) >> kib;
-  return kib;
+  const std::string out = (g_dir / ("peak_" + std::to_string(rows))).string();
+  return bench::ChildPeakKiB({self, "--measure-peak", DatabaseFile(rows).string(), out}, out);
 }
 
 }  // namespace
@@ -102,7 +79,7 @@ long ChildPeakKiB(const char* self, int rows) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--measure-peak") {
     for (int i = 0; i < 3; ++i) OpenLastPriorsFirst(argv[2]);
-    std::ofstream(argv[3]) << PeakKiB();
+    std::ofstream(argv[3]) << bench::PeakKiB();
     return 0;
   }
   char pattern[] = "/tmp/ombrix-bench-XXXXXX";

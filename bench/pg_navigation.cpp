@@ -1,17 +1,16 @@
 // Navigating a table on a PostgreSQL server, and the same on SQLite in the same run: open,
-// Last, 1,000 x Prior, First, on a table of 1,000,000 rows against the same on 1,000 rows.
+// Last, 1,000 x Prior, First, on a table of 1,000,000 rows against the same on 1,000 rows, the
+// two sizes interleaved repetition by repetition.
 // Prints, for each driver, the median time with its minimum and maximum over the runs, the
 // ratio of the medians (target <= 3), and the difference in the client's peak memory between
 // the two sizes (target < 16 MiB), each measured in a fresh child process.
 //
 // The server: OMBRIX_PG_TEST (a connection string) when set, else a private cluster that
 // scripts/pgcluster starts in a temporary folder and stops at the end.
-#include <spawn.h>
-#include <sys/wait.h>
+//
+// Usage: bench_pg_navigation [repetitions]   (default 9)
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
+#include "bench/PeakMemory.h"
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,7 +33,6 @@ using vcl::TFieldValue;
 constexpr int kSmall = 1000;
 constexpr int kLarge = 1000000;
 constexpr int kPriors = 1000;
-constexpr int kRuns = 9;
 
 fs::path g_dir;
 std::string g_server;
@@ -100,49 +98,12 @@ int64_t Navigate(bool server, int rows) {
   return OpenLastPriorsFirst(t);
 }
 
-struct Timing {
-  double median, min, max;  // milliseconds
-};
-
-Timing Time(bool server, int rows) {
-  std::vector<double> ms;
-  volatile int64_t sink = 0;
-  Navigate(server, rows);  // warm the caches
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    sink = sink + Navigate(server, rows);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.front(), ms.back()};
-}
-
-long PeakKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
-}
-
 // Runs the sequence in a child process and returns its peak resident memory in KiB.
 long ChildPeakKiB(bool server, int rows) {
-  std::string out = (g_dir / ("peak_" + std::to_string(rows))).string();
-  std::string size = std::to_string(rows);
-  const char* argv[] = {"bench_pg_navigation", "--measure-peak", server ? "server" : "sqlite",
-                        size.c_str(), out.c_str(), g_server.c_str(), g_dir.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(argv), environ)) {
-    return -1;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  long kib = -1;
-  std::ifstream(out) >> kib;
-  return kib;
+  const std::string out = (g_dir / ("peak_" + std::to_string(rows))).string();
+  return bench::ChildPeakKiB({"bench_pg_navigation", "--measure-peak", server ? "server" : "sqlite",
+                              std::to_string(rows), out, g_server, g_dir.string()},
+                             out);
 }
 
 int Cluster(const char* action, const std::string& dir, std::string* output = nullptr) {
@@ -157,20 +118,25 @@ int Cluster(const char* action, const std::string& dir, std::string* output = nu
   return pclose(p);
 }
 
-void Report(const char* driver, bool server) {
-  Timing small = Time(server, kSmall);
-  Timing large = Time(server, kLarge);
-  std::printf(
-      "%s: open+Last+%d Prior+First: %d rows median %.2f ms (min %.2f, max %.2f), %d rows "
-      "median %.2f ms (min %.2f, max %.2f), ratio=%.2f (target <= 3)\n",
-      driver, kPriors, kLarge, large.median, large.min, large.max, kSmall, small.median, small.min,
-      small.max, large.median / small.median);
+void Report(const std::string& driver, bool server, int repetitions) {
+  int64_t sink = 0;
+  std::printf("%s: open + Last + %d Prior + First, %d repetitions each\n", driver.c_str(),
+              kPriors, repetitions);
+  const auto times = bench::MeasureAndPrint(
+      {
+          {"1,000,000 rows", nullptr, [&] { sink += Navigate(server, kLarge); }},
+          {"baseline: 1,000 rows", nullptr, [&] { sink += Navigate(server, kSmall); }},
+      },
+      repetitions);
+  bench::PrintRatio(driver + ": 1,000,000 rows / 1,000 rows", times[0], times[1],
+                    "(target <= 3)");
+  if (sink == 42) std::printf(" ");
   long peakSmall = ChildPeakKiB(server, kSmall);
   long peakLarge = ChildPeakKiB(server, kLarge);
   std::printf(
       "%s: client peak memory: %d rows %ld KiB, %d rows %ld KiB, difference=%.2f MiB "
       "(target < 16)\n",
-      driver, kLarge, peakLarge, kSmall, peakSmall, (peakLarge - peakSmall) / 1024.0);
+      driver.c_str(), kLarge, peakLarge, kSmall, peakSmall, (peakLarge - peakSmall) / 1024.0);
   std::fflush(stdout);
 }
 
@@ -181,7 +147,7 @@ int main(int argc, char** argv) {
     g_server = argv[5];
     g_dir = argv[6];
     for (int i = 0; i < 3; ++i) Navigate(std::string(argv[2]) == "server", std::atoi(argv[3]));
-    std::ofstream(argv[4]) << PeakKiB();
+    std::ofstream(argv[4]) << bench::PeakKiB();
     return 0;
   }
   char pattern[] = "/tmp/ombrix-bench-XXXXXX";
@@ -211,8 +177,9 @@ int main(int argc, char** argv) {
       CreateServerTable(rows);
       CreateSQLiteTable(rows);
     }
-    Report("PostgreSQL", true);
-    Report("SQLite", false);
+    const int reps = bench::Repetitions(argc, argv, 9);
+    Report("PostgreSQL", true, reps);
+    Report("SQLite", false, reps);
     vcl::db::PgConnection c(g_server, {});
     for (int rows : {kSmall, kLarge}) c.Exec("DROP TABLE IF EXISTS " + TableName(rows));
   } catch (const std::exception& e) {

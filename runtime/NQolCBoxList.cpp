@@ -59,13 +59,15 @@ void TCBList::AdjustHeight() {
   const int rowHeight = FCombo->FItemHeight;
   const int frame = 4 * vcl::GetSystemMetrics(vcl::SM_CYBORDER);
   if (ComponentState().Contains(vcl::csDesigning)) {
-    SetHeight(FCombo->Preview() ? frame + FCombo->DropDownCount() * rowHeight : 0);
+    SetHeight(FCombo->Preview()
+                  ? vcl::Saturate32(frame + int64_t{FCombo->DropDownCount()} * rowHeight)
+                  : 0);
     return;
   }
   int rows = Items()->Count();
   if (rows > FCombo->DropDownCount()) rows = FCombo->DropDownCount();
   if (rows < 1) rows = 1;
-  SetHeight(frame + rows * rowHeight);
+  SetHeight(vcl::Saturate32(frame + int64_t{rows} * rowHeight));
   if (Visible()) BringToFront();  // cover the controls below the edit field
 }
 
@@ -236,28 +238,31 @@ void TCBList::DrawColumnStyle(int Index, const TRect& Rect, vcl::TOwnerDrawState
     const String s = FCombo->GetColumnStr(col, Index);
     canvas->Font()->SetColor(
         i == FCombo->ReferenceColumn() && !refTakesText ? FCombo->ReferenceColumnColor() : text);
-    const int32_t width = columns->GetWidth(col) * average;
+    // Widths and gaps come from column definitions, which may hold any 32-bit number: the
+    // arithmetic is done in 64 bits and saturated, never wrapped.
+    const int32_t width = vcl::Saturate32(int64_t{columns->GetWidth(col)} * average);
     const int32_t gap = columns->GetGap(col);
-    int32_t offset = gap;
+    int64_t offset = gap;
     switch (columns->GetJust(col)) {
       case cjRight:
-        offset = width - canvas->TextWidth(s) - gap;
+        offset = int64_t{width} - canvas->TextWidth(s) - gap;
         break;
       case cjCenter:
-        offset = (width - canvas->TextWidth(s)) / 2;
+        offset = (int64_t{width} - canvas->TextWidth(s)) / 2;
         break;
       case cjLeft:
       default:
         break;
     }
     cell.Left = cell.Right;
-    cell.Right += width;
-    canvas->TextRect(cell, cell.Left + offset, cell.Top, s);
+    cell.Right = vcl::Saturate32(int64_t{cell.Right} + width);
+    canvas->TextRect(cell, vcl::Saturate32(cell.Left + offset), cell.Top, s);
     if (i == n - 1) break;
     canvas->Pen()->SetColor(separator);
     canvas->MoveTo(cell.Right - 1, cell.Top);
     canvas->LineTo(cell.Right - 1, cell.Bottom);
-    cell.Right += 1;  // one background pixel between the separator and the next cell
+    cell.Right = vcl::Saturate32(int64_t{cell.Right} + 1);  // one background pixel before
+                                                              // the next cell
     if (cell.Right >= Rect.Right) break;
   }
 }
@@ -283,7 +288,7 @@ void TCBList::DrawStandardStyle(int Index, const TRect& Rect, vcl::TOwnerDrawSta
       canvas->Font()->SetColor(i == FCombo->ReferenceColumn() ? FCombo->ReferenceColumnColor()
                                                               : text);
       cell.Left = cell.Right;
-      cell.Right += canvas->TextWidth(s);
+      cell.Right = vcl::Saturate32(int64_t{cell.Right} + canvas->TextWidth(s));
       canvas->TextRect(cell, cell.Left, cell.Top, s);
     }
     return;

@@ -147,11 +147,7 @@ std::unique_ptr<TDesignDocument> TDesignDocument::New(TRootKind Kind, const Stri
 }
 
 std::unique_ptr<TDesignDocument> TDesignDocument::Open(const String& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) throw EReadError(Format("Cannot open form file %s", Path));
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto doc = FromText(text.str(), Path);
+  auto doc = FromText(ReadFormFile(Path), Path);
   doc->FFileName = Path;
   return doc;
 }

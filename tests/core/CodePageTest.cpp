@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/EnvScope.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/engine/AsciiCase.h"
 
@@ -15,29 +15,7 @@ using namespace vcl;
 
 namespace {
 
-// Sets environment variables for one test and restores them after.
-class EnvScope {
- public:
-  EnvScope(std::initializer_list<std::pair<const char*, const char*>> vars) {
-    for (const char* n : {"LC_ALL", "LC_CTYPE", "LANG", "OMBRIX_CODEPAGE"}) {
-      const char* v = std::getenv(n);
-      Saved_.push_back({n, v ? std::optional<std::string>(v) : std::nullopt});
-      unsetenv(n);
-    }
-    for (const auto& [n, v] : vars) setenv(n, v, 1);
-  }
-  ~EnvScope() {
-    for (const auto& [n, v] : Saved_) {
-      if (v)
-        setenv(n, v->c_str(), 1);
-      else
-        unsetenv(n);
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> Saved_;
-};
+using testenv::EnvScope;
 
 TEST(CodePageTest, TheLocalesLanguageChoosesTheCodePage) {
   const struct {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/EnvScope.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/Collation.h"
 #include "vcl/core/SysUtils.h"
@@ -18,30 +18,7 @@ namespace {
 
 using namespace vcl;
 
-// Sets LC_ALL for one test (LC_COLLATE and LANG unset) and restores the environment.
-class LocaleEnv {
- public:
-  explicit LocaleEnv(const char* lcAll) {
-    for (const char* n : kNames) {
-      const char* v = std::getenv(n);
-      saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-      unsetenv(n);
-    }
-    if (lcAll) setenv("LC_ALL", lcAll, 1);
-  }
-  ~LocaleEnv() {
-    for (size_t i = 0; i < 3; ++i) {
-      if (saved_[i])
-        setenv(kNames[i], saved_[i]->c_str(), 1);
-      else
-        unsetenv(kNames[i]);
-    }
-  }
-
- private:
-  static constexpr const char* kNames[3] = {"LC_ALL", "LC_COLLATE", "LANG"};
-  std::vector<std::optional<std::string>> saved_;
-};
+using testenv::EnvScope;
 
 // Strings that collate equal without being the same bytes, or that begin with contractions,
 // expansions, ignorable characters or letters that some locale treats apart.
@@ -63,7 +40,7 @@ TEST(CollationTest, EqualityFromTheFirstByteAgreesWithTheCollation) {
                              "de_DE@collation=phonebook", "en_US@colNumeric=yes",
                              "en_US@colAlternate=shifted"}) {
     SCOPED_TRACE(locale ? locale : "(root)");
-    LocaleEnv env(locale);
+    EnvScope env(locale);
     for (bool ignoreCase : {true, false}) {
       const TCollation& collation = TCollation::Current(ignoreCase);
       for (const String& text : Strings()) {
@@ -82,7 +59,7 @@ TEST(CollationTest, PartialSortKeysOrderAsTheCollation) {
                              "es_ES", "hu_HU", "tr_TR", "de_DE@collation=phonebook",
                              "en_US@colNumeric=yes", "en_US@colAlternate=shifted"}) {
     SCOPED_TRACE(locale ? locale : "(root)");
-    LocaleEnv env(locale);
+    EnvScope env(locale);
     for (bool ignoreCase : {true, false}) {
       const TCollation& collation = TCollation::Current(ignoreCase);
       for (const String& a : Strings()) {
@@ -105,7 +82,7 @@ TEST(CollationTest, PartialSortKeysOrderAsTheCollation) {
 }
 
 TEST(CollationTest, IndexOfFindsTheFirstItemThatCollatesEqual) {
-  LocaleEnv env("cs_CZ");
+  EnvScope env("cs_CZ");
   TListBox list(nullptr);
   for (const char* s : {"Hat", "cha", "Chata", "CH", "\xad" "ch", "ch"}) list.Items()->Add(s);
   EXPECT_EQ(list.Items()->IndexOf("ch"), 3);   // CH: case does not count
@@ -125,7 +102,7 @@ int IndexByScan(TStrings* items, const String& text) {
 }
 
 TEST(CollationTest, IndexOfFollowsEveryChangeOfTheItems) {
-  LocaleEnv env("cs_CZ");
+  EnvScope env("cs_CZ");
   TListBox list(nullptr);
   TStrings* items = list.Items();
   const std::vector<std::pair<const char*, std::function<void()>>> edits = {
@@ -153,7 +130,7 @@ TEST(CollationTest, IndexOfFollowsEveryChangeOfTheItems) {
 }
 
 TEST(CollationTest, AScopeComparesByTheSettingItBeganWith) {
-  LocaleEnv env("sv_SE");
+  EnvScope env("sv_SE");
   {
     const TCollationScope scope;
     EXPECT_GT(AnsiCompareStr("\xe4", "z"), 0);  // Swedish: ä after z

@@ -1,3 +1,4 @@
+#include "core/EnvScope.h"
 #include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -99,35 +100,12 @@ TEST(SysUtilsTest, CompareTextIgnoresAsciiCaseOnly) {
   EXPECT_GT(CompareStr("\xe9", "z"), 0);  // byte order
 }
 
-// Sets a locale variable for one test and restores the previous environment.
-class LocaleEnv {
- public:
-  LocaleEnv(const char* lcAll) {
-    for (const char* n : kNames) {
-      const char* v = std::getenv(n);
-      saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-      unsetenv(n);
-    }
-    if (lcAll) setenv("LC_ALL", lcAll, 1);
-  }
-  ~LocaleEnv() {
-    for (size_t i = 0; i < 3; ++i) {
-      if (saved_[i])
-        setenv(kNames[i], saved_[i]->c_str(), 1);
-      else
-        unsetenv(kNames[i]);
-    }
-  }
-
- private:
-  static constexpr const char* kNames[3] = {"LC_ALL", "LC_COLLATE", "LANG"};
-  std::vector<std::optional<std::string>> saved_;
-};
+using testenv::EnvScope;
 
 TEST(SysUtilsTest, AnsiCompareUsesTheRootCollationWithoutLocale) {
   for (const char* locale : {static_cast<const char*>(nullptr), "C", "POSIX", "C.UTF-8"}) {
     SCOPED_TRACE(locale ? locale : "(none)");
-    LocaleEnv env(locale);
+    EnvScope env(locale);
     // Letters before case; accents after the base letter; lower case first.
     EXPECT_LT(AnsiCompareStr("a", "B"), 0);
     EXPECT_LT(AnsiCompareStr("abc", "ABC"), 0);
@@ -149,11 +127,11 @@ TEST(SysUtilsTest, AnsiCompareUsesTheRootCollationWithoutLocale) {
 
 TEST(SysUtilsTest, AnsiCompareFollowsTheUserLocale) {
   {
-    LocaleEnv env("sv_SE.UTF-8");
+    EnvScope env("sv_SE.UTF-8");
     EXPECT_GT(AnsiCompareStr("\xe4", "z"), 0);  // Swedish: ä after z
   }
   {
-    LocaleEnv env(nullptr);
+    EnvScope env(nullptr);
     setenv("LANG", "sv_SE", 1);
     EXPECT_GT(AnsiCompareText("\xc4", "z"), 0);
     setenv("LC_COLLATE", "de_DE", 1);  // LC_COLLATE wins over LANG

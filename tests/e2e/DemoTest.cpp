@@ -60,12 +60,7 @@ class DemoTest : public ::testing::Test {
   // Screen pixels per pixel of the layer's 96-DPI image.
   virtual int Scale() const { return 1; }
 
-  void TearDown() override {
-    if (FPid > 0) {
-      kill(FPid, SIGKILL);
-      waitpid(FPid, nullptr, 0);
-    }
-  }
+  void TearDown() override { e2e::Kill(FPid); }
 
   std::map<std::string, std::string> Status() const {
     std::map<std::string, std::string> m;

@@ -94,10 +94,7 @@ TEST(ReadmeExample, TheMinimalProgramOpensItsWindowOnTheDisplay) {
   int status = 0;
   if (window.empty()) {
     const bool ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
+    if (!ended) e2e::Kill(pid);
     FAIL() << "no window titled \"Cities\" appeared"
            << (ended ? "; the program ended with status " + std::to_string(e2e::ExitStatus(status))
                      : std::string());
@@ -107,15 +104,10 @@ TEST(ReadmeExample, TheMinimalProgramOpensItsWindowOnTheDisplay) {
   EXPECT_NE(geometry.find("Geometry:"), std::string::npos) << geometry;
   // Closing the window ends the program, successfully.
   if (!e2e::SendCloseRequest(x.Display(), window)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    e2e::Kill(pid);
     GTEST_SKIP() << "built without Xlib: the window was found but cannot be closed";
   }
-  const bool ended = e2e::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  const bool ended = e2e::AwaitExit(pid, &status);
   ASSERT_TRUE(ended) << "the program kept running after its window was closed";
   EXPECT_EQ(e2e::ExitStatus(status), 0);
 }

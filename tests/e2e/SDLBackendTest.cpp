@@ -229,6 +229,50 @@ TEST_F(SDLBackendTest, CapturedMouseIsReportedOutsideTheWindow) {
   EXPECT_TRUE(moves.back().Shift & vcl::backend::kLeft);
 }
 
+// The layer releases the capture when it takes the button's release. A click on another
+// window queued behind that release is that window's, in its own coordinates: the capture
+// the layer held when the events arrived no longer applies when it takes the click.
+TEST_F(SDLBackendTest, AClickQueuedBehindTheCapturesReleaseGoesToItsOwnWindow) {
+  vcl::backend::SurfaceParams p;
+  p.Caption = "Ombrix backend second";
+  p.X = 320;
+  p.Y = 200;
+  p.Width = 160;
+  p.Height = 100;
+  const auto second = FBackend->CreateSurface(p);
+  FBackend->ShowSurface(second, true, false);
+  FBackend->Present(second, *FImage, {0, 0, 160, 100});
+  const std::string other = FX.FindWindow("^Ombrix backend second$");
+  ASSERT_FALSE(other.empty()) << "the second window did not appear";
+
+  ASSERT_EQ(FX.Xdo({"mousemove", "--window", FWindow, "20", "20"}), 0);
+  ASSERT_EQ(FX.Xdo({"mousedown", "1"}), 0);
+  ASSERT_TRUE(
+      Collect([](const std::vector<Event>& evs) { return Has(evs, EventKind::MouseDown); }));
+  FBackend->CaptureMouse(FSurface, true);
+  FEvents.clear();
+  // Release and click in one go: all of it is waiting before the layer takes the release.
+  ASSERT_EQ(FX.Xdo({"mouseup", "1", "mousemove", "--window", other, "30", "40", "click", "1"}),
+            0);
+  const bool clicked = e2e::PollUntil([&] {
+    FBackend->WaitEvent(20);
+    Event e;
+    while (FBackend->PollEvent(e)) {
+      FEvents.push_back(e);
+      if (e.Kind == EventKind::MouseUp && e.Surface == FSurface)
+        FBackend->CaptureMouse(FSurface, false);  // as the layer does
+      if (e.Kind == EventKind::MouseDown) return true;
+    }
+    return false;
+  });
+  ASSERT_TRUE(clicked);
+  const auto down = Of(EventKind::MouseDown).back();
+  EXPECT_EQ(down.Surface, second);
+  EXPECT_EQ(down.X, 30);
+  EXPECT_EQ(down.Y, 40);
+  FBackend->DestroySurface(second);
+}
+
 TEST_F(SDLBackendTest, UserResizeIsReportedButTheLayersOwnIsNot) {
   FBackend->SetSurfaceBounds(FSurface, 40, 30, 180, 110);
   ASSERT_EQ(FX.Xdo({"windowsize", "--sync", FWindow, "300", "200"}), 0);

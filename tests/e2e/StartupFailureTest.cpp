@@ -16,6 +16,7 @@
 #include "SampleData.h"
 #include "StartupFailure.h"
 #include "e2e/XSession.h"
+#include "vcl/testing/TempDir.h"
 #include "vcl/testing/TestDriver.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/db/SQLiteDatabase.h"
@@ -27,16 +28,6 @@ using namespace vcl;
 
 class SampleStartup : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ombrix-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(FDir, ec);
-  }
-
   String Path(const char* name) const { return (FDir / name).string(); }
   void Write(const String& file, const char* text) const {
     std::ofstream(file, std::ios::binary) << text;
@@ -64,7 +55,8 @@ class SampleStartup : public ::testing::Test {
     return "";
   }
 
-  fs::path FDir;
+  vcl::testing::TempDir FTemp{"ombrix-startup"};
+  const fs::path FDir = FTemp.Path();
 };
 
 const String kForm = OMBRIX_DEMO_SOURCE_DIR "/OrderForm.dfm";
@@ -130,9 +122,9 @@ TEST_F(SampleStartup, InAWindowTheFailureIsShownInAMessageBoxAndOnStderr) {
     shown = LastDialogInfo();
     drv.KeyPress(VK_RETURN);
   });
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   demo::ReportStartupFailure("Cannot open database \"/x/demo.sqlite\": disk I/O error", true);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(shown.DlgType, mtError);
   EXPECT_EQ(shown.Text, "Cannot open database \"/x/demo.sqlite\": disk I/O error");
@@ -183,11 +175,7 @@ TEST_F(SampleStartup, OnADisplayTheFailureComesUpInAMessageBox) {
     EXPECT_EQ(x.Xdo({"key", "Return"}), 0);
   }
   int status = 0;
-  const bool ended = e2e::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  const bool ended = e2e::AwaitExit(pid, &status);
   close(out);
   ASSERT_TRUE(ended) << "the sample kept running after its message box";
   EXPECT_EQ(e2e::ExitStatus(status), 1);

@@ -84,6 +84,21 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::string& disp
   return rc == 0 ? pid : -1;
 }
 
+// Ends a process at once and reaps it (nothing for a pid of 0 or below).
+inline void Kill(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// Waits for a process to end (20 s at most), killing it when it does not; whether it ended
+// by itself, its wait status in *status.
+inline bool AwaitExit(pid_t pid, int* status) {
+  const bool ended = PollUntil([&] { return waitpid(pid, status, WNOHANG) == pid; });
+  if (!ended) Kill(pid);
+  return ended;
+}
+
 // The exit status of a finished process (-1 when it died of a signal).
 inline int ExitStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -224,5 +224,58 @@ TEST_F(PgFaults, ASessionTheServerEndedIsReplacedByTheNextOperation) {
   EXPECT_EQ(q.FieldByName("seq")->AsInteger(), 6);
 }
 
+// A Post is stored even when reading the rows around it fails right after the commit (here
+// the table is renamed as the transaction commits): the data set shows the row alone, with
+// the position number of its place in the order, and moves on from there once the rows
+// can be read again.
+TEST_F(PgFaults, APostWhoseNeighboursCannotBeReadShowsTheRowAtItsPlace) {
+  struct Case {
+    const char* field;
+    const char* value;
+    int recNo;              // after the Post
+    const char* nextNote;   // Next from there, "" for none
+    const char* priorNote;  // Prior from the row
+  } cases[] = {
+      {"seq", "20", 2, "row 3", "row 1"},  // the order (note) did not change: same place
+      {"note", "zz", 4, "", "row 4"},      // moved to the end of the order
+  };
+  std::string hide = prefix + "_hide";
+  Sql("CREATE OR REPLACE FUNCTION " + hide +
+      "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN EXECUTE format('ALTER TABLE %I RENAME "
+      "TO %I', TG_TABLE_NAME, TG_TABLE_NAME || '_gone'); RETURN NULL; END $$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string name = Items("items", 4);
+    std::string gone = Table("items_gone");
+    auto t = OpenTable(name, "note");
+    t->Next();
+    ASSERT_EQ(t->RecNo(), 2);
+    Sql("CREATE CONSTRAINT TRIGGER hide AFTER UPDATE ON " + name +
+        " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION " + hide + "()");
+    t->Edit();
+    t->FieldByName(c.field)->SetAsString(c.value);
+    t->Post();
+    EXPECT_EQ(
+        Scalar("SELECT count(*) FROM " + gone + " WHERE " + c.field + "::text = '" + c.value + "'"),
+        "1");
+    EXPECT_EQ(t->FieldByName(c.field)->AsString(), c.value);
+    Sql("ALTER TABLE " + gone + " RENAME TO " + name);
+    Sql("DROP TRIGGER hide ON " + name);
+    EXPECT_EQ(t->RecNo(), c.recNo);
+    t->Next();
+    if (*c.nextNote) {
+      EXPECT_EQ(t->FieldByName("note")->AsString(), c.nextNote);
+      EXPECT_EQ(t->RecNo(), c.recNo + 1);
+      t->Prior();
+    } else {
+      EXPECT_TRUE(t->Eof());
+    }
+    t->Prior();
+    EXPECT_EQ(t->FieldByName("note")->AsString(), c.priorNote);
+    EXPECT_EQ(t->RecNo(), c.recNo - 1);
+  }
+  Sql("DROP FUNCTION " + hide + "()");
+}
+
 }  // namespace
 }  // namespace pgtest

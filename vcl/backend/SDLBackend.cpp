@@ -541,9 +541,14 @@ class SDLBackend : public Backend {
     if (c) SDL_SetCursor(c);
   }
 
+  // Translates the window system's events until the layer has one to take. One at a time,
+  // not all that are waiting: a mouse event is addressed by the capture as the layer holds
+  // it when it takes the event, so a click that follows the release of a capture, queued
+  // behind it, goes to its own window (and not, in the captured window's coordinates, to the
+  // window that held the capture).
   void Pump() {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) Translate(ev);
+    while (FEvents.empty() && SDL_PollEvent(&ev)) Translate(ev);
   }
 
   void Push(Event e) { FEvents.push_back(e); }

@@ -434,15 +434,17 @@ void TCustomComboBox::PlaceList() {
   int n = FItems->Count();
   int rows = std::clamp(n, 1, std::max(1, FDropDownCount));
   int rowH = FList->ItemHeight();
-  int h = rows * rowH + 2;
+  // Item heights and counts may be as large as a form file says: sums saturate.
+  int h = Saturate32(int64_t{rows} * rowH + 2);
   if (FStyle == csOwnerDrawVariable) {
-    h = 2;
-    for (int i = 0; i < std::max(1, std::min(n, rows)); ++i)
-      h += i < n ? FList->RowHeightOf(i) : rowH;
+    int64_t sum = 2;
+    for (int i = 0; i < std::max(1, std::min(n, rows)) && sum < INT32_MAX; ++i)
+      sum += i < n ? FList->RowHeightOf(i) : rowH;
+    h = Saturate32(sum);
   }
-  int top = origin.Y + Height();
+  int top = Saturate32(int64_t{origin.Y} + Height());
   // Above the combo box when the list does not fit below it on the form.
-  if (top + h > host->ClientHeight() && origin.Y - h >= 0) top = origin.Y - h;
+  if (int64_t{top} + h > host->ClientHeight() && int64_t{origin.Y} - h >= 0) top = origin.Y - h;
   FList->SetIntegralHeight(false);
   FList->SetBounds(origin.X, top, Width(), h);
 }
@@ -488,7 +490,8 @@ int TCustomComboBox::EditHeight() const {
 void TCustomComboBox::AdjustHeight() {
   if (FStyle == csSimple || ComponentState().Contains(csLoading)) return;
   int h = LineHeight() + GetSystemMetrics(SM_CYBORDER) * 8;
-  if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) h = std::max(h, FItemHeight + 6);
+  if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable)
+    h = std::max(h, Saturate32(int64_t{FItemHeight} + 6));
   if (h != Height()) inherited::SetBounds(Left(), Top(), Width(), h);
 }
 

@@ -501,7 +501,8 @@ int TCustomListBox::RowHeightOf(int Index) const {
 int TCustomListBox::VisibleRowCount() const {
   int h = ClientHeight();
   if (FStyle != lbOwnerDrawVariable) return std::max(1, h / ItemHeight());
-  int rows = 0, y = 0;
+  int rows = 0;
+  int64_t y = 0;  // item heights come from form files: sums are taken in 64 bits
   for (int i = FTopIndex; i < Count() && y + RowHeightOf(i) <= h; ++i) {
     y += RowHeightOf(i);
     ++rows;
@@ -515,7 +516,8 @@ int TCustomListBox::MaxTopIndex() const {
   int h = ClientHeight();
   if (FStyle != lbOwnerDrawVariable) return std::max(0, n - std::max(1, h / ItemHeight()));
   // Variable rows: the top item that still shows the last row whole.
-  int y = 0, i = n - 1;
+  int64_t y = 0;
+  int i = n - 1;
   for (; i >= 0; --i) {
     y += RowHeightOf(i);
     if (y > h) break;
@@ -527,17 +529,17 @@ TRect TCustomListBox::ItemRect(int Index) const {
   int right = std::max(ClientWidth(), FHorzExtent) - FHorzPos;
   int left = -FHorzPos;
   if (FStyle != lbOwnerDrawVariable) {
-    int h = ItemHeight();
-    int top = (Index - FTopIndex) * h;
-    return Rect(left, top, right, top + h);
+    const int64_t h = ItemHeight();
+    const int64_t top = (int64_t{Index} - FTopIndex) * h;
+    return Rect(left, Saturate32(top), right, Saturate32(top + h));
   }
-  int y = 0;
+  int64_t y = 0;
   if (Index >= FTopIndex) {
-    for (int i = FTopIndex; i < Index; ++i) y += RowHeightOf(i);
+    for (int i = FTopIndex; i < Index && y < INT32_MAX; ++i) y += RowHeightOf(i);
   } else {
-    for (int i = Index; i < FTopIndex; ++i) y -= RowHeightOf(i);
+    for (int i = Index; i < FTopIndex && y > INT32_MIN; ++i) y -= RowHeightOf(i);
   }
-  return Rect(left, y, right, y + RowHeightOf(Index));
+  return Rect(left, Saturate32(y), right, Saturate32(y + RowHeightOf(Index)));
 }
 
 int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
@@ -547,7 +549,7 @@ int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
   if (FStyle != lbOwnerDrawVariable) {
     index = FTopIndex + Pos.Y / ItemHeight();
   } else {
-    int y = 0;
+    int64_t y = 0;
     index = FTopIndex;
     while (index < n && y + RowHeightOf(index) <= Pos.Y) y += RowHeightOf(index++);
   }
@@ -572,8 +574,8 @@ void TCustomListBox::MakeVisible(int Index) {
   int h = ClientHeight();
   int top = FTopIndex;
   auto bottomOf = [&](int t) {
-    int y = 0;
-    for (int i = t; i <= Index; ++i) y += RowHeightOf(i);
+    int64_t y = 0;
+    for (int i = t; i <= Index && y <= h; ++i) y += RowHeightOf(i);
     return y;
   };
   while (top < Index && bottomOf(top) > h) ++top;
@@ -1260,8 +1262,9 @@ void TCustomListBox::Paint() {
   int y = 0;
   // Only the rows from TopIndex down to the bottom edge are visited.
   for (int i = FTopIndex; i < n && y < client.Bottom; ++i) {
-    int h = RowHeightOf(i);
-    TRect r = Rect(-FHorzPos, y, std::max(client.Width(), FHorzExtent) - FHorzPos, y + h);
+    const int h = RowHeightOf(i);
+    TRect r = Rect(-FHorzPos, y, std::max(client.Width(), FHorzExtent) - FHorzPos,
+                   Saturate32(int64_t{y} + h));
     TRect visible;
     if (IntersectRect(visible, r, clip)) {
       TCanvas::TState saved = c->SaveState();
@@ -1269,7 +1272,7 @@ void TCustomListBox::Paint() {
       PaintRow(c, i, r);
       c->RestoreState(saved);
     }
-    y += h;
+    y = Saturate32(int64_t{y} + h);
   }
   if (y < client.Bottom) {
     c->Brush()->SetStyle(bsSolid);

@@ -2,6 +2,7 @@
 #include "vcl/core/ScopeExit.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -54,6 +55,25 @@ TPersistent* TPersistent::GetOwner() const {
 void TPersistent::DefineProperties(TFiler*) {}
 
 // --- TComponent ---------------------------------------------------------------------------------
+
+// The index holds the first owned component of each name. Names are unique within an owner
+// unless ValidateRename was overridden to allow more; once a name is shared the index is
+// dropped at the next removal of a component of that name and built again when next needed.
+struct TComponent::TNameIndex {
+  std::unordered_map<String, TComponent*> Names;
+  bool Shared = false;
+
+  static String Key(const String& name) {
+    String key = name;
+    for (char& c : key) c = UpCase(c);
+    return key;
+  }
+};
+
+namespace {
+// Below this many owned components a plain search is as fast as the index.
+constexpr size_t kNameIndexThreshold = 32;
+}  // namespace
 
 VCL_PUBLISHED(TComponent, TPersistent) {
   p.Property("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
@@ -139,7 +159,9 @@ void TComponent::SetName(const String& NewName) {
   else
     ValidateRename(nullptr, FName, NewName);
   SetReference(false);
+  if (FOwner != nullptr) FOwner->UnindexName(this);
   FName = NewName;
+  if (FOwner != nullptr) FOwner->IndexName(this);
   SetReference(true);
 }
 
@@ -168,8 +190,37 @@ void TComponent::ValidateContainer(TComponent* AComponent) {
 
 void TComponent::ValidateInsert(TComponent*) {}
 
+void TComponent::IndexName(TComponent* AComponent) {
+  if (!FNameIndex || AComponent->FName.empty()) return;
+  auto [it, added] = FNameIndex->Names.emplace(TNameIndex::Key(AComponent->FName), AComponent);
+  if (!added && it->second != AComponent) FNameIndex->Shared = true;
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+  if (!FNameIndex || AComponent->FName.empty()) return;
+  auto it = FNameIndex->Names.find(TNameIndex::Key(AComponent->FName));
+  if (it == FNameIndex->Names.end() || it->second != AComponent) return;
+  if (FNameIndex->Shared)
+    FNameIndex.reset();
+  else
+    FNameIndex->Names.erase(it);
+}
+
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
+  if (!FNameIndex && FComponents.size() >= kNameIndexThreshold) {
+    auto index = std::make_unique<TNameIndex>();
+    for (TComponent* c : FComponents) {
+      if (c->FName.empty()) continue;
+      auto [it, added] = index->Names.emplace(TNameIndex::Key(c->FName), c);
+      if (!added) index->Shared = true;
+    }
+    const_cast<TComponent*>(this)->FNameIndex = std::move(index);
+  }
+  if (FNameIndex) {
+    auto it = FNameIndex->Names.find(TNameIndex::Key(AName));
+    return it == FNameIndex->Names.end() ? nullptr : it->second;
+  }
   for (TComponent* c : FComponents)
     if (SameText(c->FName, AName)) return c;
   return nullptr;
@@ -205,6 +256,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  IndexName(AComponent);
   AComponent->SetReference(true);
   if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
   Notification(AComponent, opInsert);
@@ -214,8 +266,19 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent == nullptr || AComponent->FOwner != this) return;
   Notification(AComponent, opRemove);
   AComponent->SetReference(false);
-  auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-  if (it != FComponents.end()) FComponents.erase(it);
+  UnindexName(AComponent);
+  // Components mostly go last first, or (nested controls freed from the outside in) first
+  // first: search from both ends.
+  const size_t n = FComponents.size();
+  for (size_t i = 0; i < (n + 1) / 2; ++i) {
+    const size_t back = n - 1 - i;
+    const size_t at = FComponents[back] == AComponent ? back
+                      : FComponents[i] == AComponent  ? i
+                                                      : n;
+    if (at == n) continue;
+    FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(at));
+    break;
+  }
   AComponent->FOwner = nullptr;
 }
 
@@ -228,6 +291,7 @@ void TComponent::DestroyComponents() {
     } else {
       // The owner goes too: no one is left to tell.
       FComponents.pop_back();
+      UnindexName(instance);
       instance->FOwner = nullptr;
     }
     delete instance;
@@ -250,6 +314,20 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr &&
       AComponent->ComponentState().Contains(csDestroying))
     RemoveFreeNotification(AComponent);
+  // A component removed while this one is being destroyed: everything this one owns goes
+  // too, and whatever holds a reference to the removed component has been told through its
+  // free-notification link. Passing the notice on to every owned component would make
+  // destroying n components cost n * n.
+  if (Operation == opRemove && FComponentState.Contains(csDestroying) && AComponent != nullptr &&
+      AComponent->FOwner == this && AComponent->FComponentState.Contains(csDestroying) &&
+      !(FComponentState.Contains(csDesigning) && FComponentState.Contains(csInline)))
+    return;
+  // Likewise a component inserted while this one is read from a form file: the components
+  // of the file find each other through the reader's references, and telling each of them
+  // of every later one would make reading n components cost n * n.
+  if (Operation == opInsert && FComponentState.Contains(csReading) && AComponent != nullptr &&
+      AComponent->FOwner == this)
+    return;
   int i = ComponentCount() - 1;
   while (i >= 0) {
     FComponents[static_cast<size_t>(i)]->Notification(AComponent, Operation);

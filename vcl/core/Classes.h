@@ -166,7 +166,10 @@ class TComponent : public TPersistent {
   // the base clears csLoading. Overrides call inherited::Loaded() first.
   virtual void Loaded();
   // Insert/remove notices (see above). The base drops free-notification links to a removed
-  // component and passes the notice to every owned component.
+  // component and passes the notice to every owned component, except where that would make
+  // bulk work quadratic: a component removed while this one is being destroyed (what holds a
+  // reference to it is told through its free-notification link), and a component inserted
+  // while this one is being read from a form file.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
   // The components that are written inside this one in a form file, for the root `Root`.
@@ -229,6 +232,12 @@ class TComponent : public TPersistent {
   bool FDestructionPrepared = false;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
+  // Owned components by name (upper case), kept once there are many of them, so that
+  // reading a form of thousands of components does not search them all for each name.
+  struct TNameIndex;
+  std::unique_ptr<TNameIndex> FNameIndex;
+  void IndexName(TComponent* AComponent);
+  void UnindexName(TComponent* AComponent);
 };
 
 // --- Streams (binary properties) ----------------------------------------------------------------
@@ -563,6 +572,9 @@ class TWriter : public TFiler {
 
 // --- Reading and writing form files -------------------------------------------------------------
 
+// The largest form file read from a path unless the options say otherwise: 64 MiB.
+inline constexpr uint64_t kDefaultMaxFormFileSize = uint64_t{64} << 20;
+
 struct TFormReadOptions {
   String FileName;  // for messages
   // Asked for an event handler that the root has no published method for (the designer
@@ -573,6 +585,8 @@ struct TFormReadOptions {
   // False: event handler names are checked to be names but bound to nothing (a checker of
   // form files, which has none of the application's handlers).
   bool BindMethods = true;
+  // Largest form file ReadComponentFromFile reads (bytes); a larger one is an EReadError.
+  uint64_t MaxFileSize = kDefaultMaxFormFileSize;
 };
 
 struct TFormWriteOptions {
@@ -586,7 +600,8 @@ struct TFormWriteOptions {
 // compared without case); the root takes the file's name. Children are created with the
 // root as owner and their enclosing object as parent (SetParentComponent). csLoading and
 // csReading are set while reading; after all references are fixed up, Loaded runs for the
-// root and every component read. Malformed input raises EReadError with the line, and the
+// root and every component read, in the order they were created (each component before the
+// ones inside it). Malformed input raises EReadError with the line, and the
 // components created by this read are deleted again.
 void ReadComponentFromText(const String& Text, TComponent* Root, const String& FileName = {});
 void ReadComponentFromText(const String& Text, TComponent* Root, const TFormReadOptions& Options);
@@ -599,6 +614,11 @@ void ReadComponentFromFile(const String& Path, TComponent* Root);
 // The same from a parsed tree (vcl/engine/FormSyntax.h), whose lines the messages name.
 void ReadComponentFromTree(const form::ObjectNode& Tree, TComponent* Root,
                            const TFormReadOptions& Options);
+void ReadComponentFromFile(const String& Path, TComponent* Root, const TFormReadOptions& Options);
+// The text of the form file at Path. Only a regular file (after following links) of at most
+// MaxSize bytes is read; anything else (a directory, a FIFO, a device, a missing or too large
+// file) raises EReadError naming the path and what it is, at once and without blocking.
+String ReadFormFile(const String& Path, uint64_t MaxSize = kDefaultMaxFormFileSize);
 
 // Writes the root, its stored published properties and defined entries, and its children
 // (GetChildren(proc, root), recursively), in the normalised text of vcl/engine/FormSyntax.h.

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "vcl/core/ScopeExit.h"
 #include "vcl/core/Classes.h"
 #include "vcl/engine/FormSyntax.h"
+#include "vcl/engine/RegularFile.h"
 
 namespace vcl {
 
@@ -104,6 +106,10 @@ struct TReaderState {
   std::vector<TComponent*> Created;
   std::vector<TComponent*> Loaded;
   std::vector<Fixup> Fixups;
+  // Created and Loaded as sets: a component deleted while the read runs is forgotten in
+  // constant time, not by a search of every component read.
+  std::unordered_set<TComponent*> Members;
+  std::unordered_set<TComponent*> LoadedMembers;
 
   TReaderState() { Globals().ActiveReaders.push_back(this); }
   ~TReaderState() {
@@ -178,12 +184,30 @@ struct TReaderState {
                 const Value& v);
   TComponent* ReadComponent(const ObjectNode& node, TComponent* parent);
   void ReadBody(TComponent* c, const ObjectNode& node);
+  void AddCreated(TComponent* c) {
+    Created.push_back(c);
+    Members.insert(c);
+  }
+  void AddLoaded(TComponent* c) {
+    Loaded.push_back(c);
+    LoadedMembers.insert(c);
+  }
+  bool IsLoaded(TComponent* c) const { return LoadedMembers.count(c) != 0; }
   void Forget(TComponent* c) {
-    Created.erase(std::remove(Created.begin(), Created.end(), c), Created.end());
-    Loaded.erase(std::remove(Loaded.begin(), Loaded.end(), c), Loaded.end());
-    Fixups.erase(std::remove_if(Fixups.begin(), Fixups.end(),
-                                [c](const Fixup& f) { return f.Instance == c; }),
-                 Fixups.end());
+    if (Members.erase(c) != 0) EraseLast(Created, c);
+    if (LoadedMembers.erase(c) != 0) EraseLast(Loaded, c);
+    if (!Fixups.empty() && HasFixups.count(c) != 0) {
+      HasFixups.erase(c);
+      Fixups.erase(std::remove_if(Fixups.begin(), Fixups.end(),
+                                  [c](const Fixup& f) { return f.Instance == c; }),
+                   Fixups.end());
+    }
+  }
+  std::unordered_set<TComponent*> HasFixups;  // the instances of Fixups
+
+  static void EraseLast(std::vector<TComponent*>& v, TComponent* c) {
+    auto it = std::find(v.rbegin(), v.rend(), c);
+    if (it != v.rend()) v.erase(std::next(it).base());
   }
 };
 
@@ -311,6 +335,7 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
       } else {
         Fixups.push_back(
             Fixup{instance, obj, pi, v.AsIdent(), ContextName(instance) + "." + name, v.Line()});
+        HasFixups.insert(instance);
       }
       return;
     case tkMethod: {
@@ -357,7 +382,9 @@ TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* pare
   } catch (const Exception& e) {
     Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
   }
-  Created.push_back(c);
+  AddCreated(c);
+  // Loaded runs in the order the components were created, each before the ones inside it.
+  AddLoaded(c);
   TStreamingAccess::Include(c, csLoading);
   TStreamingAccess::Include(c, csReading);
   try {
@@ -372,7 +399,6 @@ TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* pare
   }
   ReadBody(c, node);
   TStreamingAccess::Exclude(c, csReading);
-  Loaded.push_back(c);
   return c;
 }
 
@@ -512,6 +538,9 @@ int TReader::CurrentLine() const {
 
 // --- Writer state -------------------------------------------------------------------------------
 
+// Levels of sub-objects below one component that the writer follows.
+constexpr int kMaxPropertyDepth = 64;
+
 struct TWriterState {
   TWriter Writer{this};
   TComponent* Root = nullptr;
@@ -519,7 +548,22 @@ struct TWriterState {
   std::vector<std::vector<Value>> Stack;
   ObjectNode* Node = nullptr;
   String Prefix;
-  int Depth = 0;
+  std::vector<TComponent*> Path;  // the components being written, root first
+  int PropertyDepth = 0;          // sub-objects (Font, Columns ...) being written
+
+  // Where a message points: the components' names from the root, then the property prefix.
+  String Where(const String& prefix) const {
+    String where;
+    for (TComponent* c : Path) {
+      if (!where.empty()) where += '.';
+      where += ContextName(c);
+    }
+    if (!prefix.empty()) {
+      where += '.';
+      where.append(prefix, 0, prefix.size() - 1);
+    }
+    return where;
+  }
 
   void SetRoot(TComponent* root) {
     Root = root;
@@ -558,8 +602,10 @@ struct TWriterState {
 };
 
 void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNode& node) {
-  if (++Depth > 64) throw EWriteError("Properties nested too deeply at " + prefix);
-  ScopeExit leave([&] { --Depth; });
+  // Sub-objects reached from a component's properties; only a cycle of them goes this deep.
+  if (++PropertyDepth > kMaxPropertyDepth)
+    throw EWriteError("Properties nested too deeply at " + Where(prefix));
+  ScopeExit leave([&] { --PropertyDepth; });
   for (const TPropInfo* pi : GetPropList(obj)) {
     if (!pi->IsStored(obj)) continue;
     Value value;
@@ -602,7 +648,7 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
     case tkEnumeration: {
       if (IsDefaultPropValue(obj, pi)) return false;
       String n = type->EnumName(pi->GetOrd(obj));
-      if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+      if (n.empty()) throw EWriteError("Invalid value of property " + Where(prefix + pi->Name + "."));
       value = Make([&] { return Value::MakeIdent(n); });
       return true;
     }
@@ -613,7 +659,7 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
       for (int k = 0; k < type->Size * 8 && k < 64; ++k) {
         if ((bits >> k & 1) == 0) continue;
         String n = type->CompType ? type->CompType->EnumName(k) : String();
-        if (n.empty()) throw EWriteError("Invalid value of property " + prefix + pi->Name);
+        if (n.empty()) throw EWriteError("Invalid value of property " + Where(prefix + pi->Name + "."));
         names.push_back(n);
       }
       value = Make([&] { return Value::MakeSet(std::move(names)); });
@@ -660,8 +706,12 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
 }
 
 ObjectNode TWriterState::WriteComponent(TComponent* c) {
-  if (++Depth > form::kMaxNesting / 2) throw EWriteError("Components nested too deeply");
-  ScopeExit leave([&] { --Depth; });
+  // The reader takes form::kMaxNesting levels of objects: so many the writer writes too.
+  Path.push_back(c);
+  ScopeExit leave([&] { Path.pop_back(); });
+  if (static_cast<int>(Path.size()) > form::kMaxNesting)
+    throw EWriteError("Components nested too deeply (more than " +
+                      std::to_string(form::kMaxNesting) + " levels) at " + Where({}));
   ObjectNode node;
   try {
     node = ObjectNode(form::ObjectKind::Object, c->Name(), c->ClassName());
@@ -763,7 +813,7 @@ void RunLoaded(TReaderState& st) {
   std::vector<TComponent*> loaded = st.Loaded;
   std::exception_ptr failure;
   for (TComponent* c : loaded) {
-    if (std::find(st.Loaded.begin(), st.Loaded.end(), c) == st.Loaded.end()) continue;
+    if (!st.IsLoaded(c)) continue;
     if (!failure) {
       try {
         c->Loaded();
@@ -771,8 +821,7 @@ void RunLoaded(TReaderState& st) {
         failure = std::current_exception();
       }
     }
-    if (std::find(st.Loaded.begin(), st.Loaded.end(), c) != st.Loaded.end())
-      TStreamingAccess::Exclude(c, csLoading);
+    if (st.IsLoaded(c)) TStreamingAccess::Exclude(c, csLoading);
   }
   if (failure) std::rethrow_exception(failure);
 }
@@ -780,9 +829,14 @@ void RunLoaded(TReaderState& st) {
 // Leaves nothing half built: the components the read created go again, and so does the root
 // when the read created it.
 void DiscardRead(TReaderState& st, TComponent* root, bool createdRoot) {
+  st.Fixups.clear();
+  st.HasFixups.clear();
+  st.Loaded.clear();
+  st.LoadedMembers.clear();
   while (!st.Created.empty()) {
     TComponent* c = st.Created.back();
     st.Created.pop_back();
+    st.Members.erase(c);
     delete c;
   }
   if (root != nullptr) {
@@ -839,7 +893,7 @@ TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner
       st.Fail(e.Message(), node.Line);
     }
   }
-  st.Loaded.push_back(root);
+  st.AddLoaded(root);
   st.ReadBody(root, node);
   TStreamingAccess::Exclude(root, csReading);
 
@@ -904,16 +958,23 @@ TComponent* ReadRootFromText(const String& Text, TComponent* Owner,
   return ReadTree(node, nullptr, Owner, Options);
 }
 
-namespace {
-String ReadWholeFile(const String& path) {
-  std::ifstream in(SystemFileName(path), std::ios::binary);
-  if (!in) throw EReadError("Cannot open file \"" + path + "\"");
-  return String((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+String ReadFormFile(const String& Path, uint64_t MaxSize) {
+  try {
+    return files::ReadRegularFile(SystemFileName(Path), MaxSize);
+  } catch (const files::FileError& e) {
+    throw EReadError("Cannot read form file \"" + Path + "\": " + e.Reason(), 0, Path);
+  }
 }
-}  // namespace
 
 void ReadComponentFromFile(const String& Path, TComponent* Root) {
-  ReadComponentFromText(ReadWholeFile(Path), Root, Path);
+  TFormReadOptions options;
+  ReadComponentFromFile(Path, Root, options);
+}
+
+void ReadComponentFromFile(const String& Path, TComponent* Root, const TFormReadOptions& Options) {
+  TFormReadOptions options = Options;
+  options.FileName = Path;
+  ReadComponentFromText(ReadFormFile(Path, Options.MaxFileSize), Root, options);
 }
 
 String WriteComponentToText(TComponent* Root) {

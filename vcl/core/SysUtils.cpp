@@ -342,8 +342,8 @@ String GeneralFloat(double value, int precision) {
   int e10 = exponent - 1;
   if (e10 >= precision || e10 < -5) {
     r += digits[0];
-    if (digits.size() > 1) r += "." + digits.substr(1);
-    r += "E" + std::to_string(e10);
+    if (digits.size() > 1) r.append(1, '.').append(digits, 1, String::npos);
+    r.append(1, 'E').append(std::to_string(e10));
     return r;
   }
   if (exponent <= 0) {
@@ -499,7 +499,7 @@ String ScientificFloat(double v, int precision) {
   String ex = r.substr(e + 1);
   char sign = ex[0];
   String digits = ex.substr(1);
-  while (digits.size() < 3) digits.insert(0, "0");
+  if (digits.size() < 3) digits = String(3 - digits.size(), '0') + digits;
   return mant + "E" + sign + digits;
 }
 

@@ -10,6 +10,12 @@
 
 namespace vcl {
 
+// Geometry from form files may sit at the ends of the 32-bit range: sums and differences of
+// coordinates are taken in 64 bits and saturated, never wrapped.
+constexpr int32_t Saturate32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 struct TPoint {
   int32_t X = 0;
   int32_t Y = 0;
@@ -30,8 +36,8 @@ struct TRect {
   int32_t Right = 0;
   int32_t Bottom = 0;
 
-  constexpr int32_t Width() const { return Right - Left; }
-  constexpr int32_t Height() const { return Bottom - Top; }
+  constexpr int32_t Width() const { return Saturate32(int64_t{Right} - Left); }
+  constexpr int32_t Height() const { return Saturate32(int64_t{Bottom} - Top); }
   constexpr TPoint TopLeft() const { return {Left, Top}; }
   constexpr TPoint BottomRight() const { return {Right, Bottom}; }
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
@@ -56,24 +62,25 @@ constexpr TRect Rect(TPoint topLeft, TPoint bottomRight) {
 }
 // Rectangle from a position and a size, as the platform's Bounds().
 constexpr TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return {left, top, left + width, top + height};
+  return {left, top, Saturate32(int64_t{left} + width), Saturate32(int64_t{top} + height)};
 }
 
 // Grows the rectangle by dx on the left and right and by dy on the top and
 // bottom (negative values shrink it). Returns true, as the platform does.
+// Both saturate at the ends of the coordinate range.
 inline bool InflateRect(TRect& r, int32_t dx, int32_t dy) {
-  r.Left -= dx;
-  r.Top -= dy;
-  r.Right += dx;
-  r.Bottom += dy;
+  r.Left = Saturate32(int64_t{r.Left} - dx);
+  r.Top = Saturate32(int64_t{r.Top} - dy);
+  r.Right = Saturate32(int64_t{r.Right} + dx);
+  r.Bottom = Saturate32(int64_t{r.Bottom} + dy);
   return true;
 }
 
 inline bool OffsetRect(TRect& r, int32_t dx, int32_t dy) {
-  r.Left += dx;
-  r.Top += dy;
-  r.Right += dx;
-  r.Bottom += dy;
+  r.Left = Saturate32(int64_t{r.Left} + dx);
+  r.Top = Saturate32(int64_t{r.Top} + dy);
+  r.Right = Saturate32(int64_t{r.Right} + dx);
+  r.Bottom = Saturate32(int64_t{r.Bottom} + dy);
   return true;
 }
 

@@ -4,7 +4,7 @@
 
 namespace vcl::db {
 
-// ---- describing a table ----
+// --- Describing a table -------------------------------------------------------------------------
 
 String PgSource::DisplayName() const {
   return Utf8ToAnsi(schema == "public" ? name : schema + "." + name);
@@ -78,94 +78,80 @@ PgSource DescribePgSource(PgConnection& c, const String& name) {
   return s;
 }
 
-// ---- PgCursor ----
-
-size_t PgCursor::TrimFront() {
-  size_t dropped = 0;
-  while (window_.size() > 3 * kFetch && pos_ >= kFetch) {
-    window_.pop_front();
-    --pos_;
-    ++dropped;
-  }
-  return dropped;
-}
-
-void PgCursor::TrimBack() {
-  while (window_.size() > 3 * kFetch && window_.size() - pos_ > kFetch) window_.pop_back();
-}
-
-// ---- PgTableCursor ----
+// --- PgTableCursor ------------------------------------------------------------------------------
 
 PgTableCursor::PgTableCursor(std::shared_ptr<PgConnection> c, PgSource source,
                              const std::vector<String>& orderColumns)
-    : c_(std::move(c)), source_(std::move(source)) {
-  const auto& cols = source_.columns;
-  from_ = PgQuoteIdentifier(source_.schema) + "." + PgQuoteIdentifier(source_.name);
+    : FConnection(std::move(c)), FSource(std::move(source)) {
+  const auto& cols = FSource.columns;
+  FFrom = PgQuoteIdentifier(FSource.schema) + "." + PgQuoteIdentifier(FSource.name);
   for (size_t i = 0; i < cols.size(); ++i) {
-    selectList_ += (i ? ", " : "") + PgQuoteIdentifier(cols[i].sqlName);
+    FSelectList += (i ? ", " : "") + PgQuoteIdentifier(cols[i].sqlName);
   }
   int extra = static_cast<int>(cols.size());
-  if (!source_.isView) {
-    selectList_ += extra ? ", xmin" : "xmin";
-    versionIndex_ = extra++;
+  if (!FSource.isView) {
+    FSelectList += extra ? ", xmin" : "xmin";
+    FVersionIndex = extra++;
   }
   std::vector<int> parts;
+  std::vector<int> keyIndex;  // where each key part sits in a row
   for (const String& name : orderColumns) {
     auto it = std::find_if(cols.begin(), cols.end(),
                            [&](const PgColumn& col) { return SameText(col.label, name); });
     if (it == cols.end()) {
-      throw PgError("Field '" + name + "' not found in table \"" + source_.DisplayName() + "\"",
+      throw PgError("Field '" + name + "' not found in table \"" + FSource.DisplayName() + "\"",
                     PgError::Server, "42703");
     }
     int index = static_cast<int>(it - cols.begin());
     if (std::find(parts.begin(), parts.end(), index) == parts.end()) parts.push_back(index);
   }
   for (int index : parts) {
-    keyExprs_.push_back(PgQuoteIdentifier(cols[index].sqlName));
-    keyTypes_.push_back(cols[index].typeName);
-    keyIndex_.push_back(index);
-    keyNullable_.push_back(!cols[index].notNull);
+    FKeyExprs.push_back(PgQuoteIdentifier(cols[index].sqlName));
+    FKeyTypes.push_back(cols[index].typeName);
+    keyIndex.push_back(index);
+    FKeyNullable.push_back(!cols[index].notNull);
   }
-  for (int index : source_.primaryKey) {
-    auto it = std::find(keyIndex_.begin(), keyIndex_.end(), index);
-    if (it == keyIndex_.end()) {
-      keyExprs_.push_back(PgQuoteIdentifier(cols[index].sqlName));
-      keyTypes_.push_back(cols[index].typeName);
-      keyIndex_.push_back(index);
-      keyNullable_.push_back(false);
-      it = keyIndex_.end() - 1;
+  for (int index : FSource.primaryKey) {
+    auto it = std::find(keyIndex.begin(), keyIndex.end(), index);
+    if (it == keyIndex.end()) {
+      FKeyExprs.push_back(PgQuoteIdentifier(cols[index].sqlName));
+      FKeyTypes.push_back(cols[index].typeName);
+      keyIndex.push_back(index);
+      FKeyNullable.push_back(false);
+      it = keyIndex.end() - 1;
     }
-    identity_.push_back(static_cast<int>(it - keyIndex_.begin()));
+    FIdentity.push_back(static_cast<int>(it - keyIndex.begin()));
   }
-  if (identity_.empty() && !source_.isView) {
+  if (FIdentity.empty() && !FSource.isView) {
     // Without a primary key the row is found by its address, which an update changes.
-    selectList_ += ", ctid";
-    keyExprs_.push_back("ctid");
-    keyTypes_.push_back("tid");
-    keyIndex_.push_back(extra++);
-    keyNullable_.push_back(false);
-    identity_.push_back(static_cast<int>(keyExprs_.size()) - 1);
+    FSelectList += ", ctid";
+    FKeyExprs.push_back("ctid");
+    FKeyTypes.push_back("tid");
+    keyIndex.push_back(extra++);
+    FKeyNullable.push_back(false);
+    FIdentity.push_back(static_cast<int>(FKeyExprs.size()) - 1);
   }
-  if (keyExprs_.empty()) {
-    throw PgError("View \"" + source_.DisplayName() +
+  if (FKeyExprs.empty()) {
+    throw PgError("View \"" + FSource.DisplayName() +
                       "\" has no key to order its rows by; name its key in IndexFieldNames",
                   PgError::Server);
   }
-  if (source_.isView) versionIndex_ = -1;
-  for (size_t i = 0; i < keyExprs_.size(); ++i) {
-    orderAsc_ += (i ? ", " : "") + keyExprs_[i];
-    orderDesc_ += (i ? ", " : "") + keyExprs_[i] + " DESC";
+  if (FSource.isView) FVersionIndex = -1;
+  for (size_t i = 0; i < FKeyExprs.size(); ++i) {
+    FOrderAsc += (i ? ", " : "") + FKeyExprs[i];
+    FOrderDesc += (i ? ", " : "") + FKeyExprs[i] + " DESC";
   }
-  returning_ = " RETURNING " + selectList_;
+  FReturning = " RETURNING " + FSelectList;
+  FRows.SetKeyIndex(std::move(keyIndex));
 }
 
-// ---- SQL ----
+// --- SQL ----------------------------------------------------------------------------------------
 
 std::string PgTableCursor::Param(Condition& c, const TFieldValue& v, int part) const {
   c.params.push_back(v);
   // Built by appending: concatenation chains trip a false -Wrestrict warning of GCC 12.
   std::string p = "$";
-  p.append(std::to_string(c.base + c.params.size())).append("::").append(keyTypes_[part]);
+  p.append(std::to_string(c.base + c.params.size())).append("::").append(FKeyTypes[part]);
   return p;
 }
 
@@ -174,28 +160,28 @@ std::string PgTableCursor::Param(Condition& c, const TFieldValue& v, int part) c
 PgTableCursor::Condition PgTableCursor::Compare(const PgRow& key, bool after,
                                                 bool inclusive) const {
   Condition c;
-  int n = static_cast<int>(keyExprs_.size());
-  bool nullable = std::any_of(keyNullable_.begin(), keyNullable_.end(), [](bool b) { return b; });
+  int n = static_cast<int>(FKeyExprs.size());
+  bool nullable = std::any_of(FKeyNullable.begin(), FKeyNullable.end(), [](bool b) { return b; });
   std::string op = after ? (inclusive ? " >= " : " > ") : " < ";
   if (!nullable) {
     std::string lhs, rhs;
     for (int i = 0; i < n; ++i) {
-      lhs += (i ? ", " : "") + keyExprs_[i];
+      lhs += (i ? ", " : "") + FKeyExprs[i];
       rhs += (i ? ", " : "") + Param(c, key[i], i);
     }
     c.sql = n == 1 ? lhs + op + rhs : "(" + lhs + ")" + op + "(" + rhs + ")";
     return c;
   }
   auto strict = [&](int i) -> std::string {
-    const std::string& k = keyExprs_[i];
+    const std::string& k = FKeyExprs[i];
     if (key[i].IsNull()) return after ? "FALSE" : k + " IS NOT NULL";
     std::string p = Param(c, key[i], i);
     if (!after) return k + " < " + p;
-    return keyNullable_[i] ? "(" + k + " > " + p + " OR " + k + " IS NULL)" : k + " > " + p;
+    return FKeyNullable[i] ? "(" + k + " > " + p + " OR " + k + " IS NULL)" : k + " > " + p;
   };
   auto equal = [&](int i) -> std::string {
-    if (key[i].IsNull()) return keyExprs_[i] + " IS NULL";
-    return keyExprs_[i] + " = " + Param(c, key[i], i);
+    if (key[i].IsNull()) return FKeyExprs[i] + " IS NULL";
+    return FKeyExprs[i] + " = " + Param(c, key[i], i);
   };
   std::string expr = strict(n - 1);
   if (inclusive) expr = "(" + expr + " OR " + equal(n - 1) + ")";
@@ -211,134 +197,53 @@ PgTableCursor::Condition PgTableCursor::Compare(const PgRow& key, bool after,
 PgTableCursor::Condition PgTableCursor::SameRow(const PgRow& row, size_t base) const {
   Condition c;
   c.base = base;
-  for (int part : identity_) {
+  for (int part : FIdentity) {
     if (!c.sql.empty()) c.sql += " AND ";
-    c.sql += keyExprs_[part] + " = " + Param(c, row[keyIndex_[part]], part);
+    c.sql += FKeyExprs[part] + " = " + Param(c, row[FRows.KeyIndex()[part]], part);
   }
   return c;
 }
 
 std::vector<PgRow> PgTableCursor::Fetch(const Condition* where, bool descending, int limit) {
-  std::string sql = "SELECT " + selectList_ + " FROM " + from_;
+  std::string sql = "SELECT " + FSelectList + " FROM " + FFrom;
   if (where) sql += " WHERE " + where->sql;
-  sql += " ORDER BY " + (descending ? orderDesc_ : orderAsc_) + " LIMIT " + std::to_string(limit);
-  PgResult r = c_->Exec(sql, where ? where->params : std::vector<TFieldValue>{});
+  sql += " ORDER BY " + (descending ? FOrderDesc : FOrderAsc) + " LIMIT " + std::to_string(limit);
+  PgResult r = FConnection->Exec(sql, where ? where->params : std::vector<TFieldValue>{});
   std::vector<PgRow> rows;
   rows.reserve(r.Rows());
   for (int i = 0; i < r.Rows(); ++i) rows.push_back(r.ReadRow(i));
   return rows;
 }
 
-PgRow PgTableCursor::KeyOf(const PgRow& row) const {
-  PgRow key;
-  key.reserve(keyIndex_.size());
-  for (int i : keyIndex_) key.push_back(row[i]);
-  return key;
+// --- Fetching and counting ----------------------------------------------------------------------
+
+std::vector<PgRow> PgTableCursor::FetchFirst(int limit) {
+  return Fetch(nullptr, false, limit);
 }
 
-PgRow PgTableCursor::CurrentKey() const {
-  return KeyOf(Current());
+std::vector<PgRow> PgTableCursor::FetchLast(int limit) {
+  return Fetch(nullptr, true, limit);
 }
 
-// ---- navigation ----
-
-bool PgTableCursor::First() {
-  auto rows = Fetch(nullptr, false, kFetch);
-  window_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-  pos_ = 0;
-  anchor_ = Anchor::FromStart;
-  offset_ = 0;
-  if (window_.empty()) count_ = 0;
-  return HasRow();
+std::vector<PgRow> PgTableCursor::FetchAfter(const PgRow& key, int limit, bool inclusive) {
+  Condition after = Compare(key, true, inclusive);
+  return Fetch(&after, false, limit);
 }
 
-bool PgTableCursor::Last() {
-  auto rows = Fetch(nullptr, true, kFetch);
-  window_.assign(std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
-  pos_ = window_.empty() ? 0 : window_.size() - 1;
-  anchor_ = Anchor::FromEnd;
-  offset_ = 0;
-  if (window_.empty()) count_ = 0;
-  return HasRow();
-}
-
-bool PgTableCursor::Next() {
-  if (!HasRow()) return false;
-  if (pos_ + 1 >= window_.size()) {
-    Condition after = Compare(KeyOf(window_.back()), true, false);
-    auto rows = Fetch(&after, false, kFetch);
-    if (rows.empty()) return false;
-    for (PgRow& r : rows) window_.push_back(std::move(r));
-  }
-  ++pos_;
-  TrimFront();
-  if (anchor_ == Anchor::FromStart) ++offset_;
-  if (anchor_ == Anchor::FromEnd) --offset_;
-  return true;
-}
-
-bool PgTableCursor::Prior() {
-  if (!HasRow()) return false;
-  if (pos_ == 0) {
-    Condition before = Compare(KeyOf(window_.front()), false, false);
-    auto rows = Fetch(&before, true, kFetch);
-    if (rows.empty()) return false;
-    for (PgRow& r : rows) window_.push_front(std::move(r));
-    pos_ += rows.size();
-  }
-  --pos_;
-  TrimBack();
-  if (anchor_ == Anchor::FromStart) --offset_;
-  if (anchor_ == Anchor::FromEnd) ++offset_;
-  return true;
-}
-
-bool PgTableCursor::Reposition(const PgRow& key) {
-  Condition from = Compare(key, true, true);
+std::vector<PgRow> PgTableCursor::FetchBefore(const PgRow& key, int limit) {
   Condition before = Compare(key, false, false);
-  auto after = Fetch(&from, false, kFetch);
-  auto prior = Fetch(&before, true, kFetch);
-  window_.clear();
-  for (auto it = prior.rbegin(); it != prior.rend(); ++it) window_.push_back(std::move(*it));
-  pos_ = prior.size();
-  for (PgRow& r : after) window_.push_back(std::move(r));
-  if (after.empty() && pos_ > 0) --pos_;
-  return !after.empty();
+  return Fetch(&before, true, limit);
 }
 
-bool PgTableCursor::Seek(const PgRow& key) {
-  Reposition(key);
-  anchor_ = Anchor::Unknown;
-  return HasRow();
+int64_t PgTableCursor::CountAll() {
+  return std::stoll(FConnection->Exec("SELECT count(*) FROM " + FFrom).Text(0, 0));
 }
 
-void PgTableCursor::Refresh() {
-  count_ = -1;
-  anchor_ = Anchor::Unknown;
-  if (HasRow()) {
-    Reposition(CurrentKey());
-  } else {
-    First();
-  }
-}
-
-int64_t PgTableCursor::RecordCount() {
-  if (count_ < 0) count_ = std::stoll(c_->Exec("SELECT count(*) FROM " + from_).Text(0, 0));
-  return count_;
-}
-
-int64_t PgTableCursor::RecNo() {
-  if (!HasRow()) return 0;
-  if (anchor_ == Anchor::Unknown) {
-    // Counted once after a jump; the moves keep it up to date from then on.
-    Condition before = Compare(CurrentKey(), false, false);
-    offset_ = std::stoll(
-        c_->Exec("SELECT count(*) FROM " + from_ + " WHERE " + before.sql, before.params)
-            .Text(0, 0));
-    anchor_ = Anchor::FromStart;
-  }
-  if (anchor_ == Anchor::FromStart) return offset_ + 1;
-  return RecordCount() - offset_;
+int64_t PgTableCursor::CountBefore(const PgRow& key) {
+  Condition before = Compare(key, false, false);
+  return std::stoll(
+      FConnection->Exec("SELECT count(*) FROM " + FFrom + " WHERE " + before.sql, before.params)
+          .Text(0, 0));
 }
 
 }  // namespace vcl::db

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "vcl/db/DataSetCursor.h"
+#include "vcl/db/KeysetWindow.h"
 #include "vcl/db/PgConnection.h"
+#include "vcl/db/RowWindow.h"
 
 namespace vcl::db {
 
@@ -44,30 +46,13 @@ struct PgSource {
 PgSource DescribePgSource(PgConnection& c, const String& name);
 
 // What the data sets ask of a cursor.
-class PgCursor {
+class PgCursor : public DataSetCursor {
  public:
-  virtual ~PgCursor() = default;
-  virtual bool First() = 0;
-  virtual bool Last() = 0;
-  virtual bool Next() = 0;
-  virtual bool Prior() = 0;
-  bool HasRow() const { return !window_.empty(); }
   // The current row's values, one per field (extra values the cursor keeps may follow).
-  const PgRow& Current() const { return window_[pos_]; }
-  virtual int64_t RecNo() = 0;
-  virtual int64_t RecordCount() = 0;
-  // Reads the rows anew, staying on the current row (or its nearest neighbour).
-  virtual void Refresh() = 0;
+  virtual const PgRow& Current() const = 0;
 
   // Rows fetched per round trip; the window holds at most three fetches.
-  static constexpr int kFetch = 32;
-
- protected:
-  // Drop rows far from the current one; TrimFront returns how many it dropped.
-  size_t TrimFront();
-  void TrimBack();
-  std::deque<PgRow> window_;
-  size_t pos_ = 0;
+  static constexpr int kFetch = RowWindow<PgRow>::kFetch;
 };
 
 // Reported for an optimistic write that found the row changed or gone.
@@ -76,7 +61,7 @@ class PgConflict : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class PgTableCursor : public PgCursor {
+class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
  public:
   // Orders the rows by `orderColumns` (field names; empty for the primary key), made unique
   // with the primary key, or for a table without one with its row address. A view needs
@@ -84,20 +69,22 @@ class PgTableCursor : public PgCursor {
   PgTableCursor(std::shared_ptr<PgConnection> c, PgSource source,
                 const std::vector<String>& orderColumns);
 
-  const PgSource& Source() const { return source_; }
+  const PgSource& Source() const { return FSource; }
   // True when writes can find the row they change and check its version.
-  bool Writable() const { return versionIndex_ >= 0; }
+  bool Writable() const { return FVersionIndex >= 0; }
 
-  bool First() override;
-  bool Last() override;
-  bool Next() override;
-  bool Prior() override;
+  bool First() override { return FRows.First(); }
+  bool Last() override { return FRows.Last(); }
+  bool Next() override { return FRows.Next(); }
+  bool Prior() override { return FRows.Prior(); }
   // Positions on the row with `key`, or the nearest after it, or else the nearest before.
-  bool Seek(const PgRow& key);
-  PgRow CurrentKey() const;
-  int64_t RecNo() override;
-  int64_t RecordCount() override;
-  void Refresh() override;
+  bool Seek(const PgRow& key) { return FRows.Seek(key); }
+  bool HasRow() const override { return FRows.HasRow(); }
+  const PgRow& Current() const override { return FRows.Current(); }
+  PgRow CurrentKey() const { return FRows.CurrentKey(); }
+  int64_t RecNo() override { return FRows.RecNo(); }
+  int64_t RecordCount() override { return FRows.RecordCount(); }
+  void Refresh() override { FRows.Refresh(); }
 
   // Writes, each in its own transaction. `values` pairs column indices with the values to
   // store. Update and Delete change the row only if it still has the version that was read;
@@ -109,7 +96,6 @@ class PgTableCursor : public PgCursor {
   void Delete();
 
  private:
-  enum class Anchor { Unknown, FromStart, FromEnd };
   // A WHERE condition and its values, numbered from $(base + 1).
   struct Condition {
     std::string sql;
@@ -122,21 +108,22 @@ class PgTableCursor : public PgCursor {
   // The row's identity (primary key or address), its values numbered after `base` others.
   Condition SameRow(const PgRow& row, size_t base = 0) const;
   std::vector<PgRow> Fetch(const Condition* where, bool descending, int limit);
-  PgRow KeyOf(const PgRow& row) const;
-  bool Reposition(const PgRow& key);
+  std::vector<PgRow> FetchFirst(int limit) override;
+  std::vector<PgRow> FetchLast(int limit) override;
+  std::vector<PgRow> FetchAfter(const PgRow& key, int limit, bool inclusive) override;
+  std::vector<PgRow> FetchBefore(const PgRow& key, int limit) override;
+  int64_t CountAll() override;
+  int64_t CountBefore(const PgRow& key) override;
   [[noreturn]] void Conflict(const Condition& sameRow);
 
-  std::shared_ptr<PgConnection> c_;
-  PgSource source_;
-  std::string from_, selectList_, orderAsc_, orderDesc_, returning_;
-  std::vector<std::string> keyExprs_, keyTypes_;
-  std::vector<int> keyIndex_;  // where each key part sits in a row
-  std::vector<bool> keyNullable_;
-  std::vector<int> identity_;  // the key parts that find a row: the primary key or ctid
-  int versionIndex_ = -1;      // where the row version (xmin) sits in a row
-  Anchor anchor_ = Anchor::Unknown;
-  int64_t offset_ = 0;
-  int64_t count_ = -1;
+  std::shared_ptr<PgConnection> FConnection;
+  PgSource FSource;
+  std::string FFrom, FSelectList, FOrderAsc, FOrderDesc, FReturning;
+  std::vector<std::string> FKeyExprs, FKeyTypes;
+  std::vector<bool> FKeyNullable;
+  std::vector<int> FIdentity;  // the key parts that find a row: the primary key or ctid
+  int FVersionIndex = -1;      // where the row version (xmin) sits in a row
+  KeysetWindow<PgRow> FRows{*this};
 };
 
 class PgQueryCursor : public PgCursor {
@@ -150,29 +137,35 @@ class PgQueryCursor : public PgCursor {
     String label;
     unsigned typeOid;
   };
-  const std::vector<Column>& Columns() const { return columns_; }
+  const std::vector<Column>& Columns() const { return FColumns; }
 
   bool First() override;
   bool Last() override;
   bool Next() override;
   bool Prior() override;
-  int64_t RecNo() override { return HasRow() ? start_ + static_cast<int64_t>(pos_) : 0; }
+  bool HasRow() const override { return FRows.HasRow(); }
+  const PgRow& Current() const override { return FRows.Current(); }
+  int64_t RecNo() override { return HasRow() ? FRecNo : 0; }
   int64_t RecordCount() override;
   void Refresh() override;
 
  private:
   void Declare();
   std::vector<PgRow> FetchAt(int64_t first, int count);
+  // Holds `rows`, the first of them row number `first`, on row number `recNo` (or the last
+  // held when there are fewer).
+  void Show(std::vector<PgRow> rows, int64_t first, int64_t recNo);
   template <class F>
   auto Retrying(F&& f) -> decltype(f());
 
-  std::shared_ptr<PgConnection> c_;
-  std::string sql_, name_;
-  uint64_t session_ = 0;  // the connection's session the cursor lives in
-  std::vector<TFieldValue> params_;
-  std::vector<Column> columns_;
-  int64_t start_ = 1;  // the row number of window_.front()
-  int64_t count_ = -1;
+  std::shared_ptr<PgConnection> FConnection;
+  std::string FSql, FCursorName;
+  uint64_t FSession = 0;  // the connection's session the cursor lives in
+  std::vector<TFieldValue> FParams;
+  std::vector<Column> FColumns;
+  RowWindow<PgRow> FRows;
+  int64_t FRecNo = 1;  // the current row's number
+  int64_t FCount = -1;
 };
 
 }  // namespace vcl::db

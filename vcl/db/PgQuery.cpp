@@ -4,7 +4,6 @@
 
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgCursor.h"
-#include "vcl/db/SQLiteTable.h"
 
 namespace vcl {
 
@@ -104,42 +103,17 @@ std::string NumberNamedParameters(const std::string& sql, std::vector<std::strin
 
 }  // namespace db
 
-TPgQuery::TPgQuery(TComponent* AOwner)
-    : TPgDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
-  FSQL->SetOnChange(TNotifyEvent(this, &TPgQuery::SQLChanged));
-}
+TPgQuery::TPgQuery(TComponent* AOwner) : TQueryDataSet(AOwner) {}
 
 TPgQuery::~TPgQuery() = default;
 
-void TPgQuery::SetSQL(TStrings* value) {
-  FSQL->Assign(value);
-}
-
-void TPgQuery::SQLChanged(TObject*) {
-  Close();
-}
-
-void TPgQuery::SetParam(const String& name, const TFieldValue& value) {
-  for (auto& p : FParams) {
-    if (p.first == name) {
-      p.second = value;
-      return;
-    }
-  }
-  FParams.emplace_back(name, value);
-}
-
-void TPgQuery::ClearParams() {
-  FParams.clear();
-}
-
 void TPgQuery::OpenCursor() {
-  String text = FSQL->Text();
+  String text = SQL()->Text();
   if (Trim(text).empty()) DatabaseError("No SQL statement available", this);
   std::vector<std::string> names;
   std::string sql = db::NumberNamedParameters(AnsiToUtf8(text), names);
   std::vector<TFieldValue> params(names.size());
-  for (const auto& [name, value] : FParams) {
+  for (const auto& [name, value] : Params()) {
     String bare = !name.empty() && (name[0] == ':' || name[0] == '$') ? name.substr(1) : name;
     size_t index = 0;
     while (index < names.size() && names[index] != AnsiToUtf8(bare)) ++index;

@@ -2,44 +2,31 @@
 #pragma once
 
 #include "vcl/db/PgTable.h"
+#include "vcl/db/QueryDataSet.h"
 
 namespace vcl {
 
 // The rows of one SELECT statement, read-only. The statement runs when the query opens (and
 // again on Refresh) in a read-only transaction; the server keeps its result and the query
 // fetches a small window of rows at a time. Values come in only through parameters
-// (":name" or $1 in the statement), never spliced into it.
+// (":name" or $1 in the statement), never spliced into it. SetParam names one as ":name" or
+// the bare name, or by position as "$1" or "1"; a parameter the statement names but that
+// is not set is NULL.
 //
 // Published: Active, ConnectTimeout, DatabaseName, SQL, StatementTimeout and the data-set
 // events.
-class TPgQuery : public TPgDataSet {
+class TPgQuery : public TQueryDataSet<TPgDataSet> {
   VCL_DECLARE_CLASS(TPgQuery);
 
  public:
-  using inherited = TPgDataSet;
+  using inherited = TQueryDataSet<TPgDataSet>;
 
   explicit TPgQuery(TComponent* AOwner);
   ~TPgQuery() override;
 
-  // The statement, as lines. Changing it closes an open query.
-  TStrings* SQL() const { return FSQL.get(); }
-  void SetSQL(TStrings* value);
-
-  // Sets the parameter `name` (":name" or the bare name; "$1" or "1" by position) for the
-  // next Open or Refresh. A parameter the statement names but that is not set is NULL.
-  void SetParam(const String& name, const TFieldValue& value);
-  void ClearParams();
-
  protected:
   void OpenCursor() override;
-  bool CursorCanModify() const override { return false; }
   String ObjectName() const override { return "query"; }
-
- private:
-  void SQLChanged(TObject* Sender);
-
-  std::unique_ptr<TStringList> FSQL;
-  std::vector<std::pair<String, TFieldValue>> FParams;
 };
 
 namespace db {

@@ -1,26 +1,14 @@
 #include "vcl/db/PgTable.h"
 
-#include <limits>
-
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgCursor.h"
 #include "vcl/db/PgQuery.h"
-#include "vcl/db/SQLiteTable.h"
 
 namespace vcl {
 
-namespace {
+// --- TPgDataSet ---------------------------------------------------------------------------------
 
-int ClampToInt(int64_t v) {
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return static_cast<int>(v);
-}
-
-}  // namespace
-
-// ---- TPgDataSet ----
-
-TPgDataSet::TPgDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+TPgDataSet::TPgDataSet(TComponent* AOwner) : TCursorDataSet(AOwner) {}
 
 TPgDataSet::~TPgDataSet() {
   if (!Active()) return;
@@ -31,7 +19,7 @@ TPgDataSet::~TPgDataSet() {
   }
 }
 
-void TPgDataSet::Fail(const std::exception& e, bool writing) const {
+void TPgDataSet::RaiseError(const std::exception& e, bool writing) const {
   String prefix = Name().empty() ? String() : Name() + ": ";
   if (dynamic_cast<const db::PgConflict*>(&e)) throw EPgError(prefix + e.what(), "");
   auto* pg = dynamic_cast<const db::PgError*>(&e);
@@ -60,8 +48,8 @@ void TPgDataSet::Fail(const std::exception& e, bool writing) const {
   throw EPgError(prefix + message, pg->SqlState());
 }
 
-void TPgDataSet::CheckInactive() const {
-  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+db::DataSetCursor* TPgDataSet::Cursor() const {
+  return FCursor.get();
 }
 
 void TPgDataSet::SetDatabaseName(const String& value) {
@@ -91,26 +79,6 @@ void TPgDataSet::InternalOpen() {
 void TPgDataSet::InternalClose() {
   FCursor.reset();
   FConnection.reset();
-}
-
-bool TPgDataSet::InternalFirst() {
-  return Guard([&] { return FCursor->First(); });
-}
-
-bool TPgDataSet::InternalLast() {
-  return Guard([&] { return FCursor->Last(); });
-}
-
-bool TPgDataSet::InternalNext() {
-  return Guard([&] { return FCursor->Next(); });
-}
-
-bool TPgDataSet::InternalPrior() {
-  return Guard([&] { return FCursor->Prior(); });
-}
-
-bool TPgDataSet::InternalHasRecord() {
-  return FCursor && FCursor->HasRow();
 }
 
 void TPgDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
@@ -143,45 +111,11 @@ void TPgDataSet::InternalDelete() {
   Guard([&] { table->Delete(); }, true);
 }
 
-void TPgDataSet::InternalRefresh() {
-  Guard([&] { FCursor->Refresh(); });
-}
+// --- TPgTable -----------------------------------------------------------------------------------
 
-int TPgDataSet::InternalRecordCount() {
-  return ClampToInt(Guard([&] { return FCursor->RecordCount(); }));
-}
-
-int TPgDataSet::InternalRecNo() {
-  return ClampToInt(Guard([&] { return FCursor->RecNo(); }));
-}
-
-bool TPgDataSet::InternalCanModify() const {
-  return FCursor && CursorCanModify();
-}
-
-// ---- TPgTable ----
-
-TPgTable::TPgTable(TComponent* AOwner) : TPgDataSet(AOwner) {}
+TPgTable::TPgTable(TComponent* AOwner) : TTableDataSet(AOwner) {}
 
 TPgTable::~TPgTable() = default;
-
-void TPgTable::SetTableName(const String& value) {
-  if (value == FTableName) return;
-  CheckInactive();
-  FTableName = value;
-}
-
-void TPgTable::SetReadOnly(bool value) {
-  if (value == FReadOnly) return;
-  CheckInactive();
-  FReadOnly = value;
-}
-
-void TPgTable::SetIndexFieldNames(const String& value) {
-  if (value == FIndexFieldNames) return;
-  CheckInactive();
-  FIndexFieldNames = value;
-}
 
 String TPgTable::ObjectName() const {
   return "table \"" + FTableName + "\"";
@@ -189,14 +123,7 @@ String TPgTable::ObjectName() const {
 
 void TPgTable::OpenCursor() {
   if (FTableName.empty()) DatabaseError("No table name given", this);
-  std::vector<String> order;
-  for (size_t start = 0; start <= FIndexFieldNames.size();) {
-    size_t end = FIndexFieldNames.find(';', start);
-    if (end == String::npos) end = FIndexFieldNames.size();
-    String name = Trim(FIndexFieldNames.substr(start, end - start));
-    if (!name.empty()) order.push_back(name);
-    start = end + 1;
-  }
+  std::vector<String> order = SplitFieldNames(FIndexFieldNames);
   Guard([&] {
     db::PgSource source = db::DescribePgSource(*FConnection, FTableName);
     auto cursor = std::make_unique<db::PgTableCursor>(FConnection, source, order);

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <memory>
-#include <new>
 #include <vector>
 
-#include "vcl/db/DB.h"
+#include "vcl/db/CursorDataSet.h"
+#include "vcl/db/TableDataSet.h"
 
 namespace vcl {
 
@@ -34,11 +34,11 @@ class EPgError : public EDatabaseError {
 // What the table and the query share: the connection and the cursor. Each data set has a
 // connection of its own, made on Open; after the server went away the next operation
 // connects anew.
-class TPgDataSet : public TDataSet {
+class TPgDataSet : public TCursorDataSet {
   VCL_DECLARE_CLASS(TPgDataSet);
 
  public:
-  using inherited = TDataSet;
+  using inherited = TCursorDataSet;
 
   explicit TPgDataSet(TComponent* AOwner);
   ~TPgDataSet() override;
@@ -62,43 +62,21 @@ class TPgDataSet : public TDataSet {
  protected:
   // Sets up FCursor and the field definitions on the open connection.
   virtual void OpenCursor() = 0;
-  virtual bool CursorCanModify() const = 0;
   // How messages name what the data set reads ("table \"ledger\"").
   virtual String ObjectName() const = 0;
 
+  db::DataSetCursor* Cursor() const override;
   void InternalOpen() override;
   void InternalClose() override;
-  bool InternalFirst() override;
-  bool InternalLast() override;
-  bool InternalNext() override;
-  bool InternalPrior() override;
   void InternalReadRecord(std::vector<TFieldValue>& values) override;
-  bool InternalHasRecord() override;
   void InternalPost(bool inserting, const std::vector<TFieldValue>& values,
                     const std::vector<bool>& changed) override;
   void InternalDelete() override;
-  void InternalRefresh() override;
-  int InternalRecordCount() override;
-  int InternalRecNo() override;
-  bool InternalCanModify() const override;
 
-  void CheckInactive() const;
-  // Runs `f`, turning the driver's failures into EPgError; `writing` says that a failure
-  // means the change was not saved (or, when the connection broke in the commit, that
-  // whether it was is not known).
-  template <class F>
-  auto Guard(F&& f, bool writing = false) const -> decltype(f()) {
-    try {
-      return f();
-    } catch (const Exception&) {
-      throw;
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      Fail(e, writing);
-    }
-  }
-  [[noreturn]] void Fail(const std::exception& e, bool writing) const;
+  // Raises EPgError with the server's message and SQLSTATE; `writing` says that the
+  // failure means the change was not saved (or, when the connection broke in the commit,
+  // that whether it was is not known).
+  [[noreturn]] void RaiseError(const std::exception& e, bool writing) const override;
 
   std::shared_ptr<db::PgConnection> FConnection;
   std::unique_ptr<db::PgCursor> FCursor;
@@ -111,45 +89,29 @@ class TPgDataSet : public TDataSet {
 };
 
 // A table or view on the server, in the order of IndexFieldNames (empty: the primary key),
-// made unique with the primary key (or, for a table without one, the row's address).
-// Insert+Post inserts, Edit+Post updates and Delete deletes the current row, each in a
-// transaction; Post and Delete of a row another user changed or deleted since it was read
-// fail with "Record changed by another user" / "Record deleted by another user", the edit
-// kept. CanModify is false when ReadOnly is set, for a view, and when the role may not
-// change the table or the session is read-only.
+// made unique with the primary key (or, for a table without one, the row's address). Each
+// move is an index seek when an index on the order's columns (followed by the primary key)
+// exists. TableName is matched exactly or else without regard to case; "schema.name" names
+// a table outside the search path. Insert+Post inserts, Edit+Post updates and Delete deletes
+// the current row, each in a transaction; Post and Delete of a row another user changed or
+// deleted since it was read fail with "Record changed by another user" / "Record deleted by
+// another user", the edit kept. CanModify is false when ReadOnly is set, for a view, and
+// when the role may not change the table or the session is read-only.
 //
 // Published: Active, ConnectTimeout, DatabaseName, IndexFieldNames, ReadOnly,
 // StatementTimeout, TableName and the data-set events.
-class TPgTable : public TPgDataSet {
+class TPgTable : public TTableDataSet<TPgDataSet> {
   VCL_DECLARE_CLASS(TPgTable);
 
  public:
-  using inherited = TPgDataSet;
+  using inherited = TTableDataSet<TPgDataSet>;
 
   explicit TPgTable(TComponent* AOwner);
   ~TPgTable() override;
 
-  // The table's name, matched exactly or else without regard to case; "schema.name" for a
-  // table outside the search path.
-  const String& TableName() const { return FTableName; }
-  void SetTableName(const String& value);
-  bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool value);
-  // Field names separated by ';' giving the order. Each move is an index seek when an index
-  // on these columns (followed by the primary key) exists.
-  const String& IndexFieldNames() const { return FIndexFieldNames; }
-  void SetIndexFieldNames(const String& value);
-
  protected:
   void OpenCursor() override;
-  bool CursorCanModify() const override { return FCanModify; }
   String ObjectName() const override;
-
- private:
-  String FTableName;
-  String FIndexFieldNames;
-  bool FReadOnly = false;
-  bool FCanModify = false;
 };
 
 // Registers the PostgreSQL data sets (TPgTable, TPgQuery) for form files and the designer.

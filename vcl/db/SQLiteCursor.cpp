@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vcl::db {
 
@@ -131,49 +132,51 @@ bool KeysetCursor::HasKey(const SourceInfo& source, const std::vector<std::strin
 
 KeysetCursor::KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source,
                            const std::vector<std::string>& orderColumns)
-    : db_(std::move(db)), source_(std::move(source)), generation_(db_->WriteGeneration()) {
-  if (!HasKey(source_, orderColumns)) {
-    throw SQLiteError(source_.name + " has no key to order its rows by", SQLITE_ERROR);
+    : FDb(std::move(db)), FSource(std::move(source)), FGeneration(FDb->WriteGeneration()) {
+  if (!HasKey(FSource, orderColumns)) {
+    throw SQLiteError(FSource.name + " has no key to order its rows by", SQLITE_ERROR);
   }
-  from_ = SQLiteDatabase::QuoteIdentifier(source_.schema) + "." +
-          SQLiteDatabase::QuoteIdentifier(source_.name);
-  for (size_t i = 0; i < source_.columns.size(); ++i) {
-    if (i) columnList_ += ", ";
-    columnList_ += SQLiteDatabase::QuoteIdentifier(source_.columns[i].name);
+  FFrom = SQLiteDatabase::QuoteIdentifier(FSource.schema) + "." +
+          SQLiteDatabase::QuoteIdentifier(FSource.name);
+  for (size_t i = 0; i < FSource.columns.size(); ++i) {
+    if (i) FColumnList += ", ";
+    FColumnList += SQLiteDatabase::QuoteIdentifier(FSource.columns[i].name);
   }
-  int extra = static_cast<int>(source_.columns.size());
-  for (int part : KeyParts(source_, orderColumns)) {
+  int extra = static_cast<int>(FSource.columns.size());
+  std::vector<int> keyIndex;  // where each key part sits in a fetched row
+  for (int part : KeyParts(FSource, orderColumns)) {
     if (part == kRowid) {
-      std::string rowid = SQLiteDatabase::QuoteIdentifier(source_.rowidName);
-      keyExprs_.push_back(rowid);
-      keyIndex_.push_back(extra++);
-      keyNullable_.push_back(false);
-      columnList_ += (columnList_.empty() ? "" : ", ") + rowid;
+      std::string rowid = SQLiteDatabase::QuoteIdentifier(FSource.rowidName);
+      FKeyExprs.push_back(rowid);
+      keyIndex.push_back(extra++);
+      FKeyNullable.push_back(false);
+      FColumnList += (FColumnList.empty() ? "" : ", ") + rowid;
     } else {
-      const ColumnDef& c = source_.columns[part];
-      keyExprs_.push_back(SQLiteDatabase::QuoteIdentifier(c.name));
-      keyIndex_.push_back(part);
-      bool neverNull = c.notNull || (source_.withoutRowid && c.pkIndex > 0) ||
-                       part == IntegerPrimaryKey(source_);
-      keyNullable_.push_back(!neverNull);
+      const ColumnDef& c = FSource.columns[part];
+      FKeyExprs.push_back(SQLiteDatabase::QuoteIdentifier(c.name));
+      keyIndex.push_back(part);
+      bool neverNull = c.notNull || (FSource.withoutRowid && c.pkIndex > 0) ||
+                       part == IntegerPrimaryKey(FSource);
+      FKeyNullable.push_back(!neverNull);
     }
   }
-  for (size_t i = 0; i < keyExprs_.size(); ++i) {
+  FRows.SetKeyIndex(std::move(keyIndex));
+  for (size_t i = 0; i < FKeyExprs.size(); ++i) {
     if (i) {
-      orderAsc_ += ", ";
-      orderDesc_ += ", ";
+      FOrderAsc += ", ";
+      FOrderDesc += ", ";
     }
-    orderAsc_ += keyExprs_[i];
-    orderDesc_ += keyExprs_[i] + " DESC";
+    FOrderAsc += FKeyExprs[i];
+    FOrderDesc += FKeyExprs[i] + " DESC";
   }
 }
 
-// ---- SQL ----
+// --- SQL ----------------------------------------------------------------------------------------
 
 std::string KeysetCursor::Select(const std::string& where, bool descending) const {
-  std::string sql = "SELECT " + columnList_ + " FROM " + from_;
+  std::string sql = "SELECT " + FColumnList + " FROM " + FFrom;
   if (!where.empty()) sql += " WHERE " + where;
-  sql += " ORDER BY " + (descending ? orderDesc_ : orderAsc_) + " LIMIT :limit";
+  sql += " ORDER BY " + (descending ? FOrderDesc : FOrderAsc) + " LIMIT :limit";
   return sql;
 }
 
@@ -183,10 +186,10 @@ std::string KeysetCursor::Select(const std::string& where, bool descending) cons
 std::string KeysetCursor::KeyCondition(bool after, bool inclusive) const {
   // Built by appending: concatenation chains trip a false -Wrestrict warning of GCC 12.
   auto strict = [&](size_t i) {
-    const std::string& k = keyExprs_[i];
+    const std::string& k = FKeyExprs[i];
     std::string p = Param(i + 1);
     std::string c;
-    if (!keyNullable_[i]) {
+    if (!FKeyNullable[i]) {
       c.append(k).append(after ? " > " : " < ").append(p);
     } else if (after) {
       c.append("(").append(k).append(" > ").append(p).append(" OR (").append(p);
@@ -197,17 +200,17 @@ std::string KeysetCursor::KeyCondition(bool after, bool inclusive) const {
     }
     return c;
   };
-  size_t n = keyExprs_.size();
+  size_t n = FKeyExprs.size();
   std::string expr = strict(n - 1);
   if (inclusive) {
     std::string c;
-    c.append("(").append(expr).append(" OR ").append(keyExprs_[n - 1]).append(" IS ");
+    c.append("(").append(expr).append(" OR ").append(FKeyExprs[n - 1]).append(" IS ");
     c.append(Param(n)).append(")");
     expr = std::move(c);
   }
   for (size_t i = n - 1; i-- > 0;) {
     std::string c;
-    c.append("(").append(strict(i)).append(" OR (").append(keyExprs_[i]).append(" IS ");
+    c.append("(").append(strict(i)).append(" OR (").append(FKeyExprs[i]).append(" IS ");
     c.append(Param(i + 1)).append(" AND ").append(expr).append("))");
     expr = std::move(c);
   }
@@ -216,28 +219,28 @@ std::string KeysetCursor::KeyCondition(bool after, bool inclusive) const {
 
 std::string KeysetCursor::KeyEquals(int firstParam) const {
   std::string sql;
-  for (size_t i = 0; i < keyExprs_.size(); ++i) {
+  for (size_t i = 0; i < FKeyExprs.size(); ++i) {
     if (i) sql += " AND ";
-    sql += keyExprs_[i] + " IS " + Param(firstParam + i);
+    sql += FKeyExprs[i] + " IS " + Param(firstParam + i);
   }
   return sql;
 }
 
 std::string KeysetCursor::Returning() const {
   std::string sql = " RETURNING ";
-  for (size_t i = 0; i < keyExprs_.size(); ++i) {
+  for (size_t i = 0; i < FKeyExprs.size(); ++i) {
     if (i) sql += ", ";
-    sql += keyExprs_[i];
+    sql += FKeyExprs[i];
   }
   return sql;
 }
 
-// ---- fetching ----
+// --- Fetching -----------------------------------------------------------------------------------
 
 std::vector<Row> KeysetCursor::Fetch(const std::string& sql, const Row* key, int limit) {
   std::vector<Row> rows;
   if (limit <= 0) return rows;
-  Query q(*db_, sql);
+  Query q(*FDb, sql);
   if (key) {
     for (size_t i = 0; i < key->size(); ++i) q.Bind(static_cast<int>(i + 1), (*key)[i]);
   }
@@ -255,24 +258,24 @@ void Append(std::vector<Row>& to, std::vector<Row>&& more) {
 // With a nullable leading key column, the rows whose leading value is NULL come first and
 // are fetched apart, so that each query still seeks through the index.
 std::vector<Row> KeysetCursor::FetchFirst(int limit) {
-  if (!keyNullable_[0]) return Fetch(Select("", false), nullptr, limit);
-  auto rows = Fetch(Select(keyExprs_[0] + " IS NULL", false), nullptr, limit);
+  if (!FKeyNullable[0]) return Fetch(Select("", false), nullptr, limit);
+  auto rows = Fetch(Select(FKeyExprs[0] + " IS NULL", false), nullptr, limit);
   int rest = limit - static_cast<int>(rows.size());
-  Append(rows, Fetch(Select(keyExprs_[0] + " IS NOT NULL", false), nullptr, rest));
+  Append(rows, Fetch(Select(FKeyExprs[0] + " IS NOT NULL", false), nullptr, rest));
   return rows;
 }
 
 std::vector<Row> KeysetCursor::FetchLast(int limit) {
-  if (!keyNullable_[0]) return Fetch(Select("", true), nullptr, limit);
-  auto rows = Fetch(Select(keyExprs_[0] + " IS NOT NULL", true), nullptr, limit);
+  if (!FKeyNullable[0]) return Fetch(Select("", true), nullptr, limit);
+  auto rows = Fetch(Select(FKeyExprs[0] + " IS NOT NULL", true), nullptr, limit);
   int rest = limit - static_cast<int>(rows.size());
-  Append(rows, Fetch(Select(keyExprs_[0] + " IS NULL", true), nullptr, rest));
+  Append(rows, Fetch(Select(FKeyExprs[0] + " IS NULL", true), nullptr, rest));
   return rows;
 }
 
 std::vector<Row> KeysetCursor::FetchAfter(const Row& key, int limit, bool inclusive) {
   std::string cond = KeyCondition(true, inclusive);
-  const std::string& k = keyExprs_[0];
+  const std::string& k = FKeyExprs[0];
   if (!key[0].IsNull()) return Fetch(Select(k + " >= ?1 AND " + cond, false), &key, limit);
   auto rows = Fetch(Select(k + " IS NULL AND " + cond, false), &key, limit);
   int rest = limit - static_cast<int>(rows.size());
@@ -283,163 +286,84 @@ std::vector<Row> KeysetCursor::FetchAfter(const Row& key, int limit, bool inclus
 // Rows before the key, nearest first.
 std::vector<Row> KeysetCursor::FetchBefore(const Row& key, int limit) {
   std::string cond = KeyCondition(false, false);
-  const std::string& k = keyExprs_[0];
+  const std::string& k = FKeyExprs[0];
   if (key[0].IsNull()) return Fetch(Select(k + " IS NULL AND " + cond, true), &key, limit);
   auto rows = Fetch(Select(k + " <= ?1 AND " + cond, true), &key, limit);
-  if (keyNullable_[0]) {
+  if (FKeyNullable[0]) {
     int rest = limit - static_cast<int>(rows.size());
     Append(rows, Fetch(Select(k + " IS NULL", true), nullptr, rest));
   }
   return rows;
 }
 
-Row KeysetCursor::KeyOf(const Row& row) const {
-  Row key;
-  key.reserve(keyIndex_.size());
-  for (int i : keyIndex_) key.push_back(row[i]);
-  return key;
+int64_t KeysetCursor::CountAll() {
+  Query q(*FDb, "SELECT count(*) FROM " + FFrom);
+  q.Step();
+  return q.ColumnInteger(0);
 }
 
-Row KeysetCursor::CurrentKey() const {
-  return KeyOf(Current());
-}
-
-// The window keeps a bounded number of rows on each side of the current one.
-void KeysetCursor::TrimFront() {
-  while (window_.size() > 3 * kFetch && pos_ >= kFetch) {
-    window_.pop_front();
-    --pos_;
-  }
-}
-
-void KeysetCursor::TrimBack() {
-  while (window_.size() > 3 * kFetch && window_.size() - pos_ > kFetch) window_.pop_back();
+// SQLite keeps no ranks: the window counts the rows before this one once, then tracks moves.
+int64_t KeysetCursor::CountBefore(const Row& key) {
+  Query q(*FDb, "SELECT count(*) FROM " + FFrom + " WHERE " + KeyCondition(false, false));
+  for (size_t i = 0; i < key.size(); ++i) q.Bind(static_cast<int>(i + 1), key[i]);
+  q.Step();
+  return q.ColumnInteger(0);
 }
 
 // Another data set on the connection wrote: the window, the count and the position number
 // may be stale. Reload around the current key.
 void KeysetCursor::CatchUp() {
-  if (db_->WriteGeneration() == generation_) return;
-  generation_ = db_->WriteGeneration();
-  count_ = -1;
-  anchor_ = Anchor::Unknown;
-  if (HasRow()) Reposition(CurrentKey());
+  if (FDb->WriteGeneration() == FGeneration) return;
+  FGeneration = FDb->WriteGeneration();
+  FRows.Reread();
 }
 
-// ---- navigation ----
+// --- Navigation ---------------------------------------------------------------------------------
 
 bool KeysetCursor::First() {
-  generation_ = db_->WriteGeneration();
-  auto rows = FetchFirst(kFetch);
-  window_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-  pos_ = 0;
-  anchor_ = Anchor::FromStart;
-  offset_ = 0;
-  if (window_.empty()) count_ = 0;
-  return HasRow();
+  FGeneration = FDb->WriteGeneration();
+  return FRows.First();
 }
 
 bool KeysetCursor::Last() {
-  generation_ = db_->WriteGeneration();
-  auto rows = FetchLast(kFetch);
-  window_.assign(std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
-  pos_ = window_.empty() ? 0 : window_.size() - 1;
-  anchor_ = Anchor::FromEnd;
-  offset_ = 0;
-  if (window_.empty()) count_ = 0;
-  return HasRow();
+  FGeneration = FDb->WriteGeneration();
+  return FRows.Last();
 }
 
 bool KeysetCursor::Next() {
   CatchUp();
-  if (!HasRow()) return false;
-  if (pos_ + 1 >= window_.size()) {
-    auto rows = FetchAfter(KeyOf(window_.back()), kFetch, false);
-    if (rows.empty()) return false;
-    for (Row& r : rows) window_.push_back(std::move(r));
-  }
-  ++pos_;
-  TrimFront();
-  if (anchor_ == Anchor::FromStart) ++offset_;
-  if (anchor_ == Anchor::FromEnd) --offset_;
-  return true;
+  return FRows.Next();
 }
 
 bool KeysetCursor::Prior() {
   CatchUp();
-  if (!HasRow()) return false;
-  if (pos_ == 0) {
-    auto rows = FetchBefore(KeyOf(window_.front()), kFetch);
-    if (rows.empty()) return false;
-    for (Row& r : rows) window_.push_front(std::move(r));
-    pos_ += rows.size();
-  }
-  --pos_;
-  TrimBack();
-  if (anchor_ == Anchor::FromStart) --offset_;
-  if (anchor_ == Anchor::FromEnd) ++offset_;
-  return true;
-}
-
-bool KeysetCursor::Reposition(const Row& key) {
-  auto after = FetchAfter(key, kFetch, true);
-  auto before = FetchBefore(key, kFetch);
-  window_.clear();
-  for (auto it = before.rbegin(); it != before.rend(); ++it) window_.push_back(std::move(*it));
-  pos_ = before.size();
-  for (Row& r : after) window_.push_back(std::move(r));
-  if (after.empty() && pos_ > 0) --pos_;
-  return !after.empty();
+  return FRows.Prior();
 }
 
 bool KeysetCursor::Seek(const Row& key) {
-  generation_ = db_->WriteGeneration();
-  Reposition(key);
-  anchor_ = Anchor::Unknown;
-  return HasRow();
+  FGeneration = FDb->WriteGeneration();
+  return FRows.Seek(key);
 }
 
 void KeysetCursor::Refresh() {
-  generation_ = db_->WriteGeneration();
-  count_ = -1;
-  anchor_ = Anchor::Unknown;
-  if (HasRow()) {
-    Reposition(CurrentKey());
-  } else {
-    First();
-  }
+  FGeneration = FDb->WriteGeneration();
+  FRows.Refresh();
 }
 
 int64_t KeysetCursor::RecordCount() {
   CatchUp();
-  if (count_ < 0) {
-    Query q(*db_, "SELECT count(*) FROM " + from_);
-    q.Step();
-    count_ = q.ColumnInteger(0);
-  }
-  return count_;
+  return FRows.RecordCount();
 }
 
 int64_t KeysetCursor::RecNo() {
   CatchUp();
-  if (!HasRow()) return 0;
-  if (anchor_ == Anchor::Unknown) {
-    // SQLite keeps no ranks: count the rows before this one, once, then track moves.
-    Row key = CurrentKey();
-    Query q(*db_, "SELECT count(*) FROM " + from_ + " WHERE " + KeyCondition(false, false));
-    for (size_t i = 0; i < key.size(); ++i) q.Bind(static_cast<int>(i + 1), key[i]);
-    q.Step();
-    offset_ = q.ColumnInteger(0);
-    anchor_ = Anchor::FromStart;
-  }
-  if (anchor_ == Anchor::FromStart) return offset_ + 1;
-  return RecordCount() - offset_;
+  return FRows.RecNo();
 }
 
-// ---- writing ----
+// --- Writing ------------------------------------------------------------------------------------
 
 void KeysetCursor::Insert(const Assignment& values) {
-  std::string sql = "INSERT INTO " + from_;
+  std::string sql = "INSERT INTO " + FFrom;
   if (values.empty()) {
     sql += " DEFAULT VALUES";
   } else {
@@ -449,23 +373,23 @@ void KeysetCursor::Insert(const Assignment& values) {
         names += ", ";
         params += ", ";
       }
-      names += SQLiteDatabase::QuoteIdentifier(source_.columns[values[i].first].name);
+      names += SQLiteDatabase::QuoteIdentifier(FSource.columns[values[i].first].name);
       params += Param(i + 1);
     }
     sql += " (" + names + ") VALUES (" + params + ")";
   }
   // A view writes through its triggers, which RETURNING cannot see into: its key is the one
   // given.
-  if (!source_.isView) sql += Returning();
+  if (!FSource.isView) sql += Returning();
   Row newKey;
   bool located = true;
-  SQLiteDatabase::WriteTransaction transaction(*db_);
+  SQLiteDatabase::WriteTransaction transaction(*FDb);
   {
-    Query q(*db_, sql);
+    Query q(*FDb, sql);
     for (size_t i = 0; i < values.size(); ++i) q.Bind(static_cast<int>(i + 1), values[i].second);
-    if (source_.isView) {
+    if (FSource.isView) {
       q.Run();
-      for (int index : keyIndex_) {
+      for (int index : FRows.KeyIndex()) {
         auto it = std::find_if(values.begin(), values.end(),
                                [&](const auto& v) { return v.first == index; });
         if (it == values.end()) {
@@ -481,7 +405,7 @@ void KeysetCursor::Insert(const Assignment& values) {
     }
   }
   transaction.Commit();
-  if (count_ >= 0) ++count_;
+  FRows.Inserted();
   if (located) {
     Seek(newKey);
   } else {
@@ -493,26 +417,27 @@ void KeysetCursor::Update(const Assignment& values) {
   if (!HasRow()) throw SQLiteError("No current record", SQLITE_MISUSE);
   if (values.empty()) return;
   Row oldKey = CurrentKey();
-  std::string sql = "UPDATE " + from_ + " SET ";
+  std::string sql = "UPDATE " + FFrom + " SET ";
   for (size_t i = 0; i < values.size(); ++i) {
     if (i) sql += ", ";
-    sql += SQLiteDatabase::QuoteIdentifier(source_.columns[values[i].first].name) + " = " +
+    sql += SQLiteDatabase::QuoteIdentifier(FSource.columns[values[i].first].name) + " = " +
            Param(i + 1);
   }
   sql += " WHERE " + KeyEquals(static_cast<int>(values.size()) + 1);
-  if (!source_.isView) sql += Returning();
+  if (!FSource.isView) sql += Returning();
   Row newKey = oldKey;
-  SQLiteDatabase::WriteTransaction transaction(*db_);
+  SQLiteDatabase::WriteTransaction transaction(*FDb);
   {
-    Query q(*db_, sql);
+    Query q(*FDb, sql);
     int p = 1;
     for (const auto& v : values) q.Bind(p++, v.second);
     for (const Value& k : oldKey) q.Bind(p++, k);
-    if (source_.isView) {
+    if (FSource.isView) {
       q.Run();
-      for (size_t k = 0; k < keyIndex_.size(); ++k) {
+      const std::vector<int>& keyIndex = FRows.KeyIndex();
+      for (size_t k = 0; k < keyIndex.size(); ++k) {
         for (const auto& v : values) {
-          if (v.first == keyIndex_[k]) newKey[k] = v.second;
+          if (v.first == keyIndex[k]) newKey[k] = v.second;
         }
       }
     } else {
@@ -524,50 +449,30 @@ void KeysetCursor::Update(const Assignment& values) {
     }
   }
   transaction.Commit();
-  Anchor anchor = anchor_;
-  int64_t offset = offset_;
-  Seek(newKey);
-  // The position stays when the key did not change.
-  if (newKey == oldKey) {
-    anchor_ = anchor;
-    offset_ = offset;
-  }
+  FGeneration = FDb->WriteGeneration();
+  FRows.SeekUpdated(oldKey, newKey);
 }
 
 void KeysetCursor::Delete() {
   if (!HasRow()) throw SQLiteError("No current record", SQLITE_MISUSE);
   Row key = CurrentKey();
-  std::string sql = "DELETE FROM " + from_ + " WHERE " + KeyEquals(1);
-  if (!source_.isView) sql += Returning();
-  SQLiteDatabase::WriteTransaction transaction(*db_);
+  std::string sql = "DELETE FROM " + FFrom + " WHERE " + KeyEquals(1);
+  if (!FSource.isView) sql += Returning();
+  SQLiteDatabase::WriteTransaction transaction(*FDb);
   {
-    Query q(*db_, sql);
+    Query q(*FDb, sql);
     for (size_t i = 0; i < key.size(); ++i) q.Bind(static_cast<int>(i + 1), key[i]);
-    if (!source_.isView && !q.Step()) {
+    if (!FSource.isView && !q.Step()) {
       throw SQLiteError("Record not found or changed by another user", SQLITE_NOTFOUND);
     }
     q.Run();
   }
   transaction.Commit();
-  if (count_ >= 0) --count_;
-  Anchor anchor = anchor_;
-  int64_t offset = offset_;
-  generation_ = db_->WriteGeneration();
-  bool onFollowing = Reposition(key);
-  anchor_ = Anchor::Unknown;
-  if (!HasRow()) return;
-  // On the following row the distance from the start is unchanged and the one from the
-  // end shrinks; on the new last row it is the other way round.
-  if (anchor == Anchor::FromStart) {
-    anchor_ = anchor;
-    offset_ = onFollowing ? offset : offset - 1;
-  } else if (anchor == Anchor::FromEnd) {
-    anchor_ = anchor;
-    offset_ = onFollowing ? offset - 1 : 0;
-  }
+  FGeneration = FDb->WriteGeneration();
+  FRows.Deleted(key);
 }
 
-// ---- query results ----
+// --- Query results ------------------------------------------------------------------------------
 
 namespace {
 
@@ -595,14 +500,91 @@ uint64_t g_resultCounter = 0;
 
 }  // namespace
 
+namespace {
+
+// Bounds one copy of a query's result: SQLite's progress handler interrupts a statement that
+// runs past its time, and the temporary database's page limit stops the copy from growing it
+// past its space. Both are undone when the copy ends.
+class CopyGuard {
+ public:
+  CopyGuard(SQLiteDatabase& db, const QueryLimits& limits) : FDb(db), FLimits(limits) {
+    FStart = std::chrono::steady_clock::now();
+    if (FLimits.maxMilliseconds > 0)
+      sqlite3_progress_handler(FDb.Handle(), 1000, &CopyGuard::Progress, this);
+    if (FLimits.maxTempBytes > 0) {
+      const int64_t pageSize = PragmaValue("PRAGMA temp.page_size");
+      const int64_t pages = PragmaValue("PRAGMA temp.page_count");
+      FOldMaxPages = PragmaValue("PRAGMA temp.max_page_count");
+      const int64_t allowed = pages + std::max<int64_t>(1, FLimits.maxTempBytes / std::max<int64_t>(1, pageSize));
+      FDb.Exec("PRAGMA temp.max_page_count = " + std::to_string(allowed));
+    }
+  }
+  ~CopyGuard() {
+    if (FLimits.maxMilliseconds > 0) sqlite3_progress_handler(FDb.Handle(), 0, nullptr, nullptr);
+    if (FOldMaxPages > 0)
+      sqlite3_exec(FDb.Handle(),
+                   ("PRAGMA temp.max_page_count = " + std::to_string(FOldMaxPages)).c_str(),
+                   nullptr, nullptr, nullptr);
+  }
+  CopyGuard(const CopyGuard&) = delete;
+  CopyGuard& operator=(const CopyGuard&) = delete;
+
+  // The error to raise for rc after a failed step, naming the limit that stopped it.
+  [[noreturn]] void Fail(int rc) const {
+    if (FTimedOut)
+      throw SQLiteError("The query ran longer than " + std::to_string(FLimits.maxMilliseconds) +
+                            " ms and was stopped",
+                        SQLITE_INTERRUPT);
+    if (FLimits.maxTempBytes > 0 && (rc & 0xFF) == SQLITE_FULL)
+      throw SQLiteError("The query's result is larger than " +
+                            std::to_string(FLimits.maxTempBytes) + " bytes and was stopped",
+                        SQLITE_FULL);
+    FDb.Fail(rc);
+  }
+  void CountRow() {
+    if (FLimits.maxRows > 0 && ++FRowsCopied > FLimits.maxRows)
+      throw SQLiteError("The query returned more than " + std::to_string(FLimits.maxRows) +
+                            " rows and was stopped",
+                        SQLITE_LIMIT_LENGTH);
+  }
+
+ private:
+  static int Progress(void* self) {
+    auto* g = static_cast<CopyGuard*>(self);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - g->FStart);
+    if (elapsed.count() <= g->FLimits.maxMilliseconds) return 0;
+    g->FTimedOut = true;
+    return 1;
+  }
+  int64_t PragmaValue(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    int64_t v = 0;
+    if (sqlite3_prepare_v2(FDb.Handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+  }
+
+  SQLiteDatabase& FDb;
+  QueryLimits FLimits;
+  std::chrono::steady_clock::time_point FStart;
+  bool FTimedOut = false;
+  int64_t FRowsCopied = 0;
+  int64_t FOldMaxPages = 0;
+};
+
+}  // namespace
+
 QueryResult::QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql,
-                         const Params& params)
-    : db_(std::move(db)) {
+                         const Params& params, const QueryLimits& limits)
+    : FDb(std::move(db)) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   int rc =
-      sqlite3_prepare_v2(db_->Handle(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
-  if (rc != SQLITE_OK) db_->Fail(rc);
+      sqlite3_prepare_v2(FDb->Handle(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  if (rc != SQLITE_OK) FDb->Fail(rc);
   if (raw == nullptr) throw SQLiteError("The query is empty", SQLITE_MISUSE);
   Statement statement(raw);
   if (!OnlySeparators(tail)) {
@@ -613,12 +595,12 @@ QueryResult::QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& 
     throw SQLiteError("The query must be a SELECT that returns rows", SQLITE_MISUSE);
   }
 
-  source_.schema = "temp";
-  source_.name = "ombrix_result_" + std::to_string(++g_resultCounter);
-  source_.rowidName = "rowid";
-  std::string create = "CREATE TEMP TABLE " + SQLiteDatabase::QuoteIdentifier(source_.name) + "(";
+  FSource.schema = "temp";
+  FSource.name = "ombrix_result_" + std::to_string(++g_resultCounter);
+  FSource.rowidName = "rowid";
+  std::string create = "CREATE TEMP TABLE " + SQLiteDatabase::QuoteIdentifier(FSource.name) + "(";
   std::string insert =
-      "INSERT INTO temp." + SQLiteDatabase::QuoteIdentifier(source_.name) + " VALUES (";
+      "INSERT INTO temp." + SQLiteDatabase::QuoteIdentifier(FSource.name) + " VALUES (";
   for (int i = 0; i < columns; ++i) {
     ColumnDef c;
     c.name = "c" + std::to_string(i);
@@ -628,59 +610,62 @@ QueryResult::QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& 
     c.declType = type ? type : "";
     create += (i ? ", " : "") + SQLiteDatabase::QuoteIdentifier(c.name);
     insert += (i ? ", ?" : "?") + std::to_string(i + 1);
-    source_.columns.push_back(std::move(c));
+    FSource.columns.push_back(std::move(c));
   }
   // Untyped columns: the values are kept exactly as the query returned them.
-  db_->Exec(create + ")");
+  FDb->Exec(create + ")");
 
   // A failure drops the result table again.
   ScopeExit dropTable([&] {
     sqlite3_exec(
-        db_->Handle(),
-        ("DROP TABLE IF EXISTS temp." + SQLiteDatabase::QuoteIdentifier(source_.name)).c_str(),
+        FDb->Handle(),
+        ("DROP TABLE IF EXISTS temp." + SQLiteDatabase::QuoteIdentifier(FSource.name)).c_str(),
         nullptr, nullptr, nullptr);
   });
   for (const auto& [name, value] : params) {
     int index = ParameterIndex(raw, name);
     if (index == 0) throw SQLiteError("Parameter '" + name + "' not found", SQLITE_RANGE);
     rc = BindValue(raw, index, value);
-    if (rc != SQLITE_OK) db_->Fail(rc);
+    if (rc != SQLITE_OK) FDb->Fail(rc);
   }
   // One read transaction, so that the copy is one consistent snapshot.
-  bool nested = sqlite3_get_autocommit(db_->Handle()) == 0;
-  db_->Exec(nested ? "SAVEPOINT ombrix_result" : "BEGIN");
+  bool nested = sqlite3_get_autocommit(FDb->Handle()) == 0;
+  FDb->Exec(nested ? "SAVEPOINT ombrix_result" : "BEGIN");
   {
     ScopeExit rollback([&] {
       sqlite3_reset(raw);
-      sqlite3_exec(db_->Handle(),
+      sqlite3_exec(FDb->Handle(),
                    nested ? "ROLLBACK TO ombrix_result; RELEASE ombrix_result" : "ROLLBACK",
                    nullptr, nullptr, nullptr);
     });
-    auto copy = db_->PrepareUncached(insert + ")");
+    auto copy = FDb->PrepareUncached(insert + ")");
     sqlite3_stmt* c = copy->Handle();
+    CopyGuard guard(*FDb, limits);
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      guard.CountRow();
       for (int i = 0; i < columns; ++i)
         sqlite3_bind_value(c, i + 1, sqlite3_column_value(raw, i));
       int step = sqlite3_step(c);
       sqlite3_reset(c);
-      if (step != SQLITE_DONE) db_->Fail(step);
+      if (step != SQLITE_DONE) guard.Fail(step);
     }
     if (rc != SQLITE_DONE) {
-      SQLiteError error(sqlite3_errmsg(db_->Handle()), sqlite3_extended_errcode(db_->Handle()));
+      if (rc == SQLITE_INTERRUPT || (rc & 0xFF) == SQLITE_FULL) guard.Fail(rc);
+      SQLiteError error(sqlite3_errmsg(FDb->Handle()), sqlite3_extended_errcode(FDb->Handle()));
       sqlite3_reset(raw);
       throw error;
     }
     rollback.Dismiss();
   }
   sqlite3_reset(raw);
-  db_->Exec(nested ? "RELEASE ombrix_result" : "COMMIT");
+  FDb->Exec(nested ? "RELEASE ombrix_result" : "COMMIT");
   dropTable.Dismiss();
 }
 
 QueryResult::~QueryResult() {
   sqlite3_exec(
-      db_->Handle(),
-      ("DROP TABLE IF EXISTS temp." + SQLiteDatabase::QuoteIdentifier(source_.name)).c_str(),
+      FDb->Handle(),
+      ("DROP TABLE IF EXISTS temp." + SQLiteDatabase::QuoteIdentifier(FSource.name)).c_str(),
       nullptr, nullptr, nullptr);
 }
 

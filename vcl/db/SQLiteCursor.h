@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "vcl/db/DataSetCursor.h"
+#include "vcl/db/KeysetWindow.h"
 #include "vcl/db/SQLiteDatabase.h"
 
 namespace vcl::db {
@@ -41,22 +42,31 @@ SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& name);
 // can move through it by rowid; the copy is dropped with this object. The statement must be
 // one read-only statement that returns rows. `params` binds named parameters (":name",
 // "@name", "$name", or the bare name).
+// What copying one query's result may cost; 0 leaves a limit off. Exceeding one raises
+// SQLiteError and leaves nothing copied.
+struct QueryLimits {
+  int64_t maxRows = 0;          // rows copied
+  int64_t maxMilliseconds = 0;  // wall-clock time of running the statement and copying
+  int64_t maxTempBytes = 0;     // growth of the temporary database that holds the copy
+};
+
 class QueryResult {
  public:
   using Params = std::vector<std::pair<std::string, Value>>;
-  QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql, const Params& params);
+  QueryResult(std::shared_ptr<SQLiteDatabase> db, const std::string& sql, const Params& params,
+              const QueryLimits& limits = {});
   ~QueryResult();
   QueryResult(const QueryResult&) = delete;
   QueryResult& operator=(const QueryResult&) = delete;
   // The temporary table, its columns labelled and typed as the statement's result columns.
-  const SourceInfo& Source() const { return source_; }
+  const SourceInfo& Source() const { return FSource; }
 
  private:
-  std::shared_ptr<SQLiteDatabase> db_;
-  SourceInfo source_;
+  std::shared_ptr<SQLiteDatabase> FDb;
+  SourceInfo FSource;
 };
 
-class KeysetCursor {
+class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
  public:
   // Orders the rows by `orderColumns` (names of source columns; empty for the primary key
   // or the rowid), made unique with the primary key or the rowid. For a view the order
@@ -67,33 +77,33 @@ class KeysetCursor {
   // True when the rows have a key the cursor can order and find them by.
   static bool HasKey(const SourceInfo& source, const std::vector<std::string>& orderColumns);
 
-  const SourceInfo& Source() const { return source_; }
-  SQLiteDatabase& Database() const { return *db_; }
+  const SourceInfo& Source() const { return FSource; }
+  SQLiteDatabase& Database() const { return *FDb; }
   // Indices of the columns that make the key, in order.
-  const std::vector<std::string>& KeyExpressions() const { return keyExprs_; }
+  const std::vector<std::string>& KeyExpressions() const { return FKeyExprs; }
 
   // Moves; each returns false (and stays) when there is no such row.
-  bool First();
-  bool Last();
-  bool Next();
-  bool Prior();
+  bool First() override;
+  bool Last() override;
+  bool Next() override;
+  bool Prior() override;
   // Positions on the row with `key`, or the nearest after it, or else the nearest before.
   // False when the table is empty.
   bool Seek(const Row& key);
 
-  bool HasRow() const { return !window_.empty(); }
+  bool HasRow() const override { return FRows.HasRow(); }
   // The current row's values, one per column of Source().columns.
-  const Row& Current() const { return window_[pos_]; }
+  const Row& Current() const { return FRows.Current(); }
   // The current row's key values.
-  Row CurrentKey() const;
+  Row CurrentKey() const { return FRows.CurrentKey(); }
 
   // The 1-based position of the current row, 0 when there is none.
-  int64_t RecNo();
-  int64_t RecordCount();
+  int64_t RecNo() override;
+  int64_t RecordCount() override;
 
   // Reads the rows anew, staying on the current row (or its nearest neighbour when it is
   // gone).
-  void Refresh();
+  void Refresh() override;
 
   // Writes, each in its own transaction (or a savepoint inside the application's). `values`
   // pairs column indices with the values to store. Insert and Update then position on the
@@ -105,41 +115,32 @@ class KeysetCursor {
   void Delete();
 
   // Rows fetched per round trip; the window holds at most three fetches.
-  static constexpr int kFetch = 32;
+  static constexpr int kFetch = KeysetWindow<Row>::kFetch;
 
  private:
-  enum class Anchor { Unknown, FromStart, FromEnd };
-
   std::string Select(const std::string& where, bool descending) const;
   std::string KeyCondition(bool after, bool inclusive) const;
   std::string KeyEquals(int firstParam) const;
   std::string Returning() const;
   std::vector<Row> Fetch(const std::string& sql, const Row* key, int limit);
-  std::vector<Row> FetchFirst(int limit);
-  std::vector<Row> FetchLast(int limit);
-  std::vector<Row> FetchAfter(const Row& key, int limit, bool inclusive);
-  std::vector<Row> FetchBefore(const Row& key, int limit);
-  Row KeyOf(const Row& row) const;
-  void TrimFront();
-  void TrimBack();
+  std::vector<Row> FetchFirst(int limit) override;
+  std::vector<Row> FetchLast(int limit) override;
+  std::vector<Row> FetchAfter(const Row& key, int limit, bool inclusive) override;
+  std::vector<Row> FetchBefore(const Row& key, int limit) override;
+  int64_t CountAll() override;
+  int64_t CountBefore(const Row& key) override;
   void CatchUp();
-  bool Reposition(const Row& key);
 
-  std::shared_ptr<SQLiteDatabase> db_;
-  SourceInfo source_;
-  std::string from_;                   // quoted "schema"."name"
-  std::string columnList_;             // the selected columns, quoted
-  std::vector<std::string> keyExprs_;  // quoted key columns, in order
-  std::vector<int> keyIndex_;          // where each key part sits in a fetched row
-  std::vector<bool> keyNullable_;
-  std::string orderAsc_, orderDesc_;
+  std::shared_ptr<SQLiteDatabase> FDb;
+  SourceInfo FSource;
+  std::string FFrom;                   // quoted "schema"."name"
+  std::string FColumnList;             // the selected columns, quoted
+  std::vector<std::string> FKeyExprs;  // quoted key columns, in order
+  std::vector<bool> FKeyNullable;
+  std::string FOrderAsc, FOrderDesc;
 
-  std::deque<Row> window_;
-  size_t pos_ = 0;
-  Anchor anchor_ = Anchor::Unknown;
-  int64_t offset_ = 0;   // from the start or the end, as anchor_ says
-  int64_t count_ = -1;   // cached row count, -1 when unknown
-  uint64_t generation_;  // the connection's write generation the window reflects
+  KeysetWindow<Row> FRows{*this};
+  uint64_t FGeneration;  // the connection's write generation the window reflects
 };
 
 }  // namespace vcl::db

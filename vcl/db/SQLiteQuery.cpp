@@ -5,44 +5,25 @@
 
 namespace vcl {
 
-TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
-    : TSQLiteDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
-  FSQL->SetOnChange(TNotifyEvent(this, &TSQLiteQuery::SQLChanged));
-}
+TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TQueryDataSet(AOwner) {}
 
 TSQLiteQuery::~TSQLiteQuery() = default;
 
-void TSQLiteQuery::SetSQL(TStrings* value) {
-  FSQL->Assign(value);
-}
-
-void TSQLiteQuery::SQLChanged(TObject*) {
-  Close();
-}
-
-void TSQLiteQuery::SetParam(const String& name, const TFieldValue& value) {
-  for (auto& p : FParams) {
-    if (p.first == name) {
-      p.second = value;
-      return;
-    }
-  }
-  FParams.emplace_back(name, value);
-}
-
-void TSQLiteQuery::ClearParams() {
-  FParams.clear();
+TSQLiteQuery::TLimits& TSQLiteQuery::DefaultLimits() {
+  static TLimits limits;
+  return limits;
 }
 
 void TSQLiteQuery::OpenCursor() {
-  String sql = FSQL->Text();
+  String sql = SQL()->Text();
   if (Trim(sql).empty()) DatabaseError("No SQL statement available", this);
   db::QueryResult::Params params;
-  for (const auto& [name, value] : FParams)
+  for (const auto& [name, value] : Params())
     params.emplace_back(AnsiToUtf8(name), db::ToValue(value));
   Guard([&] {
     // SQLite takes the statement, its literals and names included, in UTF-8.
-    FResult = std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params);
+    const db::QueryLimits limits{FLimits.MaxRows, FLimits.MaxMilliseconds, FLimits.MaxTempBytes};
+    FResult = std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params, limits);
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                  std::vector<std::string>{});
   });

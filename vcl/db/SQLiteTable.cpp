@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <limits>
 #include <new>
 
 #include "vcl/db/SQLiteCursor.h"
@@ -41,20 +40,15 @@ TFieldType FieldTypeOf(const String& declType) {
   return ftString;
 }
 
-int ClampToInt(int64_t v) {
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return static_cast<int>(v);
-}
-
 bool IsFileName(const String& name) {
   return !name.empty() && name != ":memory:" && name.rfind("file:", 0) != 0;
 }
 
 }  // namespace
 
-// ---- TSQLiteDataSet ----
+// --- TSQLiteDataSet -----------------------------------------------------------------------------
 
-TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TCursorDataSet(AOwner) {}
 
 // A data set deleted through its owner or `delete` was closed before destruction began
 // (BeforeDestruction); one destroyed otherwise closes here, without events.
@@ -67,25 +61,15 @@ TSQLiteDataSet::~TSQLiteDataSet() {
   }
 }
 
-void TSQLiteDataSet::Fail(const std::exception& e) const {
+void TSQLiteDataSet::RaiseError(const std::exception& e, bool) const {
   auto* sqlite = dynamic_cast<const db::SQLiteError*>(&e);
   String message = Utf8ToAnsi(e.what());  // SQLite's messages are UTF-8
   if (!Name().empty()) message = Name() + ": " + message;
   throw ESQLiteError(message, sqlite ? sqlite->Code() : 0);
 }
 
-void TSQLiteDataSet::CheckInactive() const {
-  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
-}
-
-void TSQLiteDataSet::SetDatabaseName(const String& value) {
-  if (value == FDatabaseName) return;
-  CheckInactive();
-  FDatabaseName = value;
-}
-
-void TSQLiteDataSet::SetBusyTimeout(int milliseconds) {
-  FBusyTimeout = milliseconds;
+db::DataSetCursor* TSQLiteDataSet::Cursor() const {
+  return FCursor.get();
 }
 
 void TSQLiteDataSet::InternalOpen() {
@@ -116,26 +100,6 @@ void TSQLiteDataSet::DefineFieldsFromCursor() {
     defs.push_back(std::move(d));
   }
   DefineFields(defs);
-}
-
-bool TSQLiteDataSet::InternalFirst() {
-  return Guard([&] { return FCursor->First(); });
-}
-
-bool TSQLiteDataSet::InternalLast() {
-  return Guard([&] { return FCursor->Last(); });
-}
-
-bool TSQLiteDataSet::InternalNext() {
-  return Guard([&] { return FCursor->Next(); });
-}
-
-bool TSQLiteDataSet::InternalPrior() {
-  return Guard([&] { return FCursor->Prior(); });
-}
-
-bool TSQLiteDataSet::InternalHasRecord() {
-  return FCursor && FCursor->HasRow();
 }
 
 void TSQLiteDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
@@ -196,52 +160,16 @@ void TSQLiteDataSet::InternalRefresh() {
   });
 }
 
-int TSQLiteDataSet::InternalRecordCount() {
-  return ClampToInt(Guard([&] { return FCursor->RecordCount(); }));
-}
+// --- TSQLiteTable -------------------------------------------------------------------------------
 
-int TSQLiteDataSet::InternalRecNo() {
-  return ClampToInt(Guard([&] { return FCursor->RecNo(); }));
-}
-
-bool TSQLiteDataSet::InternalCanModify() const {
-  return FCursor && CursorCanModify();
-}
-
-// ---- TSQLiteTable ----
-
-TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
+TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TTableDataSet(AOwner) {}
 
 TSQLiteTable::~TSQLiteTable() = default;
-
-void TSQLiteTable::SetTableName(const String& value) {
-  if (value == FTableName) return;
-  CheckInactive();
-  FTableName = value;
-}
-
-void TSQLiteTable::SetReadOnly(bool value) {
-  if (value == FReadOnly) return;
-  CheckInactive();
-  FReadOnly = value;
-}
-
-void TSQLiteTable::SetIndexFieldNames(const String& value) {
-  if (value == FIndexFieldNames) return;
-  CheckInactive();
-  FIndexFieldNames = value;
-}
 
 void TSQLiteTable::OpenCursor() {
   if (FTableName.empty()) DatabaseError("No table name given", this);
   std::vector<std::string> order;
-  for (size_t start = 0; start <= FIndexFieldNames.size();) {
-    size_t end = FIndexFieldNames.find(';', start);
-    if (end == String::npos) end = FIndexFieldNames.size();
-    String name = Trim(FIndexFieldNames.substr(start, end - start));
-    if (!name.empty()) order.push_back(AnsiToUtf8(name));
-    start = end + 1;
-  }
+  for (const String& name : SplitFieldNames(FIndexFieldNames)) order.push_back(AnsiToUtf8(name));
   Guard([&] {
     db::SourceInfo info = db::DescribeSource(*FDatabase, AnsiToUtf8(FTableName));
     if (!db::KeysetCursor::HasKey(info, order)) {

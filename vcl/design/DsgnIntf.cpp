@@ -685,7 +685,8 @@ void TIntegerProperty::SetValue(const String& Value) {
 String TCharProperty::GetValue() {
   const auto c = static_cast<unsigned char>(GetOrdValue());
   if (c > ' ' && c < 127) return String(1, static_cast<char>(c));
-  return "#" + IntToStr(c);
+  String text(1, '#');
+  return text.append(IntToStr(c));
 }
 
 void TCharProperty::SetValue(const String& Value) {

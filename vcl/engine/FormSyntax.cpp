@@ -10,6 +10,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "vcl/engine/RegularFile.h"
+
 namespace vcl::form {
 
 namespace {
@@ -984,12 +986,7 @@ ObjectNode Parse(std::string_view text, std::string_view fileName) {
 }
 
 ObjectNode ParseFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path.string() + ": cannot open file: " + std::strerror(errno));
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) throw std::runtime_error(path.string() + ": read error");
-  return Parse(buffer.str(), path.string());
+  return Parse(files::ReadRegularFile(path.string()), path.string());
 }
 
 // --- Printer ------------------------------------------------------------------------------------

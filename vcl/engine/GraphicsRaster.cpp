@@ -11,6 +11,10 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kRgb = 0x00FFFFFFu;
 
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 Box ClipTo(const Surface& s, const Box& clip) {
   return Intersect(s.Bounds(), clip);
 }
@@ -137,6 +141,35 @@ void FillPattern(const Surface& s, const Box& clip, const Box& r, const uint8_t 
   }
 }
 
+namespace {
+
+// A solid one-pixel horizontal or vertical line is one span: the points from the start
+// towards the end, the end itself not drawn.
+void StraightSpan(const Surface& s, const Box& b, int32_t x0, int32_t y0, int32_t x1,
+                  int32_t y1, const Pen& pen) {
+  const bool horizontal = y0 == y1;
+  const int64_t from = horizontal ? x0 : y0, to = horizontal ? x1 : y1;
+  // [first, last): drawn backwards, the line covers the start but not the end.
+  const int64_t first0 = to < from ? to + 1 : from, last0 = to < from ? from + 1 : to;
+  const int64_t fixed = horizontal ? y0 : x0;
+  const int32_t lo = horizontal ? b.Left : b.Top, hi = horizontal ? b.Right : b.Bottom;
+  const int32_t across0 = horizontal ? b.Top : b.Left, across1 = horizontal ? b.Bottom : b.Right;
+  const int64_t first = std::max<int64_t>(first0, lo), last = std::min<int64_t>(last0, hi);
+  if (b.Empty() || fixed < across0 || fixed >= across1 || first >= last) return;
+  const auto at = static_cast<int32_t>(fixed);
+  if (horizontal && pen.Op == Rop::CopyPen) {
+    uint32_t* row = s.Row(at);
+    std::fill(row + first, row + last, pen.Color | kOpaque);
+    return;
+  }
+  for (int64_t p = first; p < last; ++p) {
+    uint32_t& d = horizontal ? s.Row(at)[p] : s.Row(static_cast<int32_t>(p))[at];
+    d = pen.Op == Rop::CopyPen ? (pen.Color | kOpaque) : ApplyRop(pen.Op, d, pen.Color);
+  }
+}
+
+}  // namespace
+
 void Line(const Surface& s, const Box& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
           const Pen& pen, int32_t& phase) {
   const Box b = ClipTo(s, clip);
@@ -151,27 +184,7 @@ void Line(const Surface& s, const Box& clip, int32_t x0, int32_t y0, int32_t x1,
     for (int32_t d : *pen.Dashes) dashTotal += std::max(0, d);
 
   if (width == 1 && dashTotal <= 0 && (x0 == x1 || y0 == y1)) {
-    // A solid one-pixel horizontal or vertical line is one span: the points from the start
-    // towards the end, the end itself not drawn.
-    const bool horizontal = y0 == y1;
-    const int64_t from = horizontal ? x0 : y0, to = horizontal ? x1 : y1;
-    // [first, last): drawn backwards, the line covers the start but not the end.
-    const int64_t first0 = to < from ? to + 1 : from, last0 = to < from ? from + 1 : to;
-    const int64_t fixed = horizontal ? y0 : x0;
-    const int32_t lo = horizontal ? b.Left : b.Top, hi = horizontal ? b.Right : b.Bottom;
-    const int32_t across0 = horizontal ? b.Top : b.Left, across1 = horizontal ? b.Bottom : b.Right;
-    const int64_t first = std::max<int64_t>(first0, lo), last = std::min<int64_t>(last0, hi);
-    if (b.Empty() || fixed < across0 || fixed >= across1 || first >= last) return;
-    const auto at = static_cast<int32_t>(fixed);
-    if (horizontal && pen.Op == Rop::CopyPen) {
-      uint32_t* row = s.Row(at);
-      std::fill(row + first, row + last, pen.Color | kOpaque);
-      return;
-    }
-    for (int64_t p = first; p < last; ++p) {
-      uint32_t& d = horizontal ? s.Row(at)[p] : s.Row(static_cast<int32_t>(p))[at];
-      d = pen.Op == Rop::CopyPen ? (pen.Color | kOpaque) : ApplyRop(pen.Op, d, pen.Color);
-    }
+    StraightSpan(s, b, x0, y0, x1, y1, pen);
     return;
   }
 
@@ -256,20 +269,30 @@ void InvertDottedFrame(const Surface& s, const Box& clip, const Box& r, int32_t 
                        int32_t originY) {
   if (r.Empty()) return;
   const Box b = ClipTo(s, clip);
+  if (b.Empty()) return;
   auto invert = [&](int32_t x, int32_t y) {
-    if (!b.Contains(x, y)) return;
     if (((static_cast<int64_t>(x) - originX + static_cast<int64_t>(y) - originY) & 1) != 0) return;
     uint32_t& d = s.Row(y)[x];
     d = (d ^ kRgb) | (d & kOpaque);
   };
+  // Only the parts of the four edges inside the clip are walked: a frame millions of pixels
+  // long costs what shows of it.
   const int32_t l = r.Left, t = r.Top, rr = r.Right - 1, bb = r.Bottom - 1;
-  for (int32_t x = l; x <= rr; ++x) invert(x, t);
-  if (bb != t)
-    for (int32_t x = l; x <= rr; ++x) invert(x, bb);
-  for (int32_t y = t + 1; y < bb; ++y) {
-    invert(l, y);
-    if (rr != l) invert(rr, y);
-  }
+  const int32_t x0 = std::max(l, b.Left), x1 = std::min(rr, b.Right - 1);
+  auto row = [&](int32_t y) {
+    if (y < b.Top || y >= b.Bottom) return;
+    for (int32_t x = x0; x <= x1; ++x) invert(x, y);
+  };
+  row(t);
+  if (bb != t) row(bb);
+  if (int64_t{bb} - t < 2) return;
+  const int32_t y0 = std::max(t + 1, b.Top), y1 = std::min(bb - 1, b.Bottom - 1);
+  auto column = [&](int32_t x) {
+    if (x < b.Left || x >= b.Right) return;
+    for (int32_t y = y0; y <= y1; ++y) invert(x, y);
+  };
+  column(l);
+  if (rr != l) column(rr);
 }
 
 void Blit(const Surface& dst, const Box& clip, int32_t dx, int32_t dy, const Surface& src,
@@ -277,8 +300,10 @@ void Blit(const Surface& dst, const Box& clip, int32_t dx, int32_t dy, const Sur
   const Box from = Intersect(src.Bounds(), srcBox);
   if (from.Empty()) return;
   // Destination box of the whole source box, then clipped.
-  const Box to{dx + (from.Left - srcBox.Left), dy + (from.Top - srcBox.Top),
-               dx + (from.Right - srcBox.Left), dy + (from.Bottom - srcBox.Top)};
+  const Box to{Clamp32(int64_t{dx} + from.Left - srcBox.Left),
+               Clamp32(int64_t{dy} + from.Top - srcBox.Top),
+               Clamp32(int64_t{dx} + from.Right - srcBox.Left),
+               Clamp32(int64_t{dy} + from.Bottom - srcBox.Top)};
   const Box b = Intersect(ClipTo(dst, clip), to);
   if (b.Empty()) return;
   const int32_t offX = from.Left - to.Left, offY = from.Top - to.Top;
@@ -328,12 +353,12 @@ void StretchBlit(const Surface& dst, const Box& clip, const Box& dstBox, const S
     from = Surface{copy.data(), src.Width, src.Height, src.Width};
   }
   for (int32_t y = b.Top; y < b.Bottom; ++y) {
-    const int64_t sy = srcBox.Top + ((y - dstBox.Top) * sh + sh / (2 * dh)) / dh;
+    const int64_t sy = srcBox.Top + ((int64_t{y} - dstBox.Top) * sh + sh / (2 * dh)) / dh;
     if (sy < 0 || sy >= from.Height) continue;
     uint32_t* row = dst.Row(y);
     const uint32_t* srow = from.Row(static_cast<int32_t>(sy));
     for (int32_t x = b.Left; x < b.Right; ++x) {
-      const int64_t sx = srcBox.Left + ((x - dstBox.Left) * sw + sw / (2 * dw)) / dw;
+      const int64_t sx = srcBox.Left + ((int64_t{x} - dstBox.Left) * sw + sw / (2 * dw)) / dw;
       if (sx < 0 || sx >= from.Width) continue;
       PutSource(row[x], srow[sx], transparentKey, blendAlpha);
     }
@@ -343,7 +368,8 @@ void StretchBlit(const Surface& dst, const Box& clip, const Box& dstBox, const S
 void DrawCoverage(const Surface& s, const Box& clip, int32_t x, int32_t y, const uint8_t* coverage,
                   int32_t w, int32_t h, uint32_t color) {
   if (w <= 0 || h <= 0) return;
-  const Box b = Intersect(ClipTo(s, clip), Box{x, y, x + w, y + h});
+  const Box b =
+      Intersect(ClipTo(s, clip), Box{x, y, Clamp32(int64_t{x} + w), Clamp32(int64_t{y} + h)});
   for (int32_t py = b.Top; py < b.Bottom; ++py) {
     const uint8_t* cov = coverage + static_cast<size_t>(py - y) * w;
     uint32_t* row = s.Row(py);

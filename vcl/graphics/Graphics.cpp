@@ -504,8 +504,13 @@ struct TCanvas::Device {
   int32_t OX = 0;
   int32_t OY = 0;
 
+  // Saturates: a rectangle near the ends of the coordinate range stays ordered, never wraps.
   raster::Box ToDevice(const TRect& r) const {
-    return {r.Left + OX, r.Top + OY, r.Right + OX, r.Bottom + OY};
+    auto at = [](int32_t v, int32_t offset) {
+      return static_cast<int32_t>(
+          std::clamp<int64_t>(int64_t{v} + offset, INT32_MIN, INT32_MAX));
+    };
+    return {at(r.Left, OX), at(r.Top, OY), at(r.Right, OX), at(r.Bottom, OY)};
   }
 };
 
@@ -555,7 +560,7 @@ TRect TCanvas::DeviceClipRect() const {
 TRect TCanvas::ClipRect() const {
   TRect r = DeviceClipRect();
   if (r.IsEmpty()) return TRect{};
-  OffsetRect(r, -FOrigin.X, -FOrigin.Y);
+  OffsetRect(r, Saturate32(-int64_t{FOrigin.X}), Saturate32(-int64_t{FOrigin.Y}));
   return r;
 }
 
@@ -649,8 +654,9 @@ void TCanvas::DrawLine(Device& dev, int32_t x0, int32_t y0, int32_t x1, int32_t 
   pen.Width = FPen->Width();
   // Styled pens are dashed only one pixel wide, as on the platform.
   pen.Dashes = pen.Width == 1 ? DashesOf(FPen->Style()) : nullptr;
-  raster::Line(dev.Surface, dev.Clip, x0 + dev.OX, y0 + dev.OY, x1 + dev.OX, y1 + dev.OY, pen,
-               FDashPhase);
+  raster::Line(dev.Surface, dev.Clip, Saturate32(int64_t{x0} + dev.OX),
+               Saturate32(int64_t{y0} + dev.OY), Saturate32(int64_t{x1} + dev.OX),
+               Saturate32(int64_t{y1} + dev.OY), pen, FDashPhase);
 }
 
 void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
@@ -781,7 +787,8 @@ void TCanvas::Polygon(const TPoint* Points, int32_t Count) {
 TColor TCanvas::GetPixel(int32_t X, int32_t Y) {
   Device dev;
   uint32_t p;
-  if (!Prepare(dev) || !raster::GetPixel(dev.Surface, dev.Clip, X + dev.OX, Y + dev.OY, p))
+  if (!Prepare(dev) || !raster::GetPixel(dev.Surface, dev.Clip, Saturate32(int64_t{X} + dev.OX),
+                                         Saturate32(int64_t{Y} + dev.OY), p))
     return -1;
   return PixelToColor(p);
 }
@@ -790,7 +797,8 @@ void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) {
   Device dev;
   if (!Prepare(dev)) return;
   Changing();
-  raster::SetPixel(dev.Surface, dev.Clip, X + dev.OX, Y + dev.OY, ColorToPixel(Color));
+  raster::SetPixel(dev.Surface, dev.Clip, Saturate32(int64_t{X} + dev.OX),
+                   Saturate32(int64_t{Y} + dev.OY), ColorToPixel(Color));
   Changed();
 }
 
@@ -799,30 +807,39 @@ void TCanvas::DrawText(Device& dev, int32_t x, int32_t y, const String& text, bo
   const fontengine::FontHandle font = FFont->EngineFont();
   const fontengine::FontMetrics& m = font->Metrics();
   const raster::Box clip = textClip ? raster::Intersect(dev.Clip, *textClip) : dev.Clip;
-  const int32_t dx = x + dev.OX, dy = y + dev.OY;
-  const int32_t width = font->TextWidth(text);
+  // Text may start anywhere in the 32-bit range: positions are taken in 64 bits and
+  // saturated, and glyphs past the clip are not drawn.
+  const int64_t dx = int64_t{x} + dev.OX, dy = int64_t{y} + dev.OY;
+  const int64_t width = font->TextWidth(text);
+  auto box = [](int64_t l, int64_t t, int64_t r, int64_t b) {
+    return raster::Box{Saturate32(l), Saturate32(t), Saturate32(r), Saturate32(b)};
+  };
   if (opaque)
-    raster::FillRect(dev.Surface, clip, {dx, dy, dx + width, dy + m.Height},
+    raster::FillRect(dev.Surface, clip, box(dx, dy, dx + width, dy + m.Height),
                      ColorToPixel(FBrush->Color()));
   if (clip.Empty()) return;
   const uint32_t color = ColorToPixel(FFont->Color());
-  const int32_t baseline = dy + m.Ascent;
-  int32_t pen = dx;
+  const int64_t baseline = dy + m.Ascent;
+  int64_t pen = dx;
   for (char ch : text) {
     const fontengine::Glyph& g = font->GlyphOfByte(static_cast<uint8_t>(ch));
     if (pen >= clip.Right) break;
-    if (pen + g.Left + g.Width > clip.Left)
-      raster::DrawCoverage(dev.Surface, clip, pen + g.Left, baseline - g.Top, g.Coverage.data(),
-                           g.Width, g.Rows, color);
+    if (pen + g.Left + g.Width > clip.Left && baseline - g.Top > clip.Top - int64_t{g.Rows} &&
+        baseline - g.Top < clip.Bottom)
+      raster::DrawCoverage(dev.Surface, clip, Saturate32(pen + g.Left),
+                           Saturate32(baseline - g.Top), g.Coverage.data(), g.Width, g.Rows,
+                           color);
     pen += g.Advance;
   }
   if (FFont->Style().Contains(fsUnderline)) {
-    const int32_t top = baseline + m.UnderlinePosition;
-    raster::FillRect(dev.Surface, clip, {dx, top, dx + width, top + m.UnderlineThickness}, color);
+    const int64_t top = baseline + m.UnderlinePosition;
+    raster::FillRect(dev.Surface, clip, box(dx, top, dx + width, top + m.UnderlineThickness),
+                     color);
   }
   if (FFont->Style().Contains(fsStrikeOut)) {
-    const int32_t top = baseline + m.StrikeoutPosition;
-    raster::FillRect(dev.Surface, clip, {dx, top, dx + width, top + m.StrikeoutThickness}, color);
+    const int64_t top = baseline + m.StrikeoutPosition;
+    raster::FillRect(dev.Surface, clip, box(dx, top, dx + width, top + m.StrikeoutThickness),
+                     color);
   }
 }
 
@@ -834,7 +851,7 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
     DrawText(dev, X, Y, Text, FBrush->Style() == bsSolid, nullptr);
     Changed();
   }
-  FPenPos = TPoint{X + TextWidth(Text), Y};
+  FPenPos = TPoint{Saturate32(int64_t{X} + TextWidth(Text)), Y};
 }
 
 void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const String& Text) {
@@ -892,7 +909,8 @@ void TCanvas::Draw(int32_t X, int32_t Y, TBitmap* Graphic) {
   Changing();
   const uint32_t key = ColorToPixel(Graphic->TransparentColor());
   const raster::Surface src = Graphic->Surface();
-  raster::Blit(dev.Surface, dev.Clip, X + dev.OX, Y + dev.OY, src, src.Bounds(),
+  raster::Blit(dev.Surface, dev.Clip, Saturate32(int64_t{X} + dev.OX),
+               Saturate32(int64_t{Y} + dev.OY), src, src.Bounds(),
                Graphic->Transparent() ? &key : nullptr, true);
   Changed();
 }

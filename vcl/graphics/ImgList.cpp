@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "vcl/engine/ImageCodec.h"
+
 namespace vcl {
 
 namespace {
@@ -271,12 +273,22 @@ void TCustomImageList::ReadData(TStream* Stream) {
   if (Stream->Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) return;
   int32_t head[3] = {};
   if (Stream->Read(head, sizeof head) != static_cast<Int64>(sizeof head)) return;
-  int w = head[0], h = head[1], n = head[2];
-  if (w < 1 || h < 1 || n < 0 || static_cast<int64_t>(w) * h * n > (int64_t{1} << 26)) return;
+  const int w = head[0], h = head[1], n = head[2];
+  // Each factor is checked before it is multiplied, so that no product wraps; the pixels of
+  // all pictures together stay within the limit of decoded pictures.
+  constexpr int64_t kMax = imagecodec::kMaxPixels;
+  if (w < 1 || h < 1 || n < 0 || w > kMax || h > kMax || int64_t{w} * h > kMax ||
+      (n > 0 && n > kMax / (int64_t{w} * h)))
+    throw EReadError(Format("Image list of %d pictures of %d x %d pixels is larger than %d pixels",
+                            n, w, h, static_cast<int>(kMax)));
+  const int64_t pixels = int64_t{w} * h;
+  // Nothing is allocated for pictures whose data the stream does not hold.
+  if (Stream->Size() - Stream->Position() < pixels * n * 4)
+    throw EReadError(Format("Image list data cut short: %d pictures of %d x %d pixels", n, w, h));
   std::vector<Image> images(static_cast<size_t>(n));
   for (Image& img : images) {
-    img.Pixels.resize(static_cast<size_t>(w) * h);
-    Stream->ReadBuffer(img.Pixels.data(), static_cast<Int64>(img.Pixels.size() * 4));
+    img.Pixels.resize(static_cast<size_t>(pixels));
+    Stream->ReadBuffer(img.Pixels.data(), pixels * 4);
   }
   FWidth = w;
   FHeight = h;

@@ -66,11 +66,7 @@ TComponent* TApplication::CreateFormFromText(const String& Text, const String& F
 }
 
 TComponent* TApplication::CreateFormFromFile(const String& Path) {
-  std::ifstream in(SystemFileName(Path), std::ios::binary);
-  if (!in) throw EStreamError("Cannot open file \"" + Path + "\": " + std::strerror(errno));
-  std::ostringstream s;
-  s << in.rdbuf();
-  return CreateFormFromText(s.str(), Path);
+  return CreateFormFromText(ReadFormFile(Path), Path);
 }
 
 // --- The message loop ---------------------------------------------------------------------------

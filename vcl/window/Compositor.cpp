@@ -15,9 +15,7 @@ Compositor::~Compositor() = default;
 
 TWinControl* Compositor::RootOf(const TControl* c) {
   if (!c) return nullptr;
-  const TControl* top = c;
-  while (top->FParent) top = top->FParent;
-  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(top));
+  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(c->TopParent()));
 }
 
 TPoint Compositor::OriginInRoot(const TControl* c) {
@@ -26,30 +24,50 @@ TPoint Compositor::OriginInRoot(const TControl* c) {
     return {-off.X, -off.Y};
   }
   TPoint p = ClientOriginInRoot(c->FParent);
-  return {p.X + c->FLeft, p.Y + c->FTop};
+  return {Saturate32(int64_t{p.X} + c->FLeft), Saturate32(int64_t{p.Y} + c->FTop)};
 }
 
 TPoint Compositor::ClientOriginInRoot(const TControl* c) {
   if (!c->FParent) return {0, 0};
   TPoint o = OriginInRoot(c);
   TPoint off = c->ClientOffset();
-  return {o.X + off.X, o.Y + off.Y};
+  return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
 }
 
 TRect Compositor::VisibleRectInRoot(const TControl* c) {
-  TPoint o = OriginInRoot(c);
-  TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
   if (!c->FParent) {
+    TPoint o = OriginInRoot(c);
+    TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
     TRect cr = c->ClientRect();
     IntersectRect(r, r, cr);
     return r;
   }
-  for (const TWinControl* p = c->FParent; p; p = p->FParent) {
-    TPoint po = ClientOriginInRoot(p);
+  // One walk up the parents, then their client areas from the root down: the cost is the
+  // depth of c, not its square.
+  std::vector<const TWinControl*> chain;
+  for (const TWinControl* p = c->FParent; p; p = p->FParent) chain.push_back(p);
+  TRect r;
+  bool first = true;
+  TPoint po{0, 0};  // client origin of the parent in turn; the root's is 0, 0
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const TWinControl* p = *it;
+    if (p->FParent) {
+      const TPoint off = p->ClientOffset();
+      po = {Saturate32(int64_t{po.X} + p->FLeft + off.X),
+            Saturate32(int64_t{po.Y} + p->FTop + off.Y)};
+    }
     TRect cr = p->ClientRect();
     OffsetRect(cr, po.X, po.Y);
-    if (!IntersectRect(r, r, cr)) return TRect{};
+    if (first) {
+      r = cr;
+      first = false;
+    } else if (!IntersectRect(r, r, cr)) {
+      return TRect{};
+    }
   }
+  TRect own = Bounds(Saturate32(int64_t{po.X} + c->FLeft), Saturate32(int64_t{po.Y} + c->FTop),
+                     c->FWidth, c->FHeight);
+  if (!IntersectRect(r, r, own)) return TRect{};
   return r;
 }
 
@@ -137,8 +155,25 @@ void Compositor::InvalidateRootRect(TWinControl* root, const TRect& r) {
 }
 
 void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
+  // Nothing of a control shows while the window that holds it is not showing, as while a
+  // form file is read into it: no walk up to the root for each of its properties. The
+  // window is invalidated whole when it starts showing.
+  const auto* holder = dynamic_cast<const TWinControl*>(c);
+  if (holder == nullptr) holder = c->FParent;
+  if (holder == nullptr || !holder->FShowing) return;
   TWinControl* root = RootOf(c);
-  if (!root || !TopLevelOf(root)) return;
+  TopLevel* t = root ? TopLevelOf(root) : nullptr;
+  if (!t) return;
+  // Whatever part of the window a control covers lies in its client area: when all of that
+  // is invalid already (as while a form is shown), there is nothing to add and no need to
+  // walk up from each control.
+  if (t->Invalid.size() == 1) {
+    const TRect& all = t->Invalid.front();
+    const TRect cr = root->ClientRect();
+    if (all.Left <= cr.Left && all.Top <= cr.Top && all.Right >= cr.Right &&
+        all.Bottom >= cr.Bottom)
+      return;
+  }
   if (!c->FVisible) return;
   for (const TControl* p = c->FParent; p; p = p->FParent)
     if (!p->FVisible) return;
@@ -158,15 +193,19 @@ bool Compositor::HasInvalid() const {
   return false;
 }
 
-size_t Compositor::FirstUncovered(const TWinControl* w, const TRect& carea) {
+size_t Compositor::FirstUncovered(const TWinControl* w, const TRect& carea, TPoint co) {
   // The topmost child whose bounds take in all of carea and that draws every pixel of them
   // (an opaque client; the frame always covers what it takes): what lies below it there,
   // the parent's own painting and the children before it, would only be painted over.
   for (size_t i = w->FControls.size(); i-- > 0;) {
     const auto* child = dynamic_cast<const TWinControl*>(w->FControls[i]);
     if (!child || !child->FVisible || !child->FHandle ||
-        !child->FControlStyle.Contains(csOpaque)) continue;
-    const TPoint o = OriginInRoot(child);
+        !child->FControlStyle.Contains(csOpaque))
+      continue;
+    const TPoint o = child->FParent == w
+                         ? TPoint{Saturate32(int64_t{co.X} + child->FLeft),
+                                  Saturate32(int64_t{co.Y} + child->FTop)}
+                         : OriginInRoot(child);
     const TRect b = Bounds(o.X, o.Y, child->FWidth, child->FHeight);
     if (b.Left <= carea.Left && b.Top <= carea.Top && b.Right >= carea.Right &&
         b.Bottom >= carea.Bottom)
@@ -176,13 +215,23 @@ size_t Compositor::FirstUncovered(const TWinControl* w, const TRect& carea) {
 }
 
 void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip) {
+  PaintWindowTree(w, dc, clip, OriginInRoot(w));
+}
+
+// o is OriginInRoot(w), which the parent knows from its own client origin: no walk up to the
+// root for each window of a deep tree.
+void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip, TPoint o) {
   const bool isRoot = w->FParent == nullptr;
-  TPoint o = OriginInRoot(w);
   TRect bounds = Bounds(o.X, o.Y, w->FWidth, w->FHeight);
   TRect area;
   if (!IntersectRect(area, clip, bounds)) return;
   TControlRef self(w);
-  TPoint co = ClientOriginInRoot(w);
+  auto clientOrigin = [&]() -> TPoint {
+    if (isRoot) return {0, 0};
+    const TPoint off = w->ClientOffset();
+    return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
+  };
+  TPoint co = clientOrigin();
   TRect cr = w->ClientRect();
   OffsetRect(cr, co.X, co.Y);
   TRect carea;
@@ -193,9 +242,14 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
     dc.SetClipRect(area);
     w->PaintNonClient(&dc);
     if (!self) return;
+    // Painting may have changed the window's frame.
+    co = clientOrigin();
+    cr = w->ClientRect();
+    OffsetRect(cr, co.X, co.Y);
+    if (!IntersectRect(carea, area, cr)) return;
   }
   if (!inClient) return;
-  const size_t covered = FirstUncovered(w, carea);
+  const size_t covered = FirstUncovered(w, carea, co);
   if (covered == SIZE_MAX) {
     dc.SetOrigin(co.X, co.Y);
     dc.SetClipRect(carea);
@@ -212,7 +266,14 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
   for (auto& ref : children) {
     auto* child = ref.As<TWinControl>();
     if (!child || !child->FVisible || !child->FHandle) continue;
-    PaintWindowTree(child, dc, carea);
+    // The client origin as it is now: painting may have changed the window's frame.
+    co = clientOrigin();
+    if (child->FParent == w)
+      PaintWindowTree(child, dc, carea,
+                      {Saturate32(int64_t{co.X} + child->FLeft),
+                       Saturate32(int64_t{co.Y} + child->FTop)});
+    else
+      PaintWindowTree(child, dc, carea);
   }
 }
 

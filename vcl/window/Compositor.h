@@ -65,9 +65,11 @@ class Compositor {
 
  private:
   void PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip);
+  void PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip, TPoint origin);
   // The position in w's controls of the topmost child that paints all of carea (w's client
-  // part of the area being painted, root coordinates); SIZE_MAX when none does.
-  static size_t FirstUncovered(const TWinControl* w, const TRect& carea);
+  // part of the area being painted, root coordinates; co is w's client origin there);
+  // SIZE_MAX when none does.
+  static size_t FirstUncovered(const TWinControl* w, const TRect& carea, TPoint co);
 
   std::map<const TWinControl*, std::unique_ptr<TopLevel>> FTopLevels;
 };

@@ -130,6 +130,8 @@ void TControl::BeforeDestruction() {
   // whose destructors are running.
   wm.Registry().Unregister(this);
   if (FParent) Invalidate();
+  // From here on the destructors change what this control answers (IsTopLevel).
+  TreeChanged();
 }
 
 // --- Messages -----------------------------------------------------------------------------------
@@ -243,8 +245,10 @@ void TControl::DefaultHandler(TMessage& Message) {
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
   if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  // Only a control with children can have one of them made its parent; a control read from
+  // a form file has none yet, and the walk up from the new parent would cost its depth.
   if (auto* self = dynamic_cast<TWinControl*>(this);
-      self && AParent && self->ContainsControl(AParent))
+      self && AParent && self->ControlCount() > 0 && self->ContainsControl(AParent))
     throw EInvalidOperation("A control cannot have one of its children as its parent");
   if (FParent) FParent->RemoveControl(this);
   if (AParent) AParent->InsertControl(this);
@@ -267,6 +271,21 @@ TCustomForm* TControl::GetParentForm() const {
   return vcl::GetParentForm(this);
 }
 
+const TControl* TControl::TopParent() const {
+  const uint64_t now = FTreeGeneration;
+  if (FTopParentGeneration == now) return FTopParent;
+  // Up to the root or to a parent that knows it, then the answer for each one passed.
+  const TControl* known = this;
+  while (known->FTopParentGeneration != now && known->FParent) known = known->FParent;
+  const TControl* top = known->FTopParentGeneration == now ? known->FTopParent : known;
+  for (const TControl* c = this;; c = c->FParent) {
+    c->FTopParent = top;
+    c->FTopParentGeneration = now;
+    if (c == known) break;
+  }
+  return top;
+}
+
 // --- Bounds -------------------------------------------------------------------------------------
 
 void TControl::SetLeft(int32_t Value) {
@@ -285,6 +304,9 @@ void TControl::SetHeight(int32_t Value) {
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
+  // The far edges stay within the coordinate range: Left + Width never wraps.
+  AWidth = Saturate32(std::min<int64_t>(AWidth, int64_t{INT32_MAX} - ALeft));
+  AHeight = Saturate32(std::min<int64_t>(AHeight, int64_t{INT32_MAX} - ATop));
   const bool moved = ALeft != FLeft || ATop != FTop;
   const bool resized = AWidth != FWidth || AHeight != FHeight;
   if (!moved && !resized) return;
@@ -297,8 +319,8 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
     // Remember the distance to the parent's far edges for the anchors, unless the parent is
     // placing this control itself.
     TRect pr = FParent->ClientRect();
-    FAnchorRight = pr.Width() - (FLeft + FWidth);
-    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorRight = Saturate32(int64_t{pr.Width()} - FLeft - FWidth);
+    FAnchorBottom = Saturate32(int64_t{pr.Height()} - FTop - FHeight);
     FAnchorsValid = true;
   }
   Invalidate();
@@ -323,56 +345,57 @@ TRect TControl::GetClientRect() const {
 }
 
 void TControl::SetClientWidth(int32_t Value) {
-  SetBounds(FLeft, FTop, Value + (FWidth - ClientWidth()), FHeight);
+  SetBounds(FLeft, FTop, Saturate32(int64_t{Value} + FWidth - ClientWidth()), FHeight);
 }
 
 void TControl::SetClientHeight(int32_t Value) {
-  SetBounds(FLeft, FTop, FWidth, Value + (FHeight - ClientHeight()));
+  SetBounds(FLeft, FTop, FWidth, Saturate32(int64_t{Value} + FHeight - ClientHeight()));
 }
 
 void TControl::SetClientSize(int32_t W, int32_t H) {
-  SetBounds(FLeft, FTop, W + (FWidth - ClientWidth()), H + (FHeight - ClientHeight()));
+  SetBounds(FLeft, FTop, Saturate32(int64_t{W} + FWidth - ClientWidth()),
+            Saturate32(int64_t{H} + FHeight - ClientHeight()));
 }
 
 TPoint TControl::ClientOrigin() const {
   TPoint off = ClientOffset();
-  TPoint p{FLeft + off.X, FTop + off.Y};
+  int64_t x = int64_t{FLeft} + off.X, y = int64_t{FTop} + off.Y;
   if (FParent) {
     TPoint po = FParent->ClientOrigin();
-    p.X += po.X;
-    p.Y += po.Y;
+    x += po.X;
+    y += po.Y;
   }
-  return p;
+  return {Saturate32(x), Saturate32(y)};
 }
 
 TPoint TControl::ClientToScreen(const TPoint& Point) const {
   TPoint o = ClientOrigin();
-  return {Point.X + o.X, Point.Y + o.Y};
+  return {Saturate32(int64_t{Point.X} + o.X), Saturate32(int64_t{Point.Y} + o.Y)};
 }
 
 TPoint TControl::ScreenToClient(const TPoint& Point) const {
   TPoint o = ClientOrigin();
-  return {Point.X - o.X, Point.Y - o.Y};
+  return {Saturate32(int64_t{Point.X} - o.X), Saturate32(int64_t{Point.Y} - o.Y)};
 }
 
 TPoint TControl::ClientToParent(const TPoint& Point, TWinControl* AParent) const {
   if (!AParent) AParent = FParent;
   if (!AParent) throw EInvalidOperation("Control '" + Name() + "' has no parent window");
-  TPoint p = Point;
+  int64_t x = Point.X, y = Point.Y;
   const TControl* c = this;
   while (c && c != AParent) {
     TPoint off = c->ClientOffset();
-    p.X += c->FLeft + off.X;
-    p.Y += c->FTop + off.Y;
+    x = Saturate32(x + c->FLeft + off.X);
+    y = Saturate32(y + c->FTop + off.Y);
     c = c->FParent;
   }
   if (!c) throw EInvalidOperation("Control '" + AParent->Name() + "' is not a parent");
-  return p;
+  return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
 TPoint TControl::ParentToClient(const TPoint& Point, TWinControl* AParent) const {
   TPoint zero = ClientToParent({0, 0}, AParent);
-  return {Point.X - zero.X, Point.Y - zero.Y};
+  return {Saturate32(int64_t{Point.X} - zero.X), Saturate32(int64_t{Point.Y} - zero.Y)};
 }
 
 void TControl::SetAlign(TAlign Value) {
@@ -390,8 +413,8 @@ void TControl::SetAnchors(TAnchors Value) {
   FAnchors = Value;
   if (FParent) {
     TRect pr = FParent->ClientRect();
-    FAnchorRight = pr.Width() - (FLeft + FWidth);
-    FAnchorBottom = pr.Height() - (FTop + FHeight);
+    FAnchorRight = Saturate32(int64_t{pr.Width()} - FLeft - FWidth);
+    FAnchorBottom = Saturate32(int64_t{pr.Height()} - FTop - FHeight);
     FAnchorsValid = true;
   }
 }
@@ -402,6 +425,7 @@ void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
   if (!Value) Invalidate();
   FVisible = Value;
+  TreeChanged();
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
   if (Value) Invalidate();
   if (FParent && FAlign != alNone) FParent->Realign();
@@ -951,6 +975,7 @@ void TGraphicControl::WMPaint(TWMPaint& Message) {
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   FVisible = false;
+  TreeChanged();
   FColor = clInfoBk;
   FParentColor = false;
   FParentFont = false;

@@ -267,6 +267,9 @@ class TControl : public TComponent {
   // Parent and z-order.
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* AParent);
+  // The outermost parent (this control when it has none); constant time while no parent
+  // changes.
+  const TControl* TopParent() const;
   void BringToFront();
   void SendToBack();
   virtual void SetZOrder(bool TopMost);
@@ -312,7 +315,9 @@ class TControl : public TComponent {
   void SetVisible(bool Value);
   void Show();
   void Hide();
-  // Visible, and every parent up to a shown top-level window visible too.
+  // Visible, and every parent up to a shown top-level window visible too. An override
+  // answers from visibility and parents alone (a form: its own Visible), for a windowed
+  // control's answer is remembered until a parent or a visibility changes somewhere.
   virtual bool Showing() const;
   bool Enabled() const { return FEnabled; }
   virtual void SetEnabled(bool Value);
@@ -514,6 +519,18 @@ class TControl : public TComponent {
   TControlStyle FControlStyle;
   TControlState FControlState;
   uint64_t FSerial = 0;  // identity in the live-control registry
+
+  // What walks up the parents find, remembered until any control's parent or visibility
+  // changes: asked for each control of a deep tree, a walk to the root costs once, not once
+  // for each control.
+  static uint64_t TreeGeneration() { return FTreeGeneration; }
+  // Every change of a parent link or of FVisible calls this.
+  static void TreeChanged() { ++FTreeGeneration; }
+
+ private:
+  static inline uint64_t FTreeGeneration = 1;
+  mutable const TControl* FTopParent = nullptr;
+  mutable uint64_t FTopParentGeneration = 0;
 };
 
 // --- TWinControl --------------------------------------------------------------------------------
@@ -726,6 +743,13 @@ class TWinControl : public TControl {
   TBrush* FBrush = nullptr;
   TControlCanvas* FWindowCanvas = nullptr;  // the canvas of GetDC / measuring
   ScrollBarState FScrollBars[2];
+
+ private:
+  // ComputeShowing of a control with a parent, valid while TreeGeneration stays the same.
+  mutable bool FShowingMemo = false;
+  mutable uint64_t FShowingGeneration = 0;
+  // The place in the parent's tab list where TabOrder last found this control.
+  mutable size_t FTabIndexHint = 0;
 };
 
 // --- Canvases of controls -----------------------------------------------------------------------

@@ -14,14 +14,6 @@ namespace vcl {
 
 namespace {
 
-String ReadTextFile(const String& path) {
-  std::ifstream in(SystemFileName(path), std::ios::binary);
-  if (!in) throw EStreamError("Cannot open file \"" + path + "\"");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool IsBeingDestroyed(const TComponent* c) {
   return c->ComponentState().Contains(csDestroying);
 }
@@ -55,9 +47,7 @@ const TTypeInfo* ModalResultTypeInfo() {
 
 TCustomForm* GetParentForm(const TControl* Control) {
   if (!Control) return nullptr;
-  const TControl* top = Control;
-  while (top->Parent()) top = top->Parent();
-  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(top));
+  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(Control->TopParent()));
 }
 
 TCustomForm* ValidParentForm(const TControl* Control) {
@@ -72,6 +62,7 @@ TCustomForm* ValidParentForm(const TControl* Control) {
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
+  TreeChanged();
   FColor = clBtnFace;
   FBrush->SetColor(FColor);
   FParentColor = false;
@@ -129,7 +120,7 @@ void TCustomForm::LoadFromText(const String& Text, const String& FileName) {
 }
 
 void TCustomForm::LoadFromFile(const String& Path) {
-  LoadFromText(ReadTextFile(Path), Path);
+  LoadFromText(ReadFormFile(Path), Path);
 }
 
 String TCustomForm::SaveToText() {
@@ -318,6 +309,7 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
   if (FVisible && ComponentState().Contains(csLoading)) {
     // A form file that says Visible = True shows the form once it is created.
     FVisible = false;
+    TreeChanged();
     FFormState << fsVisible;
     return;
   }
@@ -699,7 +691,7 @@ void TDataModule::LoadFromText(const String& Text, const String& FileName) {
 }
 
 void TDataModule::LoadFromFile(const String& Path) {
-  LoadFromText(ReadTextFile(Path), Path);
+  LoadFromText(ReadFormFile(Path), Path);
 }
 
 String TDataModule::SaveToText() {

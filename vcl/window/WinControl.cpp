@@ -2,6 +2,7 @@
 // alignment, the non-client area, painting and the keyboard messages.
 #include <algorithm>
 
+#include "vcl/core/ScopeExit.h"
 #include "vcl/graphics/Edges.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
@@ -59,6 +60,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
+  // No longer what the derived classes made it (a top-level window, a form).
+  TreeChanged();
   // Leave the parent while this is still a windowed control (its tab list, its focus).
   if (FParent) FParent->RemoveControl(this);
   // Child controls go with their parent, whoever owns them; each one has left this list
@@ -80,11 +83,14 @@ void TWinControl::DestroyChildren() {
   while (!FControls.empty()) {
     TControl* c = FControls.back();
     FControls.pop_back();
+    // From the end: the last child is most often the last in tab order too, and a search
+    // from the front for each child would make freeing n windows cost n * n.
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
-      auto it = std::find(FTabList.begin(), FTabList.end(), w);
-      if (it != FTabList.end()) FTabList.erase(it);
+      auto it = std::find(FTabList.rbegin(), FTabList.rend(), w);
+      if (it != FTabList.rend()) FTabList.erase(std::next(it).base());
     }
     c->FParent = nullptr;
+    TreeChanged();
     delete c;
   }
 }
@@ -194,23 +200,46 @@ void TWinControl::CMRecreateWnd(TMessage& /*Message*/) {
 
 bool TWinControl::ComputeShowing() const {
   if (!FVisible) return false;
-  if (FParent) return FParent->Showing();
-  return IsTopLevel();
+  if (!FParent) return IsTopLevel();
+  // Remembered while no parent or visibility changes: asking each control of a deep tree
+  // walks the tree once.
+  const uint64_t now = TreeGeneration();
+  if (FShowingGeneration != now) {
+    FShowingMemo = FParent->Showing();
+    FShowingGeneration = now;
+  }
+  return FShowingMemo;
 }
 
 bool TWinControl::Showing() const {
   return ComputeShowing();
 }
 
+namespace {
+// The control whose children UpdateShowing is walking: their parent's showing state was just
+// set, so a child need not walk up to the root again to find it.
+const TWinControl* gShowingParent = nullptr;
+}  // namespace
+
 void TWinControl::UpdateShowing() {
-  const bool show = ComputeShowing();
+  const bool show = FParent != nullptr && FParent == gShowingParent
+                        ? FVisible && FParent->FShowing
+                        : ComputeShowing();
   if (show && !FHandle) CreateHandle();
   if (show != FShowing) {
     FShowing = show;
     Perform(CM_SHOWINGCHANGED);
   }
+  // A child still loading from a form file updates itself in its Loaded: walking it here as
+  // well would make loading n nested controls cost n * n walks.
+  const TWinControl* savedParent = gShowingParent;
+  ScopeExit restore([&] { gShowingParent = savedParent; });
   for (TControl* c : std::vector<TControl*>(FControls))
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && WM().Registry().IsLive(w)) w->UpdateShowing();
+    if (auto* w = dynamic_cast<TWinControl*>(c);
+        w && WM().Registry().IsLive(w) && !w->ComponentState().Contains(csLoading)) {
+      gShowingParent = FShowing == show ? this : nullptr;
+      w->UpdateShowing();
+    }
 }
 
 void TWinControl::CMShowingChanged(TMessage& /*Message*/) {
@@ -235,12 +264,18 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 void TWinControl::InsertControl(TControl* AControl) {
   FControls.push_back(AControl);
   auto* w = dynamic_cast<TWinControl*>(AControl);
-  if (w) FTabList.push_back(w);
+  if (w) {
+    FTabList.push_back(w);
+    w->FTabIndexHint = FTabList.size() - 1;
+  }
   AControl->FParent = this;
+  TreeChanged();
   {
     TRect pr = ClientRect();
-    AControl->FAnchorRight = pr.Width() - (AControl->FLeft + AControl->FWidth);
-    AControl->FAnchorBottom = pr.Height() - (AControl->FTop + AControl->FHeight);
+    AControl->FAnchorRight =
+        Saturate32(int64_t{pr.Width()} - AControl->FLeft - AControl->FWidth);
+    AControl->FAnchorBottom =
+        Saturate32(int64_t{pr.Height()} - AControl->FTop - AControl->FHeight);
     AControl->FAnchorsValid = true;
   }
   if (!AControl->ComponentState().Contains(csReading)) {
@@ -258,7 +293,12 @@ void TWinControl::InsertControl(TControl* AControl) {
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
-  auto it = std::find(FControls.begin(), FControls.end(), AControl);
+  // Each list holds a control once; searched from the end, where the control made last is.
+  auto find = [&] {
+    auto r = std::find(FControls.rbegin(), FControls.rend(), AControl);
+    return r == FControls.rend() ? FControls.end() : std::next(r).base();
+  };
+  auto it = find();
   if (it == FControls.end()) return;
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   AControl->Invalidate();
@@ -268,12 +308,13 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   // By address: a control whose destructors have begun is no longer a TWinControl to
   // dynamic_cast.
-  auto t = std::find_if(FTabList.begin(), FTabList.end(),
+  auto t = std::find_if(FTabList.rbegin(), FTabList.rend(),
                         [&](TWinControl* w) { return static_cast<TControl*>(w) == AControl; });
-  if (t != FTabList.end()) FTabList.erase(t);
-  it = std::find(FControls.begin(), FControls.end(), AControl);
+  if (t != FTabList.rend()) FTabList.erase(std::next(t).base());
+  it = find();
   if (it != FControls.end()) FControls.erase(it);
   AControl->FParent = nullptr;
+  TreeChanged();
   if (AControl->FAlign != alNone) Realign();
 }
 
@@ -373,10 +414,15 @@ void TWinControl::RemoveFocus(bool Removing) {
 
 TTabOrder TWinControl::TabOrder() const {
   if (!FParent) return FLoadedTabOrder;
+  // Where this control was last found (or put): asked of every control, as when a form is
+  // written, a search of the parent's list each time would cost n * n.
   auto& list = FParent->FTabList;
+  if (FTabIndexHint < list.size() && list[FTabIndexHint] == this)
+    return static_cast<TTabOrder>(FTabIndexHint);
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return -1;
-  return static_cast<TTabOrder>(it - list.begin());
+  FTabIndexHint = static_cast<size_t>(it - list.begin());
+  return static_cast<TTabOrder>(FTabIndexHint);
 }
 
 void TWinControl::SetTabOrder(TTabOrder Value) {
@@ -449,8 +495,9 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
       --i;
     }
     TWinControl* c = list[static_cast<size_t>(i)];
-    if (c != CurControl && c->CanFocus() && (!CheckTabStop || c->FTabStop) &&
-        (!CheckParent || c->FParent == this))
+    // CanFocus walks up to the form: asked last, of the candidates only.
+    if (c != CurControl && (!CheckTabStop || c->FTabStop) &&
+        (!CheckParent || c->FParent == this) && c->CanFocus())
       return c;
   } while (i != start);
   return nullptr;
@@ -508,15 +555,15 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     int l = c->FLeft, t = c->FTop, w = c->FWidth, h = c->FHeight;
     if (a.Contains(akRight)) {
       if (a.Contains(akLeft))
-        w = client.Width() - c->FAnchorRight - l;
+        w = Saturate32(int64_t{client.Width()} - c->FAnchorRight - l);
       else
-        l = client.Width() - c->FAnchorRight - w;
+        l = Saturate32(int64_t{client.Width()} - c->FAnchorRight - w);
     }
     if (a.Contains(akBottom)) {
       if (a.Contains(akTop))
-        h = client.Height() - c->FAnchorBottom - t;
+        h = Saturate32(int64_t{client.Height()} - c->FAnchorBottom - t);
       else
-        t = client.Height() - c->FAnchorBottom - h;
+        t = Saturate32(int64_t{client.Height()} - c->FAnchorBottom - h);
     }
     c->SetBounds(l, t, std::max(0, w), std::max(0, h));
   }
@@ -526,16 +573,16 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     std::vector<TControl*> list;
     for (TControl* c : controls)
       if (c->FAlign == align && (c->FVisible || designing)) list.push_back(c);
-    auto key = [align](const TControl* c) {
+    auto key = [align](const TControl* c) -> int64_t {
       switch (align) {
         case alTop:
           return c->FTop;
         case alBottom:
-          return -(c->FTop + c->FHeight);
+          return -(int64_t{c->FTop} + c->FHeight);
         case alLeft:
           return c->FLeft;
         case alRight:
-          return -(c->FLeft + c->FWidth);
+          return -(int64_t{c->FLeft} + c->FWidth);
         default:
           return 0;
       }
@@ -545,21 +592,22 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
     for (TControl* c : list) {
       int w = c->FWidth, h = c->FHeight;
       switch (align) {
+        // Sizes as large as a form file says: the edges saturate.
         case alTop:
           c->SetBounds(R.Left, R.Top, std::max(0, R.Width()), h);
-          R.Top += c->FHeight;
+          R.Top = Saturate32(int64_t{R.Top} + c->FHeight);
           break;
         case alBottom:
-          c->SetBounds(R.Left, R.Bottom - h, std::max(0, R.Width()), h);
-          R.Bottom -= c->FHeight;
+          c->SetBounds(R.Left, Saturate32(int64_t{R.Bottom} - h), std::max(0, R.Width()), h);
+          R.Bottom = Saturate32(int64_t{R.Bottom} - c->FHeight);
           break;
         case alLeft:
           c->SetBounds(R.Left, R.Top, w, std::max(0, R.Height()));
-          R.Left += c->FWidth;
+          R.Left = Saturate32(int64_t{R.Left} + c->FWidth);
           break;
         case alRight:
-          c->SetBounds(R.Right - w, R.Top, w, std::max(0, R.Height()));
-          R.Right -= c->FWidth;
+          c->SetBounds(Saturate32(int64_t{R.Right} - w), R.Top, w, std::max(0, R.Height()));
+          R.Right = Saturate32(int64_t{R.Right} - c->FWidth);
           break;
         default:
           c->SetBounds(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height()));
@@ -580,8 +628,8 @@ void TWinControl::BoundsChanged(bool Moved, bool Resized) {
   if (auto* t = wm.Surfaces().TopLevelOf(this)) {
     TRect in = NonClientInsets();
     TRect cr = ClientRect();
-    wm.Backend().SetSurfaceBounds(t->Surface, FLeft + in.Left, FTop + in.Top, cr.Width(),
-                                  cr.Height());
+    wm.Backend().SetSurfaceBounds(t->Surface, Saturate32(int64_t{FLeft} + in.Left),
+                                  Saturate32(int64_t{FTop} + in.Top), cr.Width(), cr.Height());
     if (Resized) wm.Surfaces().ResizeBuffer(*t);
   }
   if (Resized) {

@@ -75,13 +75,7 @@ class DesignerWindows : public ::testing::Test {
     ASSERT_FALSE(FInspector.empty());
   }
 
-  void TearDown() override {
-    if (FPid > 0) {
-      kill(FPid, SIGKILL);
-      int status = 0;
-      waitpid(FPid, &status, 0);
-    }
-  }
+  void TearDown() override { e2e::Kill(FPid); }
 
   void ClickAt(const std::string& window, int x, int y) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
@@ -176,9 +170,6 @@ class DesignerWalkthrough : public ::testing::Test {
 
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
-    char tmpl[] = "/tmp/ombrix-designer-walk-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
     setenv("OMBRIX_BACKEND", "sdl", 1);
     FPid = e2e::Spawn({OMBRIX_DESIGNER_EXE}, FX.Display());
     setenv("OMBRIX_BACKEND", "headless", 1);
@@ -188,14 +179,7 @@ class DesignerWalkthrough : public ::testing::Test {
     FInspector = FX.FindWindow("^Object Inspector$");
     ASSERT_FALSE(FInspector.empty()) << "the inspector did not appear";
   }
-  void TearDown() override {
-    if (FPid > 0) {
-      kill(FPid, SIGKILL);
-      int status = 0;
-      waitpid(FPid, &status, 0);
-    }
-    if (!FDir.empty()) fs::remove_all(FDir);
-  }
+  void TearDown() override { e2e::Kill(FPid); }
 
   void Click(const std::string& window, int x, int y) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
@@ -329,7 +313,8 @@ class DesignerWalkthrough : public ::testing::Test {
   void Walk();
 
   e2e::XSession FX;
-  fs::path FDir;
+  vcl::testing::TempDir FTemp{"ombrix-designer-walk"};
+  const fs::path FDir = FTemp.Path();
   pid_t FPid = -1;
   std::string FMain, FInspector;
 };
@@ -357,13 +342,16 @@ void DesignerWalkthrough::Walk() {
   ExpectDrawn("form", Form());
   ExpectDrawn("inspector", FInspector);
 
-  // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return.
-  Click(FInspector, 40, 52 + columnsRow * 18 + 9);
+  // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return. A busy
+  // designer may list the new component's rows only after the click arrived: then the row
+  // is chosen again, once it rests.
   std::string columns;
-  KeysUntil(FInspector, "ctrl+Return", [&] {
-    columns = FX.FindWindow("Columns - Column Definitions$", 20000);
-    return !columns.empty();
-  });
+  for (int attempt = 0; attempt < 3 && columns.empty(); ++attempt) {
+    WaitIdle();
+    Click(FInspector, 40, 52 + columnsRow * 18 + 9);
+    Keys(FInspector, "ctrl+Return");
+    columns = FX.FindWindow("Columns - Column Definitions$", 10000);
+  }
   ASSERT_FALSE(columns.empty()) << "the column dialog did not appear; " << Shown();
   ExpectDrawn("column dialog", columns);
   ASSERT_EQ(FX.Xdo({"windowfocus", columns}), 0);

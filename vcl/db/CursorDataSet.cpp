@@ -1,0 +1,74 @@
+#include "vcl/db/CursorDataSet.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "vcl/db/DataSetCursor.h"
+
+namespace vcl {
+
+namespace {
+
+int ClampToInt(int64_t v) {
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+TCursorDataSet::TCursorDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+void TCursorDataSet::CheckInactive() const {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+}
+
+std::vector<String> TCursorDataSet::SplitFieldNames(const String& names) {
+  std::vector<String> list;
+  for (size_t start = 0; start <= names.size();) {
+    size_t end = names.find(';', start);
+    if (end == String::npos) end = names.size();
+    String name = Trim(names.substr(start, end - start));
+    if (!name.empty()) list.push_back(name);
+    start = end + 1;
+  }
+  return list;
+}
+
+bool TCursorDataSet::InternalFirst() {
+  return Guard([&] { return Cursor()->First(); });
+}
+
+bool TCursorDataSet::InternalLast() {
+  return Guard([&] { return Cursor()->Last(); });
+}
+
+bool TCursorDataSet::InternalNext() {
+  return Guard([&] { return Cursor()->Next(); });
+}
+
+bool TCursorDataSet::InternalPrior() {
+  return Guard([&] { return Cursor()->Prior(); });
+}
+
+bool TCursorDataSet::InternalHasRecord() {
+  db::DataSetCursor* cursor = Cursor();
+  return cursor && cursor->HasRow();
+}
+
+void TCursorDataSet::InternalRefresh() {
+  Guard([&] { Cursor()->Refresh(); });
+}
+
+int TCursorDataSet::InternalRecordCount() {
+  return ClampToInt(Guard([&] { return Cursor()->RecordCount(); }));
+}
+
+int TCursorDataSet::InternalRecNo() {
+  return ClampToInt(Guard([&] { return Cursor()->RecNo(); }));
+}
+
+bool TCursorDataSet::InternalCanModify() const {
+  return Cursor() && CursorCanModify();
+}
+
+}  // namespace vcl

@@ -1,0 +1,209 @@
+// What the keyset cursors of both databases do alike: hold a window of rows in the order of a
+// unique key, move through it by fetching after or before the key of the row at its edge,
+// and keep the current row's position number without counting the rows again at every move.
+// The database's part (its SQL) comes in through KeysetSource.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "vcl/db/RowWindow.h"
+
+namespace vcl::db {
+
+// What a keyset window asks of its database. A key holds the values of the key parts, in
+// order; the rows are read in key order.
+template <class Row>
+class KeysetSource {
+ public:
+  // Up to `limit` rows from the start, in key order.
+  virtual std::vector<Row> FetchFirst(int limit) = 0;
+  // Up to `limit` rows from the end, the last first.
+  virtual std::vector<Row> FetchLast(int limit) = 0;
+  // Up to `limit` rows after `key` (or from it on, when `inclusive`), in key order.
+  virtual std::vector<Row> FetchAfter(const Row& key, int limit, bool inclusive) = 0;
+  // Up to `limit` rows before `key`, the nearest first.
+  virtual std::vector<Row> FetchBefore(const Row& key, int limit) = 0;
+  virtual int64_t CountAll() = 0;
+  // How many rows come before `key`.
+  virtual int64_t CountBefore(const Row& key) = 0;
+
+ protected:
+  ~KeysetSource() = default;
+};
+
+template <class Row>
+class KeysetWindow {
+ public:
+  static constexpr int kFetch = RowWindow<Row>::kFetch;
+
+  explicit KeysetWindow(KeysetSource<Row>& source) : FSource(source) {}
+  KeysetWindow(const KeysetWindow&) = delete;
+  KeysetWindow& operator=(const KeysetWindow&) = delete;
+
+  // Where each key part sits in a row.
+  void SetKeyIndex(std::vector<int> index) { FKeyIndex = std::move(index); }
+  const std::vector<int>& KeyIndex() const { return FKeyIndex; }
+  Row KeyOf(const Row& row) const {
+    Row key;
+    key.reserve(FKeyIndex.size());
+    for (int i : FKeyIndex) key.push_back(row[i]);
+    return key;
+  }
+
+  bool HasRow() const { return FRows.HasRow(); }
+  const Row& Current() const { return FRows.Current(); }
+  Row CurrentKey() const { return KeyOf(Current()); }
+
+  // Moves; each returns false (and stays) when there is no such row.
+  bool First() {
+    FRows.Assign(FSource.FetchFirst(kFetch), 0);
+    AnchorAtEnd(FromStart);
+    return HasRow();
+  }
+  bool Last() {
+    std::vector<Row> rows = FSource.FetchLast(kFetch);
+    std::reverse(rows.begin(), rows.end());
+    FRows.Assign(std::move(rows), RowWindow<Row>::kOnLast);
+    AnchorAtEnd(FromEnd);
+    return HasRow();
+  }
+  bool Next() {
+    bool moved =
+        FRows.Next([&] { return FSource.FetchAfter(KeyOf(FRows.Back()), kFetch, false); });
+    if (moved) Step(1);
+    return moved;
+  }
+  bool Prior() {
+    bool moved = FRows.Prior([&] { return FSource.FetchBefore(KeyOf(FRows.Front()), kFetch); });
+    if (moved) Step(-1);
+    return moved;
+  }
+  // Positions on the row with `key`, or the nearest after it, or else the nearest before.
+  // False when there are no rows.
+  bool Seek(const Row& key) {
+    Reposition(key);
+    FAnchor = Unknown;
+    return HasRow();
+  }
+
+  // Reads the rows anew, staying on the current row (or its nearest neighbour when it is
+  // gone).
+  void Refresh() {
+    if (HasRow()) {
+      Reread();
+    } else {
+      FCount = -1;
+      First();
+    }
+  }
+  // Forgets the row count and the position number and reads the rows around the current
+  // one anew: what others wrote shows.
+  void Reread() {
+    FCount = -1;
+    FAnchor = Unknown;
+    if (HasRow()) Reposition(CurrentKey());
+  }
+
+  // The 1-based position of the current row, 0 when there is none.
+  int64_t RecNo() {
+    if (!HasRow()) return 0;
+    if (FAnchor == Unknown) {
+      // Counted once after a jump; the moves keep it up to date from then on.
+      FOffset = FSource.CountBefore(CurrentKey());
+      FAnchor = FromStart;
+    }
+    if (FAnchor == FromStart) return FOffset + 1;
+    return RecordCount() - FOffset;
+  }
+  int64_t RecordCount() {
+    if (FCount < 0) FCount = FSource.CountAll();
+    return FCount;
+  }
+
+  // --- After the cursor's own writes ------------------------------------------------------------
+
+  // A row was inserted (the cursor positions on it next).
+  void Inserted() {
+    if (FCount >= 0) ++FCount;
+  }
+  // Positions on the updated row; its position number stays when its key did not change.
+  void SeekUpdated(const Row& oldKey, const Row& newKey) {
+    TAnchor anchor = FAnchor;
+    int64_t offset = FOffset;
+    Seek(newKey);
+    if (newKey == oldKey) {
+      FAnchor = anchor;
+      FOffset = offset;
+    }
+  }
+  // The row with `key` was deleted: positions on the row after it, or on the new last row.
+  void Deleted(const Row& key) {
+    if (FCount >= 0) --FCount;
+    TAnchor anchor = FAnchor;
+    int64_t offset = FOffset;
+    FAnchor = Unknown;
+    bool onFollowing = Reposition(key);
+    if (!HasRow()) return;
+    // On the following row the distance from the start is unchanged and the one from the
+    // end shrinks; on the new last row it is the other way round.
+    if (anchor == FromStart) {
+      FAnchor = anchor;
+      FOffset = onFollowing ? offset : offset - 1;
+    } else if (anchor == FromEnd) {
+      FAnchor = anchor;
+      FOffset = onFollowing ? offset - 1 : 0;
+    }
+  }
+  // Holds only `row` (its neighbours could not be read); `samePlace` when it stands where
+  // the current row stood, which keeps the position number.
+  void ShowOnly(Row row, bool samePlace) {
+    std::vector<Row> rows;
+    rows.push_back(std::move(row));
+    FRows.Assign(std::move(rows), 0);
+    if (!samePlace) FAnchor = Unknown;
+  }
+  void Clear() {
+    FRows.Clear();
+    FAnchor = Unknown;
+  }
+
+ private:
+  // What the position number is counted from: FOffset rows after the start, or before the
+  // end, or not known.
+  enum TAnchor { Unknown, FromStart, FromEnd };
+
+  // After First or Last: the position number counts from that end.
+  void AnchorAtEnd(TAnchor end) {
+    FAnchor = end;
+    FOffset = 0;
+    if (!HasRow()) FCount = 0;
+  }
+  void Step(int rows) {
+    if (FAnchor == FromStart) FOffset += rows;
+    if (FAnchor == FromEnd) FOffset -= rows;
+  }
+  // Fills the window around `key`; true when a row with that key, or one after it, exists.
+  bool Reposition(const Row& key) {
+    std::vector<Row> after = FSource.FetchAfter(key, kFetch, true);
+    std::vector<Row> before = FSource.FetchBefore(key, kFetch);
+    const bool found = !after.empty();
+    const size_t pos = before.size();
+    std::vector<Row> rows;
+    rows.reserve(before.size() + after.size());
+    for (auto it = before.rbegin(); it != before.rend(); ++it) rows.push_back(std::move(*it));
+    for (Row& r : after) rows.push_back(std::move(r));
+    FRows.Assign(std::move(rows), pos);
+    return found;
+  }
+
+  KeysetSource<Row>& FSource;
+  RowWindow<Row> FRows;
+  std::vector<int> FKeyIndex;
+  TAnchor FAnchor = Unknown;
+  int64_t FOffset = 0;
+  int64_t FCount = -1;  // cached row count, -1 when unknown
+};
+
+}  // namespace vcl::db
