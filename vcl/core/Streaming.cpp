@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "vcl/core/ScopeExit.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/OpenTable.h"
 #include "vcl/engine/FormSyntax.h"
 #include "vcl/engine/RegularFile.h"
 
@@ -108,8 +108,8 @@ struct TReaderState {
   std::vector<Fixup> Fixups;
   // Created and Loaded as sets: a component deleted while the read runs is forgotten in
   // constant time, not by a search of every component read.
-  std::unordered_set<TComponent*> Members;
-  std::unordered_set<TComponent*> LoadedMembers;
+  TPointerSet<TComponent> Members;
+  TPointerSet<TComponent> LoadedMembers;
 
   TReaderState() { Globals().ActiveReaders.push_back(this); }
   ~TReaderState() {
@@ -186,24 +186,24 @@ struct TReaderState {
   void ReadBody(TComponent* c, const ObjectNode& node);
   void AddCreated(TComponent* c) {
     Created.push_back(c);
-    Members.insert(c);
+    Members.Insert(c);
   }
   void AddLoaded(TComponent* c) {
     Loaded.push_back(c);
-    LoadedMembers.insert(c);
+    LoadedMembers.Insert(c);
   }
-  bool IsLoaded(TComponent* c) const { return LoadedMembers.count(c) != 0; }
+  bool IsLoaded(TComponent* c) const { return LoadedMembers.Contains(c); }
   void Forget(TComponent* c) {
-    if (Members.erase(c) != 0) EraseLast(Created, c);
-    if (LoadedMembers.erase(c) != 0) EraseLast(Loaded, c);
-    if (!Fixups.empty() && HasFixups.count(c) != 0) {
-      HasFixups.erase(c);
+    if (Members.Erase(c)) EraseLast(Created, c);
+    if (LoadedMembers.Erase(c)) EraseLast(Loaded, c);
+    if (!Fixups.empty() && HasFixups.Contains(c)) {
+      HasFixups.Erase(c);
       Fixups.erase(std::remove_if(Fixups.begin(), Fixups.end(),
                                   [c](const Fixup& f) { return f.Instance == c; }),
                    Fixups.end());
     }
   }
-  std::unordered_set<TComponent*> HasFixups;  // the instances of Fixups
+  TPointerSet<TComponent> HasFixups;  // the instances of Fixups
 
   static void EraseLast(std::vector<TComponent*>& v, TComponent* c) {
     auto it = std::find(v.rbegin(), v.rend(), c);
@@ -335,7 +335,7 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
       } else {
         Fixups.push_back(
             Fixup{instance, obj, pi, v.AsIdent(), ContextName(instance) + "." + name, v.Line()});
-        HasFixups.insert(instance);
+        HasFixups.Insert(instance);
       }
       return;
     case tkMethod: {
@@ -830,13 +830,13 @@ void RunLoaded(TReaderState& st) {
 // when the read created it.
 void DiscardRead(TReaderState& st, TComponent* root, bool createdRoot) {
   st.Fixups.clear();
-  st.HasFixups.clear();
+  st.HasFixups.Clear();
   st.Loaded.clear();
-  st.LoadedMembers.clear();
+  st.LoadedMembers.Clear();
   while (!st.Created.empty()) {
     TComponent* c = st.Created.back();
     st.Created.pop_back();
-    st.Members.erase(c);
+    st.Members.Erase(c);
     delete c;
   }
   if (root != nullptr) {

@@ -235,11 +235,12 @@ class TControlRef {
   }
   explicit operator bool() const { return Get() != nullptr; }
   TControl* Raw() const { return FPtr; }
-  void Reset() { FPtr = nullptr, FSerial = 0; }
+  void Reset() { FPtr = nullptr, FSerial = 0, FSlot = 0; }
 
  private:
   TControl* FPtr = nullptr;
   uint64_t FSerial = 0;
+  uint32_t FSlot = 0;  // the control's slot in the registry
 };
 
 // --- TControl -----------------------------------------------------------------------------------
