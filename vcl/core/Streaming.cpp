@@ -242,17 +242,23 @@ void TReaderState::ReadProperty(TComponent* instance, const form::Property& prop
 }
 
 void TReaderState::ApplyProperty(TComponent* instance, const form::Property& prop) {
-  std::vector<String> parts = SplitDots(prop.Name);
+  // Most names have no dots: they are looked up as they are, with no list of parts made.
   TObject* obj = instance;
-  for (size_t k = 0; k + 1 < parts.size(); ++k) {
-    const TPropInfo* pi = GetPropInfo(obj, parts[k]);
-    if (pi == nullptr) throw EReadError("Property " + prop.Name + " does not exist");
-    if (pi->PropType->Kind != tkClass || pi->PropType->IsComponent || !pi->GetObj)
-      throw EReadError("Invalid property path");
-    obj = pi->GetObj(obj);
-    if (obj == nullptr) throw EReadError("Invalid property path");
+  std::vector<String> parts;
+  const String* lastPart = &prop.Name;
+  if (prop.Name.find('.') != String::npos) {
+    parts = SplitDots(prop.Name);
+    for (size_t k = 0; k + 1 < parts.size(); ++k) {
+      const TPropInfo* pi = GetPropInfo(obj, parts[k]);
+      if (pi == nullptr) throw EReadError("Property " + prop.Name + " does not exist");
+      if (pi->PropType->Kind != tkClass || pi->PropType->IsComponent || !pi->GetObj)
+        throw EReadError("Invalid property path");
+      obj = pi->GetObj(obj);
+      if (obj == nullptr) throw EReadError("Invalid property path");
+    }
+    lastPart = &parts.back();
   }
-  const String& last = parts.back();
+  const String& last = *lastPart;
   if (const TPropInfo* pi = GetPropInfo(obj, last)) {
     SetValue(instance, obj, pi, prop.Name, prop.Val);
     return;
