@@ -125,6 +125,10 @@ void TComponent::operator delete(TComponent* p, std::destroying_delete_t) {
 void TComponent::PrepareDestruction() {
   if (FDestructionPrepared) return;
   FDestructionPrepared = true;
+  // Everything this component owns goes now: keeping the index up to date through each of
+  // those removals would only touch it at random once more per component. It is built
+  // again should anything look for a name before the end.
+  FNameIndex.reset();
   Destroying();
   BeforeDestruction();
   detail::ForgetComponent(this);

@@ -733,6 +733,7 @@ ObjectNode TWriterState::WriteComponent(TComponent* c) {
   std::vector<TComponent*> children;
   c->GetChildren(TGetChildProc::FromFunction([&](TComponent* child) { children.push_back(child); }),
                  Root);
+  node.Children.reserve(children.size());
   for (TComponent* child : children) node.AddChild(WriteComponent(child));
   return node;
 }

@@ -8,7 +8,10 @@ namespace vcl {
 // --- TControlRef --------------------------------------------------------------------------------
 
 TControlRef::TControlRef(TControl* c) {
-  if (c && WM().Registry().Identify(c, FSlot, FSerial)) FPtr = c;
+  if (c == nullptr || !WM().Registry().IsLive(c)) return;
+  FPtr = c;
+  FSerial = c->FSerial;
+  FSlot = c->FRegistrySlot;
 }
 
 TControl* TControlRef::Get() const {
@@ -18,9 +21,8 @@ TControl* TControlRef::Get() const {
 
 // --- Live controls ------------------------------------------------------------------------------
 
-uint64_t ControlRegistry::Register(TControl* c) {
+uint64_t ControlRegistry::Register(TControl* c, uint32_t& slot) {
   const uint64_t serial = FNextSerial++;
-  uint32_t slot;
   if (!FFreeSlots.empty()) {
     slot = FFreeSlots.back();
     FFreeSlots.pop_back();
@@ -29,34 +31,15 @@ uint64_t ControlRegistry::Register(TControl* c) {
     FSlots.emplace_back();
   }
   FSlots[slot] = Slot{c, serial};
-  FSlotOf.Set(c, slot);
+  FLive.Insert(c);
   return serial;
 }
 
-void ControlRegistry::Unregister(TControl* c) {
-  const uint32_t* slot = FSlotOf.Find(c);
-  if (slot == nullptr) return;
-  const uint32_t index = *slot;
-  FSlotOf.Erase(c);
-  FSlots[index] = Slot{};
-  FFreeSlots.push_back(index);
-}
-
-bool ControlRegistry::IsLive(const TControl* c, uint64_t serial) const {
-  return serial != 0 && SerialOf(c) == serial;
-}
-
-uint64_t ControlRegistry::SerialOf(const TControl* c) const {
-  const uint32_t* slot = FSlotOf.Find(c);
-  return slot == nullptr ? 0 : FSlots[*slot].Serial;
-}
-
-bool ControlRegistry::Identify(const TControl* c, uint32_t& slot, uint64_t& serial) const {
-  const uint32_t* found = FSlotOf.Find(c);
-  if (found == nullptr) return false;
-  slot = *found;
-  serial = FSlots[slot].Serial;
-  return true;
+void ControlRegistry::Unregister(TControl* c, uint32_t slot) {
+  if (slot >= FSlots.size() || FSlots[slot].Control != c || FSlots[slot].Serial == 0) return;
+  FLive.Erase(c);
+  FSlots[slot] = Slot{};
+  FFreeSlots.push_back(slot);
 }
 
 // --- Window handles -----------------------------------------------------------------------------

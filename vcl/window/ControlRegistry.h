@@ -20,15 +20,12 @@ class TWinControl;
 
 class ControlRegistry {
  public:
-  // Live controls: a control registers when it is made and unregisters when its
-  // destruction begins (a second Unregister does nothing).
-  uint64_t Register(TControl* c);
-  void Unregister(TControl* c);
-  bool IsLive(const TControl* c, uint64_t serial) const;
-  bool IsLive(const TControl* c) const { return FSlotOf.Find(c) != nullptr; }
-  uint64_t SerialOf(const TControl* c) const;
-  // The slot of a live control (with its serial), for a TControlRef; false when c is not live.
-  bool Identify(const TControl* c, uint32_t& slot, uint64_t& serial) const;
+  // Live controls: a control registers when it is made (and keeps the slot it is given)
+  // and unregisters when its destruction begins (a second Unregister does nothing).
+  uint64_t Register(TControl* c, uint32_t& slot);
+  void Unregister(TControl* c, uint32_t slot);
+  // Whether c (which may point to a control already gone) is a live control.
+  bool IsLive(const TControl* c) const { return FLive.Contains(c); }
   // Whether the control that had `serial` in `slot` is still alive.
   bool IsLiveSlot(uint32_t slot, uint64_t serial) const {
     return slot < FSlots.size() && FSlots[slot].Serial == serial;
@@ -49,7 +46,7 @@ class ControlRegistry {
   std::vector<uint32_t> FFreeSlots;  // the last freed is taken first
   // Live controls by address, for the questions asked with a bare pointer (which may be
   // one to a control already gone).
-  TPointerMap<TControl, uint32_t> FSlotOf;
+  TPointerSet<TControl> FLive;
   uint64_t FNextSerial = 1;
 
   // A handle is its window slot (plus one, so that none is null) in the low 32 bits and the
