@@ -605,6 +605,7 @@ struct TWriterState {
   bool PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix, ObjectNode& node,
                      Value& value);
   ObjectNode WriteComponent(TComponent* c);
+  ObjectNode PropertyScratch;  // the properties of the component being written
 };
 
 void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNode& node) {
@@ -729,7 +730,14 @@ ObjectNode TWriterState::WriteComponent(TComponent* c) {
   ScopeExit done([&] {
     if (!wasWriting) TStreamingAccess::Exclude(c, csWriting);
   });
-  WriteProperties(c, String(), node);
+  // The properties are gathered in a list kept for all components and then moved to the
+  // node at their exact number: growing the node's own list one property at a time would
+  // allocate at each doubling, for each of thousands of components.
+  PropertyScratch.Properties.clear();
+  WriteProperties(c, String(), PropertyScratch);
+  node.Properties.reserve(PropertyScratch.Properties.size());
+  for (form::Property& p : PropertyScratch.Properties) node.Properties.push_back(std::move(p));
+  PropertyScratch.Properties.clear();
   std::vector<TComponent*> children;
   c->GetChildren(TGetChildProc::FromFunction([&](TComponent* child) { children.push_back(child); }),
                  Root);
