@@ -159,6 +159,38 @@ TEST_F(ComponentTest, ManyComponentsAreFoundAsASearchInOrderWouldFindThem) {
   }
 }
 
+// Components freed from the front (as nested controls are), from the back and from the middle,
+// with moves in between: the owner's list keeps the order of what is left.
+TEST_F(ComponentTest, TheOwnersListKeepsItsOrderWhateverEndComponentsLeaveFrom) {
+  TComponent owner(nullptr);
+  std::vector<TComponent*> model;
+  for (int i = 0; i < 64; ++i) model.push_back(new TComponent(&owner));
+  auto same = [&] {
+    ASSERT_EQ(owner.ComponentCount(), static_cast<int>(model.size()));
+    for (size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(owner.Components(static_cast<int>(i)), model[i]) << i;
+      ASSERT_EQ(model[i]->ComponentIndex(), static_cast<int>(i));
+    }
+  };
+  for (int round = 0; !model.empty(); ++round) {
+    const size_t at = round % 3 == 0 ? model.size() - 1 : round % 5 == 0 ? model.size() / 2 : 0;
+    delete model[at];
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+    same();
+    if (round % 7 == 0 && model.size() > 2) {
+      TComponent* c = model.back();
+      c->SetComponentIndex(0);
+      model.pop_back();
+      model.insert(model.begin(), c);
+      same();
+    }
+    if (round == 20) {
+      model.push_back(new TComponent(&owner));
+      same();
+    }
+  }
+}
+
 TEST_F(ComponentTest, OwnerNotifiesItsComponentsOfInsertAndRemove) {
   TWatcher owner(nullptr, "Owner");
   auto* a = new TWatcher(&owner, "A");
