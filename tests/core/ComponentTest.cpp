@@ -95,6 +95,102 @@ TEST_F(ComponentTest, FindComponentIgnoresCase) {
   EXPECT_THROW(owner.Components(1), EListError);
 }
 
+// An owner of many components finds them through its index: it must answer as a search of
+// its components would, through renames and removals. Where the owner allows names that
+// several components share, any component of the name is an answer, and null only when
+// none has it.
+class TLenientOwner : public TComponent {
+ public:
+  using TComponent::TComponent;
+  bool AllowShared = false;
+  void ValidateRename(TComponent* AComponent, const String& CurName,
+                      const String& NewName) override {
+    if (!AllowShared) TComponent::ValidateRename(AComponent, CurName, NewName);
+  }
+};
+
+TComponent* SearchInOrder(const TComponent& owner, const String& name) {
+  for (int i = 0; i < owner.ComponentCount(); ++i)
+    if (!name.empty() && SameText(owner.Components(i)->Name(), name)) return owner.Components(i);
+  return nullptr;
+}
+
+TEST_F(ComponentTest, ManyComponentsAreFoundAsASearchInOrderWouldFindThem) {
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared names" : "unique names");
+    TLenientOwner owner(nullptr);
+    owner.AllowShared = shared;
+    std::vector<TComponent*> all;
+    for (int i = 0; i < 200; ++i) {
+      all.push_back(new TComponent(&owner));
+      all.back()->SetName("C" + std::to_string(i));
+    }
+    auto answers = [&](const String& name) {
+      TComponent* found = owner.FindComponent(name);
+      TComponent* expected = SearchInOrder(owner, name);
+      if (!shared || !found || !expected) return found == expected;
+      return found->Owner() == &owner && SameText(found->Name(), name);
+    };
+    auto check = [&] {
+      for (int i = 0; i < 200; ++i)
+        for (const String& name : {"C" + std::to_string(i), "c" + std::to_string(i),
+                                   "Other" + std::to_string(i)})
+          ASSERT_TRUE(answers(name)) << name;
+    };
+    check();
+    for (int i = 0; i < 200; i += 3) all[i]->SetName("Other" + std::to_string(i));
+    check();
+    if (shared) {
+      all[10]->SetName("C20");
+      all[50]->SetName("c20");
+      check();
+      delete all[10];
+      all[10] = nullptr;
+      check();
+      delete all[20];
+      all[20] = nullptr;
+      check();
+    }
+    for (int i = 1; i < 200; i += 4) {
+      delete all[i];
+      all[i] = nullptr;
+    }
+    check();
+  }
+}
+
+// Components freed from the front (as nested controls are), from the back and from the middle,
+// with moves in between: the owner's list keeps the order of what is left.
+TEST_F(ComponentTest, TheOwnersListKeepsItsOrderWhateverEndComponentsLeaveFrom) {
+  TComponent owner(nullptr);
+  std::vector<TComponent*> model;
+  for (int i = 0; i < 64; ++i) model.push_back(new TComponent(&owner));
+  auto same = [&] {
+    ASSERT_EQ(owner.ComponentCount(), static_cast<int>(model.size()));
+    for (size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(owner.Components(static_cast<int>(i)), model[i]) << i;
+      ASSERT_EQ(model[i]->ComponentIndex(), static_cast<int>(i));
+    }
+  };
+  for (int round = 0; !model.empty(); ++round) {
+    const size_t at = round % 3 == 0 ? model.size() - 1 : round % 5 == 0 ? model.size() / 2 : 0;
+    delete model[at];
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+    same();
+    if (round % 7 == 0 && model.size() > 2) {
+      TComponent* c = model.back();
+      c->SetComponentIndex(0);
+      model.pop_back();
+      model.insert(model.begin(), c);
+      same();
+    }
+    if (round == 20) {
+      model.push_back(new TComponent(&owner));
+      same();
+    }
+  }
+}
+
 TEST_F(ComponentTest, OwnerNotifiesItsComponentsOfInsertAndRemove) {
   TWatcher owner(nullptr, "Owner");
   auto* a = new TWatcher(&owner, "A");

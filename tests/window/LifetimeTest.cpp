@@ -161,4 +161,37 @@ TEST(Lifetime, PostedMessagesToADeletedWindowAreDropped) {
   EXPECT_FALSE(PostMessage(h, WM_USER, 0, 0));
 }
 
+// Controls and windows made after others were deleted take their places in the registry
+// (often their memory too): what named a deleted one still finds nothing.
+TEST(Lifetime, ReferencesAndHandlesOfDeletedControlsStayDeadWhenTheirPlacesAreReused) {
+  TestDriver drv;
+  TForm* form = NewForm();
+  std::vector<TControlRef> refs;
+  std::vector<HWND> handles;
+  for (int round = 0; round < 4; ++round) {
+    auto* p = Place<TProbe>(form, ("P" + std::to_string(round)).c_str(), 10, 10, 50, 50);
+    const TControlRef ref(p);
+    ASSERT_EQ(ref.Get(), p);
+    const HWND h = p->Handle();
+    ASSERT_EQ(FindControl(h), p);
+    for (HWND old : handles) EXPECT_NE(old, h);
+    delete p;
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(TControlRef(p).Get(), nullptr) << "made after the control was deleted";
+    refs.push_back(ref);
+    handles.push_back(h);
+    for (const TControlRef& r : refs) EXPECT_EQ(r.Get(), nullptr) << round;
+    for (HWND old : handles) {
+      EXPECT_EQ(FindControl(old), nullptr) << round;
+      EXPECT_FALSE(IsWindow(old)) << round;
+    }
+  }
+  // The children of a deleted form go with it.
+  auto* last = Place<TProbe>(form, "Last", 0, 0, 5, 5);
+  const TControlRef live(last);
+  EXPECT_EQ(live.Get(), last);
+  delete form;
+  EXPECT_EQ(live.Get(), nullptr);
+}
+
 }  // namespace

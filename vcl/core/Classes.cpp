@@ -2,12 +2,12 @@
 #include "vcl/core/ScopeExit.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "vcl/core/Collation.h"
+#include "vcl/core/OpenTable.h"
 
 namespace vcl {
 
@@ -59,14 +59,45 @@ void TPersistent::DefineProperties(TFiler*) {}
 // The index holds the first owned component of each name. Names are unique within an owner
 // unless ValidateRename was overridden to allow more; once a name is shared the index is
 // dropped at the next removal of a component of that name and built again when next needed.
+// An entry is the hash of the name (in upper case) and the component: a lookup compares
+// names only where the hashes agree, and removing a component finds it by its address.
 struct TComponent::TNameIndex {
-  std::unordered_map<String, TComponent*> Names;
+  struct Entry {
+    size_t NameHash = 0;
+    TComponent* Component = nullptr;
+    bool Used() const { return Component != nullptr; }
+    size_t Hash() const { return NameHash; }
+  };
+  TOpenTable<Entry> Names;
   bool Shared = false;
 
-  static String Key(const String& name) {
-    String key = name;
-    for (char& c : key) c = UpCase(c);
-    return key;
+  static size_t HashOf(const String& name) {
+    uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a over the upper-case name
+    for (char c : name) h = (h ^ static_cast<unsigned char>(UpCase(c))) * 0x100000001b3ULL;
+    return MixHash(h);
+  }
+
+  TComponent* Find(const String& name) const {
+    const Entry* e = Names.Find(
+        HashOf(name), [&](const Entry& e) { return SameText(e.Component->FName, name); });
+    return e ? e->Component : nullptr;
+  }
+
+  // Adds c under its name unless a component of that name is there already.
+  void Add(TComponent* c) {
+    bool added = false;
+    Entry& e = Names.FindOrAdd(
+        HashOf(c->FName), [&](const Entry& e) { return SameText(e.Component->FName, c->FName); },
+        added);
+    if (added)
+      e = Entry{HashOf(c->FName), c};
+    else if (e.Component != c)
+      Shared = true;
+  }
+
+  // The entry of c, if c is the component its name is indexed under.
+  Entry* EntryOf(TComponent* c) {
+    return Names.Find(HashOf(c->FName), [c](const Entry& e) { return e.Component == c; });
   }
 };
 
@@ -94,6 +125,10 @@ void TComponent::operator delete(TComponent* p, std::destroying_delete_t) {
 void TComponent::PrepareDestruction() {
   if (FDestructionPrepared) return;
   FDestructionPrepared = true;
+  // Everything this component owns goes now: keeping the index up to date through each of
+  // those removals would only touch it at random once more per component. It is built
+  // again should anything look for a name before the end.
+  FNameIndex.reset();
   Destroying();
   BeforeDestruction();
   detail::ForgetComponent(this);
@@ -192,35 +227,29 @@ void TComponent::ValidateInsert(TComponent*) {}
 
 void TComponent::IndexName(TComponent* AComponent) {
   if (!FNameIndex || AComponent->FName.empty()) return;
-  auto [it, added] = FNameIndex->Names.emplace(TNameIndex::Key(AComponent->FName), AComponent);
-  if (!added && it->second != AComponent) FNameIndex->Shared = true;
+  FNameIndex->Add(AComponent);
 }
 
 void TComponent::UnindexName(TComponent* AComponent) {
   if (!FNameIndex || AComponent->FName.empty()) return;
-  auto it = FNameIndex->Names.find(TNameIndex::Key(AComponent->FName));
-  if (it == FNameIndex->Names.end() || it->second != AComponent) return;
+  TNameIndex::Entry* e = FNameIndex->EntryOf(AComponent);
+  if (e == nullptr) return;
   if (FNameIndex->Shared)
     FNameIndex.reset();
   else
-    FNameIndex->Names.erase(it);
+    FNameIndex->Names.Erase(*e);
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
   if (!FNameIndex && FComponents.size() >= kNameIndexThreshold) {
     auto index = std::make_unique<TNameIndex>();
-    for (TComponent* c : FComponents) {
-      if (c->FName.empty()) continue;
-      auto [it, added] = index->Names.emplace(TNameIndex::Key(c->FName), c);
-      if (!added) index->Shared = true;
-    }
+    index->Names.Reserve(FComponents.size());
+    for (TComponent* c : FComponents)
+      if (!c->FName.empty()) index->Add(c);
     const_cast<TComponent*>(this)->FNameIndex = std::move(index);
   }
-  if (FNameIndex) {
-    auto it = FNameIndex->Names.find(TNameIndex::Key(AName));
-    return it == FNameIndex->Names.end() ? nullptr : it->second;
-  }
+  if (FNameIndex) return FNameIndex->Find(AName);
   for (TComponent* c : FComponents)
     if (SameText(c->FName, AName)) return c;
   return nullptr;

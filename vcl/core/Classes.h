@@ -110,6 +110,48 @@ class TPersistent : public TObject {
 // components registered through FreeNotification receive Notification(c, opRemove), and c
 // leaves its owner, whose components all receive Notification(c, opRemove). Owned components
 // are deleted by ~TComponent, i.e. after the derived destructors have run.
+namespace detail {
+// The components an owner holds, in order. Removing the first costs as little as removing the
+// last: nested controls are freed from the outside in, each the first of its owner's remaining
+// components, and closing the gap at each of them would make freeing n of them cost n * n.
+// The gap left at the front is closed once it is half of the list.
+class TOwnedList {
+ public:
+  size_t size() const { return FItems.size() - FFirst; }
+  bool empty() const { return FItems.size() == FFirst; }
+  TComponent* operator[](size_t i) const { return FItems[FFirst + i]; }
+  TComponent** begin() { return FItems.data() + FFirst; }
+  TComponent** end() { return FItems.data() + FItems.size(); }
+  TComponent* const* begin() const { return FItems.data() + FFirst; }
+  TComponent* const* end() const { return FItems.data() + FItems.size(); }
+  TComponent* back() const { return FItems.back(); }
+  void push_back(TComponent* c) { FItems.push_back(c); }
+  void pop_back() {
+    FItems.pop_back();
+    if (empty()) Compact();
+  }
+  void erase(TComponent** at) {
+    if (at != begin()) {
+      FItems.erase(FItems.begin() + (at - FItems.data()));
+      return;
+    }
+    FItems[FFirst++] = nullptr;
+    if (FFirst * 2 >= FItems.size()) Compact();
+  }
+  void insert(TComponent** at, TComponent* c) {
+    FItems.insert(FItems.begin() + (at - FItems.data()), c);
+  }
+
+ private:
+  void Compact() {
+    FItems.erase(FItems.begin(), FItems.begin() + static_cast<std::ptrdiff_t>(FFirst));
+    FFirst = 0;
+  }
+  std::vector<TComponent*> FItems;
+  size_t FFirst = 0;
+};
+}  // namespace detail
+
 class TComponent : public TPersistent {
   VCL_DECLARE_CLASS(TComponent);
 
@@ -230,7 +272,7 @@ class TComponent : public TPersistent {
   TComponentState FComponentState;
   TComponentStyle FComponentStyle{csInheritable};
   bool FDestructionPrepared = false;
-  std::vector<TComponent*> FComponents;
+  detail::TOwnedList FComponents;
   std::vector<TComponent*> FFreeNotifies;
   // Owned components by name (upper case), kept once there are many of them, so that
   // reading a form of thousands of components does not search them all for each name.

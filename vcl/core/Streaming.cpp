@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "vcl/core/ScopeExit.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/OpenTable.h"
 #include "vcl/engine/FormSyntax.h"
 #include "vcl/engine/RegularFile.h"
 
@@ -108,8 +108,8 @@ struct TReaderState {
   std::vector<Fixup> Fixups;
   // Created and Loaded as sets: a component deleted while the read runs is forgotten in
   // constant time, not by a search of every component read.
-  std::unordered_set<TComponent*> Members;
-  std::unordered_set<TComponent*> LoadedMembers;
+  TPointerSet<TComponent> Members;
+  TPointerSet<TComponent> LoadedMembers;
 
   TReaderState() { Globals().ActiveReaders.push_back(this); }
   ~TReaderState() {
@@ -186,24 +186,24 @@ struct TReaderState {
   void ReadBody(TComponent* c, const ObjectNode& node);
   void AddCreated(TComponent* c) {
     Created.push_back(c);
-    Members.insert(c);
+    Members.Insert(c);
   }
   void AddLoaded(TComponent* c) {
     Loaded.push_back(c);
-    LoadedMembers.insert(c);
+    LoadedMembers.Insert(c);
   }
-  bool IsLoaded(TComponent* c) const { return LoadedMembers.count(c) != 0; }
+  bool IsLoaded(TComponent* c) const { return LoadedMembers.Contains(c); }
   void Forget(TComponent* c) {
-    if (Members.erase(c) != 0) EraseLast(Created, c);
-    if (LoadedMembers.erase(c) != 0) EraseLast(Loaded, c);
-    if (!Fixups.empty() && HasFixups.count(c) != 0) {
-      HasFixups.erase(c);
+    if (Members.Erase(c)) EraseLast(Created, c);
+    if (LoadedMembers.Erase(c)) EraseLast(Loaded, c);
+    if (!Fixups.empty() && HasFixups.Contains(c)) {
+      HasFixups.Erase(c);
       Fixups.erase(std::remove_if(Fixups.begin(), Fixups.end(),
                                   [c](const Fixup& f) { return f.Instance == c; }),
                    Fixups.end());
     }
   }
-  std::unordered_set<TComponent*> HasFixups;  // the instances of Fixups
+  TPointerSet<TComponent> HasFixups;  // the instances of Fixups
 
   static void EraseLast(std::vector<TComponent*>& v, TComponent* c) {
     auto it = std::find(v.rbegin(), v.rend(), c);
@@ -242,17 +242,23 @@ void TReaderState::ReadProperty(TComponent* instance, const form::Property& prop
 }
 
 void TReaderState::ApplyProperty(TComponent* instance, const form::Property& prop) {
-  std::vector<String> parts = SplitDots(prop.Name);
+  // Most names have no dots: they are looked up as they are, with no list of parts made.
   TObject* obj = instance;
-  for (size_t k = 0; k + 1 < parts.size(); ++k) {
-    const TPropInfo* pi = GetPropInfo(obj, parts[k]);
-    if (pi == nullptr) throw EReadError("Property " + prop.Name + " does not exist");
-    if (pi->PropType->Kind != tkClass || pi->PropType->IsComponent || !pi->GetObj)
-      throw EReadError("Invalid property path");
-    obj = pi->GetObj(obj);
-    if (obj == nullptr) throw EReadError("Invalid property path");
+  std::vector<String> parts;
+  const String* lastPart = &prop.Name;
+  if (prop.Name.find('.') != String::npos) {
+    parts = SplitDots(prop.Name);
+    for (size_t k = 0; k + 1 < parts.size(); ++k) {
+      const TPropInfo* pi = GetPropInfo(obj, parts[k]);
+      if (pi == nullptr) throw EReadError("Property " + prop.Name + " does not exist");
+      if (pi->PropType->Kind != tkClass || pi->PropType->IsComponent || !pi->GetObj)
+        throw EReadError("Invalid property path");
+      obj = pi->GetObj(obj);
+      if (obj == nullptr) throw EReadError("Invalid property path");
+    }
+    lastPart = &parts.back();
   }
-  const String& last = parts.back();
+  const String& last = *lastPart;
   if (const TPropInfo* pi = GetPropInfo(obj, last)) {
     SetValue(instance, obj, pi, prop.Name, prop.Val);
     return;
@@ -335,7 +341,7 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
       } else {
         Fixups.push_back(
             Fixup{instance, obj, pi, v.AsIdent(), ContextName(instance) + "." + name, v.Line()});
-        HasFixups.insert(instance);
+        HasFixups.Insert(instance);
       }
       return;
     case tkMethod: {
@@ -599,6 +605,7 @@ struct TWriterState {
   bool PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix, ObjectNode& node,
                      Value& value);
   ObjectNode WriteComponent(TComponent* c);
+  ObjectNode PropertyScratch;  // the properties of the component being written
 };
 
 void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNode& node) {
@@ -723,10 +730,18 @@ ObjectNode TWriterState::WriteComponent(TComponent* c) {
   ScopeExit done([&] {
     if (!wasWriting) TStreamingAccess::Exclude(c, csWriting);
   });
-  WriteProperties(c, String(), node);
+  // The properties are gathered in a list kept for all components and then moved to the
+  // node at their exact number: growing the node's own list one property at a time would
+  // allocate at each doubling, for each of thousands of components.
+  PropertyScratch.Properties.clear();
+  WriteProperties(c, String(), PropertyScratch);
+  node.Properties.reserve(PropertyScratch.Properties.size());
+  for (form::Property& p : PropertyScratch.Properties) node.Properties.push_back(std::move(p));
+  PropertyScratch.Properties.clear();
   std::vector<TComponent*> children;
   c->GetChildren(TGetChildProc::FromFunction([&](TComponent* child) { children.push_back(child); }),
                  Root);
+  node.Children.reserve(children.size());
   for (TComponent* child : children) node.AddChild(WriteComponent(child));
   return node;
 }
@@ -830,13 +845,13 @@ void RunLoaded(TReaderState& st) {
 // when the read created it.
 void DiscardRead(TReaderState& st, TComponent* root, bool createdRoot) {
   st.Fixups.clear();
-  st.HasFixups.clear();
+  st.HasFixups.Clear();
   st.Loaded.clear();
-  st.LoadedMembers.clear();
+  st.LoadedMembers.Clear();
   while (!st.Created.empty()) {
     TComponent* c = st.Created.back();
     st.Created.pop_back();
-    st.Members.erase(c);
+    st.Members.Erase(c);
     delete c;
   }
   if (root != nullptr) {

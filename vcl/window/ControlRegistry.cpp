@@ -7,53 +7,76 @@ namespace vcl {
 
 // --- TControlRef --------------------------------------------------------------------------------
 
-TControlRef::TControlRef(TControl* c) : FPtr(c), FSerial(c ? WM().Registry().SerialOf(c) : 0) {
-  if (FSerial == 0) FPtr = nullptr;
+TControlRef::TControlRef(TControl* c) {
+  if (c == nullptr || !WM().Registry().IsLive(c)) return;
+  FPtr = c;
+  FSerial = c->FSerial;
+  FSlot = c->FRegistrySlot;
 }
 
 TControl* TControlRef::Get() const {
   if (!FPtr) return nullptr;
-  return WM().Registry().IsLive(FPtr, FSerial) ? FPtr : nullptr;
+  return WM().Registry().IsLiveSlot(FSlot, FSerial) ? FPtr : nullptr;
 }
 
 // --- Live controls ------------------------------------------------------------------------------
 
-uint64_t ControlRegistry::Register(TControl* c) {
-  uint64_t serial = FNextSerial++;
-  FLive[c] = serial;
+uint64_t ControlRegistry::Register(TControl* c, uint32_t& slot) {
+  const uint64_t serial = FNextSerial++;
+  if (!FFreeSlots.empty()) {
+    slot = FFreeSlots.back();
+    FFreeSlots.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(FSlots.size());
+    FSlots.emplace_back();
+  }
+  FSlots[slot] = Slot{c, serial};
+  FLive.Insert(c);
   return serial;
 }
 
-void ControlRegistry::Unregister(TControl* c) {
-  FLive.erase(c);
-}
-
-bool ControlRegistry::IsLive(const TControl* c, uint64_t serial) const {
-  auto it = FLive.find(c);
-  return it != FLive.end() && it->second == serial;
-}
-
-uint64_t ControlRegistry::SerialOf(const TControl* c) const {
-  auto it = FLive.find(c);
-  return it == FLive.end() ? 0 : it->second;
+void ControlRegistry::Unregister(TControl* c, uint32_t slot) {
+  if (slot >= FSlots.size() || FSlots[slot].Control != c || FSlots[slot].Serial == 0) return;
+  FLive.Erase(c);
+  FSlots[slot] = Slot{};
+  FFreeSlots.push_back(slot);
 }
 
 // --- Window handles -----------------------------------------------------------------------------
 
 HWND ControlRegistry::AllocateHandle(TWinControl* c) {
-  uintptr_t id = FNextHandle++;
-  FWindows[id] = c;
-  return reinterpret_cast<HWND>(id);
+  uint32_t slot;
+  if (!FFreeWindows.empty()) {
+    slot = FFreeWindows.back();
+    FFreeWindows.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(FWindows.size());
+    FWindows.emplace_back();
+  }
+  FWindows[slot].Control = c;
+  const uint64_t id = static_cast<uint64_t>(FWindows[slot].Generation) << 32 | (uint64_t{slot} + 1);
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
 }
 
 void ControlRegistry::ReleaseHandle(HWND h) {
-  FWindows.erase(reinterpret_cast<uintptr_t>(h));
+  const uint64_t id = reinterpret_cast<uintptr_t>(h);
+  const uint64_t low = id & 0xffffffffu;
+  if (low == 0 || low > FWindows.size()) return;
+  const uint32_t slot = static_cast<uint32_t>(low - 1);
+  Window& w = FWindows[slot];
+  if (w.Control == nullptr || w.Generation != id >> 32) return;
+  w.Control = nullptr;
+  if (w.Generation == UINT32_MAX) return;  // used up: never taken again
+  ++w.Generation;
+  FFreeWindows.push_back(slot);
 }
 
 TWinControl* ControlRegistry::Find(HWND h) const {
-  if (!h) return nullptr;
-  auto it = FWindows.find(reinterpret_cast<uintptr_t>(h));
-  return it == FWindows.end() ? nullptr : it->second;
+  const uint64_t id = reinterpret_cast<uintptr_t>(h);
+  const uint64_t low = id & 0xffffffffu;
+  if (low == 0 || low > FWindows.size()) return nullptr;
+  const Window& w = FWindows[low - 1];
+  return w.Generation == id >> 32 ? w.Control : nullptr;
 }
 
 }  // namespace vcl

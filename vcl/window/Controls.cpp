@@ -103,7 +103,7 @@ TDragObject::~TDragObject() = default;
 // --- TControl -----------------------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-  FSerial = WM().Registry().Register(this);
+  FSerial = WM().Registry().Register(this, FRegistrySlot);
   WindowProc = TWndMethod(this, &TControl::WndProc);
   FFont = new TFont();
   FFont->SetOnChange(TNotifyEvent(this, &TControl::FontChanged));
@@ -113,7 +113,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
   // Normally done in BeforeDestruction; repeated for controls not deleted through delete.
-  WM().Registry().Unregister(this);
+  WM().Registry().Unregister(this, FRegistrySlot);
   if (FParent) FParent->RemoveControl(this);
   delete FFont;
   FFont = nullptr;
@@ -128,7 +128,7 @@ void TControl::BeforeDestruction() {
   if (input.Focus().Capture() == this) input.Focus().SetCapture(nullptr);
   // The control stops counting as live now: the dispatch code never reaches a control
   // whose destructors are running.
-  wm.Registry().Unregister(this);
+  wm.Registry().Unregister(this, FRegistrySlot);
   if (FParent) Invalidate();
   // From here on the destructors change what this control answers (IsTopLevel).
   TreeChanged();

@@ -235,11 +235,12 @@ class TControlRef {
   }
   explicit operator bool() const { return Get() != nullptr; }
   TControl* Raw() const { return FPtr; }
-  void Reset() { FPtr = nullptr, FSerial = 0; }
+  void Reset() { FPtr = nullptr, FSerial = 0, FSlot = 0; }
 
  private:
   TControl* FPtr = nullptr;
   uint64_t FSerial = 0;
+  uint32_t FSlot = 0;  // the control's slot in the registry
 };
 
 // --- TControl -----------------------------------------------------------------------------------
@@ -421,6 +422,7 @@ class TControl : public TComponent {
   friend class Compositor;
   friend class DragTracker;
   friend class HintState;
+  friend class TControlRef;
 
   void Loaded() override;
   void BeforeDestruction() override;
@@ -518,7 +520,8 @@ class TControl : public TComponent {
   TPopupMenu* FPopupMenu = nullptr;
   TControlStyle FControlStyle;
   TControlState FControlState;
-  uint64_t FSerial = 0;  // identity in the live-control registry
+  uint64_t FSerial = 0;      // identity in the live-control registry
+  uint32_t FRegistrySlot = 0;  // and its place there
 
   // What walks up the parents find, remembered until any control's parent or visibility
   // changes: asked for each control of a deep tree, a walk to the root costs once, not once
