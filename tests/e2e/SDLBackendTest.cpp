@@ -29,17 +29,9 @@ class SDLBackendTest : public ::testing::Test {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
     setenv("DISPLAY", FX.Display().c_str(), 1);
     FBackend = vcl::backend::CreateSDLBackend();
-    vcl::backend::SurfaceParams p;
-    p.Caption = "Ombrix backend test";
-    p.X = 40;
-    p.Y = 30;
-    p.Width = 160;
-    p.Height = 100;
-    FSurface = FBackend->CreateSurface(p);
     FImage = std::make_unique<vcl::TBitmap>(160, 100);
     Fill(*FImage, {0, 0, 160, 100}, 0xFF336699u);
-    FBackend->ShowSurface(FSurface, true, true);
-    FBackend->Present(FSurface, *FImage, {0, 0, 160, 100});
+    FSurface = ShownSurface("Ombrix backend test", 40, 30, true);
     FWindow = FX.FindWindow("^Ombrix backend test$");
     ASSERT_FALSE(FWindow.empty()) << "the window did not appear";
     // Shown with activation: the window system's answer to that is no news to the layer,
@@ -55,6 +47,20 @@ class SDLBackendTest : public ::testing::Test {
       FBackend->DestroySurface(FSurface);
       FBackend.reset();
     }
+  }
+
+  // A 160 x 100 window showing FImage.
+  vcl::backend::SurfaceId ShownSurface(const char* caption, int x, int y, bool activate) {
+    vcl::backend::SurfaceParams p;
+    p.Caption = caption;
+    p.X = x;
+    p.Y = y;
+    p.Width = 160;
+    p.Height = 100;
+    const auto id = FBackend->CreateSurface(p);
+    FBackend->ShowSurface(id, true, activate);
+    FBackend->Present(id, *FImage, {0, 0, 160, 100});
+    return id;
   }
 
   static void Fill(vcl::TBitmap& b, vcl::TRect r, uint32_t argb) {
@@ -233,15 +239,7 @@ TEST_F(SDLBackendTest, CapturedMouseIsReportedOutsideTheWindow) {
 // window queued behind that release is that window's, in its own coordinates: the capture
 // the layer held when the events arrived no longer applies when it takes the click.
 TEST_F(SDLBackendTest, AClickQueuedBehindTheCapturesReleaseGoesToItsOwnWindow) {
-  vcl::backend::SurfaceParams p;
-  p.Caption = "Ombrix backend second";
-  p.X = 320;
-  p.Y = 200;
-  p.Width = 160;
-  p.Height = 100;
-  const auto second = FBackend->CreateSurface(p);
-  FBackend->ShowSurface(second, true, false);
-  FBackend->Present(second, *FImage, {0, 0, 160, 100});
+  const auto second = ShownSurface("Ombrix backend second", 320, 200, false);
   const std::string other = FX.FindWindow("^Ombrix backend second$");
   ASSERT_FALSE(other.empty()) << "the second window did not appear";
 
