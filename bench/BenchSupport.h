@@ -101,6 +101,19 @@ inline std::vector<Stats> MeasureAndPrint(const std::vector<Case>& cases, int re
   return stats;
 }
 
+// Ends the program with a message when a benchmark's case did not do what it measures.
+inline void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// Whether the section of that name runs: all of them, or the one given as second argument.
+inline bool InSection(int argc, char** argv, const char* name) {
+  return argc < 3 || std::string(argv[2]) == name;
+}
+
 // The repetitions a program runs: its default, or the number given as its first argument.
 inline int Repetitions(int argc, char** argv, int fallback) {
   if (argc > 1) {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/TypingBench.h"
 #include "runtime/NQolCBox.h"
-#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/testing/TestDriver.h"
@@ -75,9 +75,8 @@ struct TCombo {
   std::vector<String> Items;
 };
 
-class TFixture {
+class TFixture : public bench::TKeyboard {
  public:
-  vcl::backend::TestDriver Driver;
   vcl::TForm* Form = nullptr;
   vcl::TEdit* Edit = nullptr;
   TCombo Large, Huge;
@@ -94,14 +93,6 @@ class TFixture {
     Driver.Process();
   }
 
-  void Focus(vcl::TWinControl* control) {
-    control->SetFocus();
-    Driver.Process();
-  }
-  void Type(char c) {
-    Driver.TypeText(String(1, c));
-    Driver.Process();
-  }
   // The combo box focused, its list down, an empty text and another letter typed before,
   // so that the next keystroke starts a new text and scrolls the list.
   void NewText(TCombo& c, char other) {
@@ -136,78 +127,53 @@ class TFixture {
   }
 };
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::exit(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int reps = bench::Repetitions(argc, argv, 51);
-  const auto section = [&](const char* name) { return argc < 3 || std::string(argv[2]) == name; };
+  const auto section = [&](const char* name) { return bench::InSection(argc, argv, name); };
   TFixture f;
   int sink = 0;
   std::printf("multi-column combo box, reference column 1, %d repetitions each\n", reps);
 
   if (section("typing")) {
-  const auto typing = bench::MeasureAndPrint(
-      {
-          {"first keystroke of a new text, 65,535 items", [&] { f.NewText(f.Large, 'q'); },
-           [&] { f.Type('z'); }},
-          {"baseline: tab and first-byte scan, 65,535 strings", nullptr,
-           [&] { sink += ColumnScan(f.Large.Items, 'z'); }},
-          {"first keystroke after an item changed",
-           [&] {
-             f.NewText(f.Large, 'q');
-             f.Large.Combo->GetItems()->SetStrings(kItems - 1, f.Large.Items.back());
-             f.Driver.Process();
-           },
-           [&] { f.Type('z'); }},
-      },
-      reps);
-  Check(f.Large.Combo->GetItemIndex() == kItems - 1, "the last item was not completed");
-  bench::PrintRatio("first keystroke, 65,535 items, match at the last", typing[0], typing[1],
-                    "(goal <= 3)");
-  bench::PrintRatio("first keystroke after an item changed", typing[2], typing[1],
-                    "(makes the reference column's first bytes anew)");
+    const auto typing = bench::MeasureAndPrint(
+        {
+            {"first keystroke of a new text, 65,535 items", [&] { f.NewText(f.Large, 'q'); },
+             [&] { f.Type('z'); }},
+            {"baseline: tab and first-byte scan, 65,535 strings", nullptr,
+             [&] { sink += ColumnScan(f.Large.Items, 'z'); }},
+            {"first keystroke after an item changed",
+             [&] {
+               f.NewText(f.Large, 'q');
+               f.Large.Combo->GetItems()->SetStrings(kItems - 1, f.Large.Items.back());
+               f.Driver.Process();
+             },
+             [&] { f.Type('z'); }},
+        },
+        reps);
+    bench::Check(f.Large.Combo->GetItemIndex() == kItems - 1, "the last item was not completed");
+    bench::PrintRatio("first keystroke, 65,535 items, match at the last", typing[0], typing[1],
+                      "(goal <= 3)");
+    bench::PrintRatio("first keystroke after an item changed", typing[2], typing[1],
+                      "(makes the reference column's first bytes anew)");
   }
   if (section("huge")) {
-  const auto huge = bench::MeasureAndPrint(
-      {
-          {"first keystroke of a new text, 1,000,000 items", [&] { f.NewText(f.Huge, 'q'); },
-           [&] { f.Type('z'); }},
-          {"baseline: tab and first-byte scan, 1,000,000 strings", nullptr,
-           [&] { sink += ColumnScan(f.Huge.Items, 'z'); }},
-      },
-      reps);
-  Check(f.Huge.Combo->GetItemIndex() == kHuge - 1, "the last of 1,000,000 items was not completed");
-  bench::PrintRatio("first keystroke, 1,000,000 items, match at the last", huge[0], huge[1], "");
-  bench::PrintFigure("first keystroke, 1,000,000 items", huge[0], "(goal <= 4 ms)");
+    const auto huge = bench::MeasureAndPrint(
+        {
+            {"first keystroke of a new text, 1,000,000 items", [&] { f.NewText(f.Huge, 'q'); },
+             [&] { f.Type('z'); }},
+            {"baseline: tab and first-byte scan, 1,000,000 strings", nullptr,
+             [&] { sink += ColumnScan(f.Huge.Items, 'z'); }},
+        },
+        reps);
+    bench::Check(f.Huge.Combo->GetItemIndex() == kHuge - 1,
+                 "the last of 1,000,000 items was not completed");
+    bench::PrintRatio("first keystroke, 1,000,000 items, match at the last", huge[0], huge[1], "");
+    bench::PrintFigure("first keystroke, 1,000,000 items", huge[0], "(goal <= 4 ms)");
   }
-  if (section("fixed")) {
-  const auto fixed = bench::MeasureAndPrint(
-      {
-          {"keystroke matching the 4th item, the list at its top, 65,535 items",
-           [&] { f.NewText(f.Large, 'b'); }, [&] { f.Type('e'); }},
-          {"the same, the list scrolled away before (it scrolls back)",
-           [&] { f.NewText(f.Large, 'q'); }, [&] { f.Type('e'); }},
-          {"baseline: the same keystroke in a plain edit field",
-           [&] {
-             f.Focus(f.Edit);
-             f.Edit->SetText("");
-           },
-           [&] { f.Type('e'); }},
-      },
-      reps);
-  Check(f.Large.Combo->GetItemIndex() == 3, "the 4th item was not completed");
-  bench::PrintRatio("keystroke matching the 4th item / plain edit keystroke", fixed[0], fixed[2], "");
-  bench::PrintFigure("fixed cost of a keystroke (match at the 4th item)", fixed[0],
-                     "(goal <= 20 us)");
-  bench::PrintFigure("the same keystroke scrolling the list back", fixed[1], "");
-  }
+  if (section("fixed"))
+    bench::MeasureFixedCost(f, reps, [&] { return f.Large.Combo->GetItemIndex(); });
   if (sink == 42) std::printf(" ");
   return 0;
 }

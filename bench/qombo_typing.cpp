@@ -23,10 +23,11 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/TypingBench.h"
 #include "runtime/QomboBox.h"
-#include "vcl/testing/TestDriver.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/testing/TestDriver.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/Windows.h"
 
@@ -77,9 +78,8 @@ struct TCombo {
 };
 
 // A form with the combo boxes, each after a plain edit field in the tab order.
-class TFixture {
+class TFixture : public bench::TKeyboard {
  public:
-  backend::TestDriver Driver;
   TForm* Form = nullptr;
   TEdit* Edit = nullptr;
   TCombo Large, Small, Huge;
@@ -95,14 +95,6 @@ class TFixture {
     Driver.Process();
   }
 
-  void Focus(TWinControl* control) {
-    control->SetFocus();
-    Driver.Process();
-  }
-  void Type(char c) {
-    Driver.TypeText(String(1, c));
-    Driver.Process();
-  }
   // The combo box focused, its list down, an empty text, and a keystroke of another letter
   // behind it, so that the next keystroke starts a new text.
   void NewText(TCombo& c, char other) {
@@ -149,18 +141,11 @@ class TFixture {
   }
 };
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::exit(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int reps = bench::Repetitions(argc, argv, 51);
-  const auto section = [&](const char* name) { return argc < 3 || std::string(argv[2]) == name; };
+  const auto section = [&](const char* name) { return bench::InSection(argc, argv, name); };
   TFixture f;
   int sink = 0;
 
@@ -168,106 +153,83 @@ int main(int argc, char** argv) {
 
   // Typing: cold and warm keystrokes against the first-byte scan.
   if (section("typing")) {
-  const auto typing = bench::MeasureAndPrint(
-      {
-          {"first keystroke of a new text, 65,535 items (cold)",
-           [&] { f.NewText(f.Large, 'q'); }, [&] { f.Type('z'); }},
-          {"the same keystroke repeated (warm)",
-           [&] {
-             f.NewText(f.Large, 'z');
-           },
-           [&] { f.Type('z'); }},
-          {"baseline: first-byte scan, 65,535 strings",
-           nullptr, [&] { sink += FirstByteScan(f.Large.Items, 'z'); }},
-          {"first keystroke after an item changed",
-           [&] {
-             f.NewText(f.Large, 'q');
-             f.Large.Combo->Items()->SetStrings(kItems - 1, f.Large.Items.back());
-             f.Driver.Process();
-           },
-           [&] { f.Type('z'); }},
-      },
-      reps);
-  // Apart: assigning the items moves much memory, which the other cases do not meet.
-  const auto assigned = bench::MeasureAndPrint(
-      {
-          {"first keystroke after the items were assigned anew",
-           [&] {
-             f.NewText(f.Large, 'q');
-             f.Large.Combo->Items()->Assign(f.Large.Source.get());
-             f.Driver.Process();
-           },
-           [&] { f.Type('z'); }},
-          {"baseline: first-byte scan, 65,535 strings", nullptr,
-           [&] { sink += FirstByteScan(f.Large.Items, 'z'); }},
-      },
-      reps);
-  Check(f.Large.Combo->ItemIndex() == kItems - 1, "the last item was not completed");
-  bench::PrintRatio("first keystroke, 65,535 items, match at the last (cold)", typing[0], typing[2],
-                    "(goal <= 3)");
-  bench::PrintRatio("repeated keystroke, 65,535 items (warm)", typing[1], typing[2], "(goal <= 3)");
-  bench::PrintRatio("first keystroke after an item changed", typing[3], typing[2], "");
-  bench::PrintRatio("first keystroke after the items were assigned anew", assigned[0],
-                    assigned[1], "(makes the list's first-byte arrays anew)");
+    const auto typing = bench::MeasureAndPrint(
+        {
+            {"first keystroke of a new text, 65,535 items (cold)", [&] { f.NewText(f.Large, 'q'); },
+             [&] { f.Type('z'); }},
+            {"the same keystroke repeated (warm)", [&] { f.NewText(f.Large, 'z'); },
+             [&] { f.Type('z'); }},
+            {"baseline: first-byte scan, 65,535 strings", nullptr,
+             [&] { sink += FirstByteScan(f.Large.Items, 'z'); }},
+            {"first keystroke after an item changed",
+             [&] {
+               f.NewText(f.Large, 'q');
+               f.Large.Combo->Items()->SetStrings(kItems - 1, f.Large.Items.back());
+               f.Driver.Process();
+             },
+             [&] { f.Type('z'); }},
+        },
+        reps);
+    // Apart: assigning the items moves much memory, which the other cases do not meet.
+    const auto assigned = bench::MeasureAndPrint(
+        {
+            {"first keystroke after the items were assigned anew",
+             [&] {
+               f.NewText(f.Large, 'q');
+               f.Large.Combo->Items()->Assign(f.Large.Source.get());
+               f.Driver.Process();
+             },
+             [&] { f.Type('z'); }},
+            {"baseline: first-byte scan, 65,535 strings", nullptr,
+             [&] { sink += FirstByteScan(f.Large.Items, 'z'); }},
+        },
+        reps);
+    bench::Check(f.Large.Combo->ItemIndex() == kItems - 1, "the last item was not completed");
+    bench::PrintRatio("first keystroke, 65,535 items, match at the last (cold)", typing[0],
+                      typing[2], "(goal <= 3)");
+    bench::PrintRatio("repeated keystroke, 65,535 items (warm)", typing[1], typing[2],
+                      "(goal <= 3)");
+    bench::PrintRatio("first keystroke after an item changed", typing[3], typing[2], "");
+    bench::PrintRatio("first keystroke after the items were assigned anew", assigned[0],
+                      assigned[1], "(makes the list's first-byte arrays anew)");
   }
   if (section("huge")) {
-
-  const auto huge = bench::MeasureAndPrint(
-      {
-          {"first keystroke of a new text, 1,000,000 items", [&] { f.NewText(f.Huge, 'q'); },
-           [&] { f.Type('z'); }},
-          {"baseline: first-byte scan, 1,000,000 strings", nullptr,
-           [&] { sink += FirstByteScan(f.Huge.Items, 'z'); }},
-      },
-      reps);
-  Check(f.Huge.Combo->ItemIndex() == kHuge - 1, "the last of 1,000,000 items was not completed");
-  bench::PrintRatio("first keystroke, 1,000,000 items, match at the last", huge[0], huge[1], "");
-  bench::PrintFigure("first keystroke, 1,000,000 items", huge[0], "(goal <= 4 ms)");
+    const auto huge = bench::MeasureAndPrint(
+        {
+            {"first keystroke of a new text, 1,000,000 items", [&] { f.NewText(f.Huge, 'q'); },
+             [&] { f.Type('z'); }},
+            {"baseline: first-byte scan, 1,000,000 strings", nullptr,
+             [&] { sink += FirstByteScan(f.Huge.Items, 'z'); }},
+        },
+        reps);
+    bench::Check(f.Huge.Combo->ItemIndex() == kHuge - 1,
+                 "the last of 1,000,000 items was not completed");
+    bench::PrintRatio("first keystroke, 1,000,000 items, match at the last", huge[0], huge[1], "");
+    bench::PrintFigure("first keystroke, 1,000,000 items", huge[0], "(goal <= 4 ms)");
   }
   if (section("focus")) {
-
-  // Focus entry and the keystroke after Escape, large list against small list.
-  const auto focus = bench::MeasureAndPrint(
-      {
-          {"focus entry (Tab), 65,535 items", [&] { f.FocusBefore(f.Large); }, [&] { f.TabIn(); }},
-          {"focus entry (Tab), 1,000 items", [&] { f.FocusBefore(f.Small); }, [&] { f.TabIn(); }},
-          {"first keystroke after Escape, 65,535 items", [&] { f.Escape(f.Large, 'q'); },
-           [&] { f.Type('b'); }},
-          {"first keystroke after Escape, 1,000 items", [&] { f.Escape(f.Small, 'q'); },
-           [&] { f.Type('b'); }},
-      },
-      reps);
-  Check(f.Small.Combo->ItemIndex() == 0 && f.Small.Combo->DroppedDown(),
-        "the keystroke after Escape did not drop the list and complete");
-  bench::PrintRatio("focus entry, 65,535 items / 1,000 items", focus[0], focus[1], "(goal <= 3)");
-  bench::PrintRatio("first keystroke after Escape, 65,535 items / 1,000 items", focus[2], focus[3],
-                    "(goal <= 3)");
-  bench::PrintRatio("first keystroke after Escape, 65,535 items / focus entry with 1,000", focus[2],
-                    focus[1], "(goal <= 3)");
+    // Focus entry and the keystroke after Escape, large list against small list.
+    const auto focus = bench::MeasureAndPrint(
+        {
+            {"focus entry (Tab), 65,535 items", [&] { f.FocusBefore(f.Large); },
+             [&] { f.TabIn(); }},
+            {"focus entry (Tab), 1,000 items", [&] { f.FocusBefore(f.Small); }, [&] { f.TabIn(); }},
+            {"first keystroke after Escape, 65,535 items", [&] { f.Escape(f.Large, 'q'); },
+             [&] { f.Type('b'); }},
+            {"first keystroke after Escape, 1,000 items", [&] { f.Escape(f.Small, 'q'); },
+             [&] { f.Type('b'); }},
+        },
+        reps);
+    bench::Check(f.Small.Combo->ItemIndex() == 0 && f.Small.Combo->DroppedDown(),
+                 "the keystroke after Escape did not drop the list and complete");
+    bench::PrintRatio("focus entry, 65,535 items / 1,000 items", focus[0], focus[1], "(goal <= 3)");
+    bench::PrintRatio("first keystroke after Escape, 65,535 items / 1,000 items", focus[2],
+                      focus[3], "(goal <= 3)");
+    bench::PrintRatio("first keystroke after Escape, 65,535 items / focus entry with 1,000",
+                      focus[2], focus[1], "(goal <= 3)");
   }
-  if (section("fixed")) {
-
-  // Fixed cost: the match is the 4th item.
-  const auto fixed = bench::MeasureAndPrint(
-      {
-          {"keystroke matching the 4th item, the list at its top, 65,535 items",
-           [&] { f.NewText(f.Large, 'b'); }, [&] { f.Type('e'); }},
-          {"the same, the list scrolled away before (it scrolls back)",
-           [&] { f.NewText(f.Large, 'q'); }, [&] { f.Type('e'); }},
-          {"baseline: the same keystroke in a plain edit field",
-           [&] {
-             f.Focus(f.Edit);
-             f.Edit->SetText("");
-           },
-           [&] { f.Type('e'); }},
-      },
-      reps);
-  Check(f.Large.Combo->ItemIndex() == 3, "the 4th item was not completed");
-  bench::PrintRatio("keystroke matching the 4th item / plain edit keystroke", fixed[0], fixed[2], "");
-  bench::PrintFigure("fixed cost of a keystroke (match at the 4th item)", fixed[0],
-                     "(goal <= 20 us)");
-  bench::PrintFigure("the same keystroke scrolling the list back", fixed[1], "");
-  }
+  if (section("fixed"))
+    bench::MeasureFixedCost(f, reps, [&] { return f.Large.Combo->ItemIndex(); });
   if (sink == 42) std::printf(" ");
   return 0;
 }

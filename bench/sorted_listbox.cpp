@@ -56,13 +56,6 @@ struct ByBytes {
   }
 };
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::exit(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +101,7 @@ int main(int argc, char** argv) {
            }},
       },
       reps);
-  Check(combo.GetItems()->Count() == kItems, "items lost");
+  bench::Check(combo.GetItems()->Count() == kItems, "items lost");
   bench::PrintRatio("sorting by the reference column / std::stable_sort", refCol[0], refCol[1],
                     "(goal < 3)");
   bench::PrintRatio("sorting by the reference column / std::stable_sort by keys", refCol[0],
@@ -142,7 +135,7 @@ int main(int argc, char** argv) {
            }},
       },
       reps);
-  Check(list.Items()->Count() == kItems, "items lost");
+  bench::Check(list.Items()->Count() == kItems, "items lost");
   bench::PrintRatio("OnCompare by bytes / std::stable_sort", box[0], box[1], "(goal < 3)");
   bench::PrintRatio("no handler (locale) / std::stable_sort", box[2], box[3], "(goal < 3)");
   return 0;
