@@ -14,8 +14,8 @@
 
 #include "e2e/Eyes.h"
 #include "e2e/XSession.h"
-#include "vcl/testing/TempDir.h"
 #include "vcl/graphics/Graphics.h"
+#include "vcl/testing/TempDir.h"
 
 namespace {
 
@@ -53,51 +53,37 @@ TEST(DesignerPictures, ThePaletteShowsThePackagesPictures) {
 
 namespace fs = std::filesystem;
 
-class DesignerWindows : public ::testing::Test {
+// The designer run in windows of a private X server, with a folder of its own for files.
+class DesignerSession : public ::testing::Test {
  protected:
-  explicit DesignerWindows(e2e::XSession::Manager manager = e2e::XSession::Manager::None)
-      : FX(manager) {}
-
-  void SetUp() override {
-    if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
-    fs::copy_file(fs::path(OMBRIX_DESIGN_TEST_DATA) / "orders.dfm", FDir / "orders.dfm");
-    setenv("OMBRIX_BACKEND", "sdl", 1);
-    FPid = e2e::Spawn({OMBRIX_DESIGNER_EXE, "--package", OMBRIX_PACKAGE_MODULE, "--open",
-                       (FDir / "orders.dfm").string()},
-                      FX.Display());
-    setenv("OMBRIX_BACKEND", "headless", 1);
-    ASSERT_GT(FPid, 0);
-    FMain = FX.FindWindow("^Ombrix Designer");
-    ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
-    FForm = FX.FindWindow("^Orders$");
-    ASSERT_FALSE(FForm.empty()) << "the form did not appear";
-    FInspector = FX.FindWindow("^Object Inspector$");
-    ASSERT_FALSE(FInspector.empty());
-  }
+  explicit DesignerSession(e2e::XSession::Manager manager) : FX(manager) {}
 
   void TearDown() override { e2e::Kill(FPid); }
 
-  void ClickAt(const std::string& window, int x, int y) {
+  // Starts the designer on the SDL2 backend (the test itself stays headless); false when it
+  // could not be started.
+  bool Start(const std::vector<std::string>& argv) {
+    setenv("OMBRIX_BACKEND", "sdl", 1);
+    FPid = e2e::Spawn(argv, FX.Display());
+    setenv("OMBRIX_BACKEND", "headless", 1);
+    return FPid > 0;
+  }
+
+  void Click(const std::string& window, int x, int y) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
                       "click", "1"}),
               0);
   }
 
-  // Each window shows its controls (not black, not blank), and the designer then uses almost
-  // no processor time.
-  void ExpectEveryWindowDrawnAndIdle() {
-    const std::map<std::string, std::string> windows = {
-        {"main window", FMain}, {"form", FForm}, {"inspector", FInspector}};
-    for (const auto& [name, id] : windows) {
-      std::string why;
-      const bool drawn = e2e::PollUntil([&] {
-        e2e::WindowImage image;
-        why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not shown";
-        return why.empty();
-      });
-      EXPECT_TRUE(drawn) << "the " << name << " is " << why;
-    }
-    EXPECT_LT(e2e::IdleLoad(FPid), 0.05) << "share of a processor used while idle";
+  // The window shows its controls (not black, not blank).
+  void ExpectDrawn(const std::string& name, const std::string& id) {
+    std::string why;
+    const bool drawn = e2e::PollUntil([&] {
+      e2e::WindowImage image;
+      why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not shown";
+      return why.empty();
+    });
+    EXPECT_TRUE(drawn) << "the " << name << " is " << why;
   }
 
   // The file's text once it contains what is looked for, else what it holds at the end.
@@ -119,7 +105,37 @@ class DesignerWindows : public ::testing::Test {
   vcl::testing::TempDir FTemp{"ombrix-designer-e2e"};
   const fs::path FDir = FTemp.Path();
   pid_t FPid = -1;
-  std::string FMain, FForm, FInspector;
+  std::string FMain, FInspector;
+};
+
+class DesignerWindows : public DesignerSession {
+ protected:
+  explicit DesignerWindows(e2e::XSession::Manager manager = e2e::XSession::Manager::None)
+      : DesignerSession(manager) {}
+
+  void SetUp() override {
+    if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
+    fs::copy_file(fs::path(OMBRIX_DESIGN_TEST_DATA) / "orders.dfm", FDir / "orders.dfm");
+    ASSERT_TRUE(Start({OMBRIX_DESIGNER_EXE, "--package", OMBRIX_PACKAGE_MODULE, "--open",
+                       (FDir / "orders.dfm").string()}));
+    FMain = FX.FindWindow("^Ombrix Designer");
+    ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
+    FForm = FX.FindWindow("^Orders$");
+    ASSERT_FALSE(FForm.empty()) << "the form did not appear";
+    FInspector = FX.FindWindow("^Object Inspector$");
+    ASSERT_FALSE(FInspector.empty());
+  }
+
+  // Each window shows its controls (not black, not blank), and the designer then uses almost
+  // no processor time.
+  void ExpectEveryWindowDrawnAndIdle() {
+    const std::map<std::string, std::string> windows = {
+        {"main window", FMain}, {"form", FForm}, {"inspector", FInspector}};
+    for (const auto& [name, id] : windows) ExpectDrawn(name, id);
+    EXPECT_LT(e2e::IdleLoad(FPid), 0.05) << "share of a processor used while idle";
+  }
+
+  std::string FForm;
 };
 
 // Every window of the designer shows its controls once it has started, and the designer then
@@ -141,10 +157,10 @@ TEST_F(DesignerWindowsWithManager, EveryWindowShowsItsControlsAndTheDesignerRest
 TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
   // The main window's layout: page buttons in the second row, the selection arrow and
   // the page's components in the third (28 pixels each, Standard's fourth is TButton).
-  ClickAt(FMain, 24, 44);                // page "Standard"
-  ClickAt(FMain, 38 + 3 * 29 + 14, 74);  // TButton
-  ClickAt(FForm, 304, 200);              // on the 8-pixel grid
-  ClickAt(FMain, 4 + 4 * 82 + 39, 16);   // "Save As..."
+  Click(FMain, 24, 44);                // page "Standard"
+  Click(FMain, 38 + 3 * 29 + 14, 74);  // TButton
+  Click(FForm, 304, 200);              // on the 8-pixel grid
+  Click(FMain, 4 + 4 * 82 + 39, 16);   // "Save As..."
   const std::string dialog = FX.FindWindow("^Save As$");
   ASSERT_FALSE(dialog.empty()) << "the file name dialog did not appear";
   const fs::path saved = FDir / "saved.dfm";
@@ -163,28 +179,18 @@ TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
 
 // A day's work from an empty start: load the package, place the three components, edit
 // the columns in their dialog, undo and redo a move, copy and paste, save, close, reopen.
-class DesignerWalkthrough : public ::testing::Test {
+class DesignerWalkthrough : public DesignerSession {
  protected:
   explicit DesignerWalkthrough(e2e::XSession::Manager manager = e2e::XSession::Manager::None)
-      : FX(manager) {}
+      : DesignerSession(manager) {}
 
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
-    setenv("OMBRIX_BACKEND", "sdl", 1);
-    FPid = e2e::Spawn({OMBRIX_DESIGNER_EXE}, FX.Display());
-    setenv("OMBRIX_BACKEND", "headless", 1);
-    ASSERT_GT(FPid, 0);
+    ASSERT_TRUE(Start({OMBRIX_DESIGNER_EXE}));
     FMain = FX.FindWindow("^Ombrix Designer");
     ASSERT_FALSE(FMain.empty()) << "the main window did not appear";
     FInspector = FX.FindWindow("^Object Inspector$");
     ASSERT_FALSE(FInspector.empty()) << "the inspector did not appear";
-  }
-  void TearDown() override { e2e::Kill(FPid); }
-
-  void Click(const std::string& window, int x, int y) {
-    ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
-                      "click", "1"}),
-              0);
   }
   void Drag(const std::string& window, int x1, int y1, int x2, int y2) {
     ASSERT_EQ(FX.Xdo({"mousemove", "--window", window, std::to_string(x1), std::to_string(y1),
@@ -235,30 +241,6 @@ class DesignerWalkthrough : public ::testing::Test {
     ASSERT_TRUE(e2e::PollUntil([&] { return FX.FindWindow(title, 200).empty(); }, 20000))
         << title << " stayed open";
   }
-  std::string WaitForFile(const fs::path& path, const std::string& containing) {
-    std::string text;
-    e2e::PollUntil(
-        [&] {
-          std::ifstream in(path);
-          std::ostringstream s;
-          s << in.rdbuf();
-          text = s.str();
-          return text.find(containing) != std::string::npos;
-        },
-        20000);
-    return text;
-  }
-  // The window shows its controls (not black, not blank).
-  void ExpectDrawn(const std::string& name, const std::string& id) {
-    std::string why;
-    const bool drawn = e2e::PollUntil([&] {
-      e2e::WindowImage image;
-      why = e2e::GrabWindow(FX.Display(), id, image) ? e2e::WhyNotDrawn(image) : "not shown";
-      return why.empty();
-    });
-    EXPECT_TRUE(drawn) << "the " << name << " is " << why;
-  }
-
   // The titles of the windows on the screen, for the messages of failed checks.
   std::string Shown() const {
     std::string out;
@@ -311,12 +293,6 @@ class DesignerWalkthrough : public ::testing::Test {
   static int PaletteButton(int index) { return 38 + 29 * index + 14; }
 
   void Walk();
-
-  e2e::XSession FX;
-  vcl::testing::TempDir FTemp{"ombrix-designer-walk"};
-  const fs::path FDir = FTemp.Path();
-  pid_t FPid = -1;
-  std::string FMain, FInspector;
 };
 
 TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
