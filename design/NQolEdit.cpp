@@ -90,7 +90,21 @@ String TNColumnProperty::GetValue() {
   return Format("(%s)", type ? type->Name : String("TColumnInfo"));
 }
 
-// --- TNQolComboBoxAboutProperty -----------------------------------------------------------------
+// --- About entries ------------------------------------------------------------------------------
+
+VCL_PUBLISHED(TAboutProperty, TPropertyEditor) {}
+
+void TAboutProperty::Edit() {
+  Application->MessageBox(AboutText(), AboutCaption(), MB_OK | MB_ICONINFORMATION);
+}
+
+TPropertyAttributes TAboutProperty::GetAttributes() {
+  return {paDialog, paReadOnly};
+}
+
+String TAboutProperty::GetValue() {
+  return "(About)";
+}
 
 const char* const NQolComboBoxAboutCaption = "TNQolumnComboBox version 1.0.0";
 const char* const NQolComboBoxAboutText =
@@ -98,22 +112,15 @@ const char* const NQolComboBoxAboutText =
     "Completes typed text from the reference column of the items.\r"
     "Part of the Ombrix components.";
 
-VCL_PUBLISHED(TNQolComboBoxAboutProperty, TPropertyEditor) {}
+VCL_PUBLISHED(TNQolComboBoxAboutProperty, TAboutProperty) {}
 
-void TNQolComboBoxAboutProperty::Edit() {
-  Application->MessageBox(NQolComboBoxAboutText, NQolComboBoxAboutCaption,
-                          MB_OK | MB_ICONINFORMATION);
+const char* TNQolComboBoxAboutProperty::AboutCaption() const {
+  return NQolComboBoxAboutCaption;
 }
 
-TPropertyAttributes TNQolComboBoxAboutProperty::GetAttributes() {
-  return {paDialog, paReadOnly};
+const char* TNQolComboBoxAboutProperty::AboutText() const {
+  return NQolComboBoxAboutText;
 }
-
-String TNQolComboBoxAboutProperty::GetValue() {
-  return "(About)";
-}
-
-// --- TQomboBoxAboutProperty ---------------------------------------------------------------------
 
 const char* const QomboBoxAboutCaption = "TQomboBox version 1.0.0";
 const char* const QomboBoxAboutText =
@@ -124,18 +131,14 @@ const char* const QomboBoxAboutText =
     "Backspace and Delete never complete; Escape restores the text.\r"
     "Part of the Ombrix component library.";
 
-VCL_PUBLISHED(TQomboBoxAboutProperty, TPropertyEditor) {}
+VCL_PUBLISHED(TQomboBoxAboutProperty, TAboutProperty) {}
 
-void TQomboBoxAboutProperty::Edit() {
-  Application->MessageBox(QomboBoxAboutText, QomboBoxAboutCaption, MB_OK | MB_ICONINFORMATION);
+const char* TQomboBoxAboutProperty::AboutCaption() const {
+  return QomboBoxAboutCaption;
 }
 
-TPropertyAttributes TQomboBoxAboutProperty::GetAttributes() {
-  return {paDialog, paReadOnly};
-}
-
-String TQomboBoxAboutProperty::GetValue() {
-  return "(About)";
+const char* TQomboBoxAboutProperty::AboutText() const {
+  return QomboBoxAboutText;
 }
 
 void RegisterNQolEditUnit() {

@@ -60,10 +60,10 @@ class TNColumnProperty : public vcl::TPropertyEditor {
   vcl::String GetValue() override;
 };
 
-// The designer's About entry of TNQolumnComboBox: "(About)", cannot be typed into, and its
-// ellipsis button shows the component's name, version and credits.
-class TNQolComboBoxAboutProperty : public vcl::TPropertyEditor {
-  VCL_DECLARE_CLASS(TNQolComboBoxAboutProperty);
+// A component's About entry in the designer: "(About)", cannot be typed into, and its
+// ellipsis button shows the component's name, version and credits (AboutCaption, AboutText).
+class TAboutProperty : public vcl::TPropertyEditor {
+  VCL_DECLARE_CLASS(TAboutProperty);
 
  public:
   using inherited = vcl::TPropertyEditor;
@@ -72,22 +72,39 @@ class TNQolComboBoxAboutProperty : public vcl::TPropertyEditor {
   void Edit() override;
   vcl::TPropertyAttributes GetAttributes() override;
   vcl::String GetValue() override;
+
+ protected:
+  virtual const char* AboutCaption() const { return ""; }
+  virtual const char* AboutText() const { return ""; }
+};
+
+// The designer's About entry of TNQolumnComboBox.
+class TNQolComboBoxAboutProperty : public TAboutProperty {
+  VCL_DECLARE_CLASS(TNQolComboBoxAboutProperty);
+
+ public:
+  using inherited = TAboutProperty;
+  using inherited::inherited;
+
+ protected:
+  const char* AboutCaption() const override;
+  const char* AboutText() const override;
 };
 
 extern const char* const NQolComboBoxAboutCaption;
 extern const char* const NQolComboBoxAboutText;
 
-// The designer's About entry of TQomboBox, alike but for its texts.
-class TQomboBoxAboutProperty : public vcl::TPropertyEditor {
+// The designer's About entry of TQomboBox.
+class TQomboBoxAboutProperty : public TAboutProperty {
   VCL_DECLARE_CLASS(TQomboBoxAboutProperty);
 
  public:
-  using inherited = vcl::TPropertyEditor;
+  using inherited = TAboutProperty;
   using inherited::inherited;
 
-  void Edit() override;
-  vcl::TPropertyAttributes GetAttributes() override;
-  vcl::String GetValue() override;
+ protected:
+  const char* AboutCaption() const override;
+  const char* AboutText() const override;
 };
 
 extern const char* const QomboBoxAboutCaption;
