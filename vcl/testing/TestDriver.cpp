@@ -200,22 +200,21 @@ SurfaceId TestDriver::SurfaceOf(TWinControl* form) const {
 
 // --- Keys ---------------------------------------------------------------------------------------
 
-void TestDriver::KeyDown(Word key, TShiftState shift) {
+void TestDriver::PushKey(EventKind kind, Word key, TShiftState shift) {
   Event e;
-  e.Kind = EventKind::KeyDown;
+  e.Kind = kind;
   e.Key = key;
   e.Shift = Bits(shift + FButtons);
   e.Surface = SurfaceOf(nullptr);
   Push(e);
 }
 
+void TestDriver::KeyDown(Word key, TShiftState shift) {
+  PushKey(EventKind::KeyDown, key, shift);
+}
+
 void TestDriver::KeyUp(Word key, TShiftState shift) {
-  Event e;
-  e.Kind = EventKind::KeyUp;
-  e.Key = key;
-  e.Shift = Bits(shift + FButtons);
-  e.Surface = SurfaceOf(nullptr);
-  Push(e);
+  PushKey(EventKind::KeyUp, key, shift);
   // The modifiers go up with the key they were held for.
   WM().Input().Keys().SetModifiers(0);
 }

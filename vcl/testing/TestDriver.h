@@ -108,6 +108,7 @@ class TestDriver {
 
  private:
   void Push(Event e);
+  void PushKey(EventKind kind, Word key, TShiftState shift);
   TWinControl* Target(TWinControl* form) const;
   SurfaceId SurfaceOf(TWinControl* form) const;
 
