@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "Fixtures.h"
 
@@ -187,6 +188,31 @@ TEST(Paint, GraphicControlsPaintOnTheirParentBelowWindowedSiblings) {
   auto img = RenderForm(form);
   EXPECT_EQ(PixelAt(img.get(), 40, 40), clTeal);    // windows stay above graphic controls
   EXPECT_EQ(PixelAt(img.get(), 70, 70), clPurple);  // the graphic control's own part
+}
+
+// A graphic control whose painting frees a sibling painted after it (an event handler that
+// deletes a control): the sibling is passed over, and nothing of it is read once it is gone.
+TEST(Paint, AGraphicControlFreedByAnEarlierOnesPaintingIsPassedOver) {
+  struct TSquare : TGraphicControl {
+    using TGraphicControl::TGraphicControl;
+    TColor C = clPurple;
+    TControl* Victim = nullptr;
+    void Paint() override {
+      Canvas()->Brush()->SetColor(C);
+      Canvas()->FillRect(ClientRect());
+      delete std::exchange(Victim, nullptr);
+    }
+  };
+  TestDriver drv;
+  TForm* form = NewForm(200, 100);
+  auto* first = Place<TSquare>(form, "First", 10, 10, 40, 40);
+  auto* second = Place<TSquare>(form, "Second", 60, 10, 40, 40);
+  second->C = clLime;
+  first->Victim = second;
+  form->Show();
+  auto img = RenderForm(form);
+  EXPECT_EQ(PixelAt(img.get(), 20, 20), clPurple);
+  EXPECT_EQ(form->ControlCount(), 1);
 }
 
 TEST(Paint, BorderAndScrollBarShrinkTheClientArea) {

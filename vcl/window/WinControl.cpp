@@ -234,9 +234,9 @@ void TWinControl::UpdateShowing() {
   // well would make loading n nested controls cost n * n walks.
   const TWinControl* savedParent = gShowingParent;
   ScopeExit restore([&] { gShowingParent = savedParent; });
-  for (TControl* c : std::vector<TControl*>(FControls))
-    if (auto* w = dynamic_cast<TWinControl*>(c);
-        w && WM().Registry().IsLive(w) && !w->ComponentState().Contains(csLoading)) {
+  // A child freed by an earlier child's update is passed over before anything of it is read.
+  for (const TControlRef& ref : std::vector<TControlRef>(FControls.begin(), FControls.end()))
+    if (auto* w = ref.As<TWinControl>(); w && !w->ComponentState().Contains(csLoading)) {
       gShowingParent = FShowing == show ? this : nullptr;
       w->UpdateShowing();
     }
@@ -793,14 +793,16 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
   const TRect clip = DC->DeviceClipRect();
   const TPoint origin = DC->Origin();
   bool started = First == nullptr;
-  for (TControl* c : std::vector<TControl*>(FControls)) {
+  for (const TControlRef& ref : std::vector<TControlRef>(FControls.begin(), FControls.end())) {
     if (!started) {
-      if (c != First) continue;
+      if (ref.Raw() != First) continue;
       started = true;
     }
-    if (dynamic_cast<TWinControl*>(c)) continue;
+    // A control freed by an earlier one's painting is passed over before anything of it is
+    // read.
+    TControl* c = ref.Get();
+    if (!c || dynamic_cast<TWinControl*>(c)) continue;
     if (!c->FVisible && !ComponentState().Contains(csDesigning)) continue;
-    if (!WM().Registry().IsLive(c)) continue;
     TRect device = Bounds(origin.X + c->FLeft, origin.Y + c->FTop, c->FWidth, c->FHeight);
     TRect r;
     if (!IntersectRect(r, device, clip)) continue;
