@@ -318,16 +318,15 @@ void DesignerWalkthrough::Walk() {
   ExpectDrawn("form", Form());
   ExpectDrawn("inspector", FInspector);
 
-  // The columns, in their dialog: the inspector's Columns row, then Ctrl+Return. A busy
-  // designer may list the new component's rows only after the click arrived: then the row
-  // is chosen again, once it rests.
+  // The columns, in their dialog: the inspector's Columns row, once the designer rests
+  // (it lists the new component's rows), then Ctrl+Return.
+  WaitIdle();
+  Click(FInspector, 40, 52 + columnsRow * 18 + 9);
   std::string columns;
-  for (int attempt = 0; attempt < 3 && columns.empty(); ++attempt) {
-    WaitIdle();
-    Click(FInspector, 40, 52 + columnsRow * 18 + 9);
-    Keys(FInspector, "ctrl+Return");
-    columns = FX.FindWindow("Columns - Column Definitions$", 10000);
-  }
+  KeysUntil(FInspector, "ctrl+Return", [&] {
+    columns = FX.FindWindow("Columns - Column Definitions$", 20000);
+    return !columns.empty();
+  });
   ASSERT_FALSE(columns.empty()) << "the column dialog did not appear; " << Shown();
   ExpectDrawn("column dialog", columns);
   ASSERT_EQ(FX.Xdo({"windowfocus", columns}), 0);
@@ -354,8 +353,10 @@ void DesignerWalkthrough::Walk() {
   // A move marks the document; undone, it is as saved again; redone, marked again.
   // Dragged again only when nothing moved: a second drag from the old place would start
   // beside a navigator that had moved already, and move nothing.
-  for (int attempt = 0; attempt < 3 && !Caption(kChanged, attempt == 0 ? 0 : 8000); ++attempt)
+  for (int attempt = 0; attempt < 3 && !Caption(kChanged, attempt == 0 ? 0 : 8000); ++attempt) {
+    WaitIdle();  // the windows back in place after the dialog
     Drag(Form(), 30, 22, 70, 62);
+  }
   ASSERT_TRUE(Caption(kChanged)) << "the move left no mark; " << Shown();
   KeysUntil(Form(), "ctrl+z", [&] { return Caption(kSaved, 15000); });
   ASSERT_TRUE(Caption(kSaved)) << "Ctrl+Z did not undo the move; " << Shown();
