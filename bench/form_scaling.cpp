@@ -3,10 +3,14 @@
 // and one of deeply nested panels (depth levels of objects, the most a form file may have), at
 // full size and at a quarter of it, in the same run, on the headless backend. Each step does
 // work linear in the size, so each ratio full / quarter stays near 4 (a cost quadratic in the
-// size would give 16); what a ratio has above 4 is the memory of the larger tree, which fits
-// the processor's caches less well (per control the work is the same at both sizes). Every
-// step is measured in five rounds, each round the quarter first; the ratio of each round's
-// times is printed as median with min/max.
+// size would give 16). Every step is measured in five rounds, each round the quarter first;
+// the ratio of each round's times is printed as median with min/max.
+//
+// What a ratio has above 4 can come from the algorithm or from the memory of the larger tree,
+// which fits the processor's caches less well. To tell them apart each step is also measured
+// on four quarter-size forms alive together: the same number of components in about the same
+// memory, but no form larger than a quarter. The full-size form against those four is near 1
+// when the step is linear in the size of a form, whatever the caches do.
 //
 // Writing is also given per byte written: a form file indents each level of nesting by two
 // more spaces, so the text written for n nested panels grows as n * n, and so must the time
@@ -78,20 +82,32 @@ double Seconds(const std::function<void()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-Steps Measure(backend::TestDriver& drv, const String& text) {
+// Reads `copies` forms from the text, shows them all, writes each and frees each; every step
+// is timed over all copies. With one copy it is what a user does with one form; with four
+// copies of the quarter-size text it is the same number of components alive at once as one
+// full-size form, in about the same memory, each form a quarter of the size.
+Steps Measure(backend::TestDriver& drv, const String& text, int copies) {
   Steps s;
-  TComponent* root = nullptr;
-  s.Read = Seconds([&] { root = Application->CreateFormFromText(text, "bench.dfm"); });
-  auto* form = dynamic_cast<TForm*>(root);
+  std::vector<TForm*> forms(copies);
+  s.Read = Seconds([&] {
+    for (TForm*& form : forms)
+      form = dynamic_cast<TForm*>(Application->CreateFormFromText(text, "bench.dfm"));
+  });
   s.Show = Seconds([&] {
-    form->Show();
+    for (TForm* form : forms) form->Show();
     drv.Process();
   });
-  String written;
-  s.Write = Seconds([&] { written = WriteComponentToText(form); });
-  if (written.size() < text.size() / 2) std::fprintf(stderr, "written text too short\n");
-  s.Written = written.size();
-  s.Free = Seconds([&] { delete form; });
+  std::vector<String> written(copies);
+  s.Write = Seconds([&] {
+    for (int i = 0; i < copies; ++i) written[i] = WriteComponentToText(forms[i]);
+  });
+  for (const String& w : written) {
+    if (w.size() < text.size() / 2) std::fprintf(stderr, "written text too short\n");
+    s.Written += w.size();
+  }
+  s.Free = Seconds([&] {
+    for (TForm* form : forms) delete form;
+  });
   return s;
 }
 
@@ -104,33 +120,46 @@ Ratio Summarise(std::vector<double> r) {
   return Ratio{r[r.size() / 2], r.front(), r.back()};
 }
 
+struct StepRatios {
+  std::vector<double> Read, Show, Write, Free, WritePerByte;
+  void Add(const Steps& big, const Steps& small) {
+    Read.push_back(big.Read / small.Read);
+    Show.push_back(big.Show / small.Show);
+    Write.push_back(big.Write / small.Write);
+    Free.push_back(big.Free / small.Free);
+    WritePerByte.push_back(big.Write / static_cast<double>(big.Written) /
+                           (small.Write / static_cast<double>(small.Written)));
+  }
+};
+
+void Print(const char* name, const std::vector<double>& quarter, const std::vector<double>& four) {
+  const Ratio q = Summarise(quarter), f = Summarise(four);
+  std::printf("  %-5s ratio %.2f (min %.2f, max %.2f; linear 4, quadratic 16)   "
+              "against four alive %.2f (min %.2f, max %.2f; linear 1)\n",
+              name, q.Median, q.Min, q.Max, f.Median, f.Min, f.Max);
+}
+
 void Run(backend::TestDriver& drv, const char* what, const std::function<String(int)>& make,
          int full) {
   const int quarter = std::max(1, full / 4);
   const String big = make(full), small = make(quarter);
-  std::vector<double> read, show, write, writePerByte, freeing;
+  StepRatios toQuarter, toFour;
   Steps lastBig, lastSmall;
   for (int round = 0; round < 5; ++round) {
-    lastSmall = Measure(drv, small);
-    lastBig = Measure(drv, big);
-    read.push_back(lastBig.Read / lastSmall.Read);
-    show.push_back(lastBig.Show / lastSmall.Show);
-    write.push_back(lastBig.Write / lastSmall.Write);
-    writePerByte.push_back(lastBig.Write / static_cast<double>(lastBig.Written) /
-                           (lastSmall.Write / static_cast<double>(lastSmall.Written)));
-    freeing.push_back(lastBig.Free / lastSmall.Free);
+    lastSmall = Measure(drv, small, 1);
+    lastBig = Measure(drv, big, 1);
+    const Steps four = Measure(drv, small, 4);
+    toQuarter.Add(lastBig, lastSmall);
+    toFour.Add(lastBig, four);
   }
   std::printf("%s: %d against %d (last round %.0f/%.0f/%.0f/%.0f ms at full size)\n", what, full,
               quarter, lastBig.Read * 1e3, lastBig.Show * 1e3, lastBig.Write * 1e3,
               lastBig.Free * 1e3);
-  const std::pair<const char*, std::vector<double>*> steps[] = {
-      {"read", &read}, {"show", &show}, {"write", &write}, {"free", &freeing}};
-  for (const auto& [name, values] : steps) {
-    const Ratio r = Summarise(*values);
-    std::printf("  %-5s ratio %.2f (min %.2f, max %.2f; linear 4, quadratic 16)\n", name,
-                r.Median, r.Min, r.Max);
-  }
-  const Ratio r = Summarise(writePerByte);
+  Print("read", toQuarter.Read, toFour.Read);
+  Print("show", toQuarter.Show, toFour.Show);
+  Print("write", toQuarter.Write, toFour.Write);
+  Print("free", toQuarter.Free, toFour.Free);
+  const Ratio r = Summarise(toQuarter.WritePerByte);
   std::printf("  write ratio per byte %.2f (min %.2f, max %.2f; linear 1), for %.1f times the "
               "text (%zu against %zu bytes)\n",
               r.Median, r.Min, r.Max, lastBig.Written / static_cast<double>(lastSmall.Written),
