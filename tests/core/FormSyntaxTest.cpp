@@ -113,6 +113,34 @@ TEST(FormSyntaxCorpus, EveryFileParsesAndPrintsAsThePlatformLaysItOut) {
   }
 }
 
+// The writer prints each object as it meets it, through ObjectPrinter: the same text as the
+// tree, for every real form (long strings, lists, collections, binary data, child positions).
+TEST(FormSyntaxCorpus, PrintingObjectByObjectGivesTheTreesText) {
+  std::function<void(ObjectPrinter&, const ObjectNode&)> emit = [&](ObjectPrinter& out,
+                                                                    const ObjectNode& node) {
+    out.BeginObject(node.Kind, node.Name, node.ClassName, node.ChildPos);
+    for (const auto& p : node.Properties) out.AddProperty(p.Name, p.Val);
+    for (const auto& c : node.Children) emit(out, c);
+    out.EndObject();
+  };
+  for (const auto& file : CorpusFiles()) {
+    SCOPED_TRACE(file.filename().string());
+    const ObjectNode tree = ParseFile(file);
+    std::string text;
+    ObjectPrinter printer(text);
+    emit(printer, tree);
+    EXPECT_EQ(printer.Depth(), 0);
+    EXPECT_EQ(text, Print(tree));
+  }
+  std::string text;
+  ObjectPrinter printer(text);
+  EXPECT_THROW(printer.AddProperty("Left", Value::MakeInteger(1)), std::logic_error);
+  EXPECT_THROW(printer.EndObject(), std::logic_error);
+  EXPECT_THROW(printer.BeginObject(ObjectKind::Object, "1st", "TForm"), std::invalid_argument);
+  printer.BeginObject(ObjectKind::Object, "Form", "TForm");
+  EXPECT_THROW(printer.AddProperty("Left Top", Value::MakeInteger(1)), std::invalid_argument);
+}
+
 TEST(FormSyntaxCorpus, TreeHoldsKindsNamesValuesAndLines) {
   const ObjectNode form01 = ParseFile(CorpusDir() / "form01.dfm");
   EXPECT_EQ(form01.Kind, ObjectKind::Inherited);

@@ -552,7 +552,10 @@ struct TWriterState {
   TComponent* Root = nullptr;
   TFormWriteOptions Options;
   std::vector<std::vector<Value>> Stack;
-  ObjectNode* Node = nullptr;
+  // The text is printed as the components are met: no tree of the whole form is built.
+  String Text;
+  form::ObjectPrinter Printer{Text};
+  bool Defining = false;  // inside DefineProperties, where TWriter may add properties
   String Prefix;
   std::vector<TComponent*> Path;  // the components being written, root first
   int PropertyDepth = 0;          // sub-objects (Font, Columns ...) being written
@@ -598,17 +601,27 @@ struct TWriterState {
     return owner->Name() + "." + target->Name();
   }
 
-  void WriteProperties(TObject* obj, const String& prefix, ObjectNode& node);
+  void AddProperty(const String& prefix, const String& name, const Value& value) {
+    if (prefix.empty()) {
+      Printer.AddProperty(name, value);
+      return;
+    }
+    NameScratch.assign(prefix).append(name);
+    Printer.AddProperty(NameScratch, value);
+  }
+
+  void WriteProperties(TObject* obj, const String& prefix);
   // The value of one property as the form file writes it; false when nothing is written
   // for it (a default, an empty value, or an object whose properties were written as
   // prefix.Name.Sub lines).
-  bool PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix, ObjectNode& node,
-                     Value& value);
-  ObjectNode WriteComponent(TComponent* c);
-  ObjectNode PropertyScratch;  // the properties of the component being written
+  bool PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix, Value& value);
+  void WriteComponent(TComponent* c);
+
+ private:
+  String NameScratch;  // prefix.Name of a sub-object's property
 };
 
-void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNode& node) {
+void TWriterState::WriteProperties(TObject* obj, const String& prefix) {
   // Sub-objects reached from a component's properties; only a cycle of them goes this deep.
   if (++PropertyDepth > kMaxPropertyDepth)
     throw EWriteError("Properties nested too deeply at " + Where(prefix));
@@ -616,16 +629,15 @@ void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNod
   for (const TPropInfo* pi : GetPropList(obj)) {
     if (!pi->IsStored(obj)) continue;
     Value value;
-    if (PropertyValue(obj, pi, prefix, node, value))
-      node.AddProperty(prefix + pi->Name, std::move(value));
+    if (PropertyValue(obj, pi, prefix, value)) AddProperty(prefix, pi->Name, value);
   }
   if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
-    ObjectNode* savedNode = Node;
+    const bool savedDefining = Defining;
     String savedPrefix = Prefix;
-    Node = &node;
+    Defining = true;
     Prefix = prefix;
     ScopeExit restore([&] {
-      Node = savedNode;
+      Defining = savedDefining;
       Prefix = std::move(savedPrefix);
     });
     persistent->DefineProperties(&Writer);
@@ -633,7 +645,7 @@ void TWriterState::WriteProperties(TObject* obj, const String& prefix, ObjectNod
 }
 
 bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix,
-                                 ObjectNode& node, Value& value) {
+                                 Value& value) {
   const TTypeInfo* type = pi->PropType;
   switch (type->Kind) {
     case tkInteger:
@@ -704,7 +716,7 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
         value = Value::MakeIdent(path);
         return true;
       }
-      WriteProperties(sub, prefix + pi->Name + ".", node);
+      WriteProperties(sub, prefix + pi->Name + ".");
       return false;
     }
     default:
@@ -712,16 +724,15 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
   }
 }
 
-ObjectNode TWriterState::WriteComponent(TComponent* c) {
+void TWriterState::WriteComponent(TComponent* c) {
   // The reader takes form::kMaxNesting levels of objects: so many the writer writes too.
   Path.push_back(c);
   ScopeExit leave([&] { Path.pop_back(); });
   if (static_cast<int>(Path.size()) > form::kMaxNesting)
     throw EWriteError("Components nested too deeply (more than " +
                       std::to_string(form::kMaxNesting) + " levels) at " + Where({}));
-  ObjectNode node;
   try {
-    node = ObjectNode(form::ObjectKind::Object, c->Name(), c->ClassName());
+    Printer.BeginObject(form::ObjectKind::Object, c->Name(), c->ClassName());
   } catch (const std::invalid_argument& e) {
     throw EWriteError("Cannot write component " + c->Name() + " of class " + c->ClassName());
   }
@@ -730,20 +741,12 @@ ObjectNode TWriterState::WriteComponent(TComponent* c) {
   ScopeExit done([&] {
     if (!wasWriting) TStreamingAccess::Exclude(c, csWriting);
   });
-  // The properties are gathered in a list kept for all components and then moved to the
-  // node at their exact number: growing the node's own list one property at a time would
-  // allocate at each doubling, for each of thousands of components.
-  PropertyScratch.Properties.clear();
-  WriteProperties(c, String(), PropertyScratch);
-  node.Properties.reserve(PropertyScratch.Properties.size());
-  for (form::Property& p : PropertyScratch.Properties) node.Properties.push_back(std::move(p));
-  PropertyScratch.Properties.clear();
+  WriteProperties(c, String());
   std::vector<TComponent*> children;
   c->GetChildren(TGetChildProc::FromFunction([&](TComponent* child) { children.push_back(child); }),
                  Root);
-  node.Children.reserve(children.size());
-  for (TComponent* child : children) node.AddChild(WriteComponent(child));
-  return node;
+  for (TComponent* child : children) WriteComponent(child);
+  Printer.EndObject();
 }
 
 TWriter::TWriter(TWriterState* State) : TFiler(nullptr), FState(State) {}
@@ -751,7 +754,7 @@ TWriter::~TWriter() = default;
 
 void TWriter::DefineProperty(const String& Name, TReaderProc, TWriterProc WriteData, bool HasData) {
   TWriterState& s = *FState;
-  if (!HasData || !WriteData.Assigned() || s.Node == nullptr) return;
+  if (!HasData || !WriteData.Assigned() || !s.Defining) return;
   if (!s.Stack.empty()) throw EWriteError("Defined property " + Name + " inside another");
   s.Stack.emplace_back();
   ScopeExit clear([&] { s.Stack.clear(); });
@@ -760,17 +763,17 @@ void TWriter::DefineProperty(const String& Name, TReaderProc, TWriterProc WriteD
   std::vector<Value>& values = s.Stack.front();
   if (values.empty()) return;
   if (values.size() > 1) throw EWriteError("Property " + Name + " wrote more than one value");
-  s.Node->AddProperty(s.Prefix + Name, std::move(values.front()));
+  s.AddProperty(s.Prefix, Name, values.front());
 }
 
 void TWriter::DefineBinaryProperty(const String& Name, TStreamProc, TStreamProc WriteData,
                                    bool HasData) {
   TWriterState& s = *FState;
-  if (!HasData || !WriteData.Assigned() || s.Node == nullptr) return;
+  if (!HasData || !WriteData.Assigned() || !s.Defining) return;
   TMemoryStream stream;
   WriteData(&stream);
   const auto& bytes = stream.Bytes();
-  s.Node->AddProperty(s.Prefix + Name, Value::MakeBinary(std::string(bytes.begin(), bytes.end())));
+  s.AddProperty(s.Prefix, Name, Value::MakeBinary(std::string(bytes.begin(), bytes.end())));
 }
 
 void TWriter::WriteListBegin() {
@@ -1001,12 +1004,12 @@ String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) 
   TWriterState st;
   st.Options = Options;
   st.SetRoot(Root);
-  ObjectNode node = st.WriteComponent(Root);
   try {
-    return form::Print(node);
+    st.WriteComponent(Root);
   } catch (const std::invalid_argument& e) {
     throw EWriteError(e.what());
   }
+  return std::move(st.Text);
 }
 
 void WriteComponentToFile(TComponent* Root, const String& Path) {

@@ -1023,9 +1023,46 @@ class Printer {
   explicit Printer(std::string& out) : FOut(out) {}
 
   void Object(const ObjectNode& node, int indent) {
-    Header(node, indent);
-    for (const auto& p : node.Properties) PropertyLine(p, indent + 2);
+    Header(node.Kind, node.Name, node.ClassName, node.ChildPos, indent);
+    for (const auto& p : node.Properties) PropertyLine(p.Name, p.Val, indent + 2);
     for (const auto& c : node.Children) Object(c, indent + 2);
+    End(indent);
+  }
+
+  // Out of line: keeps the recursive Object frame small.
+  [[gnu::noinline]] void Header(ObjectKind kindOf, std::string_view name,
+                                std::string_view className, std::optional<int> childPos,
+                                int indent) {
+    static constexpr const char* kKeyword[] = {"object", "inherited", "inline"};
+    const auto kind = static_cast<std::size_t>(kindOf);
+    if (kind > 2) throw std::invalid_argument("Invalid object kind");
+    if (!name.empty()) RequireName(name, false, "Object name");
+    RequireName(className, true, "Class name");
+    Indent(indent);
+    FOut += kKeyword[kind];
+    FOut += ' ';
+    if (!name.empty()) {
+      FOut += name;
+      FOut += ": ";
+    }
+    FOut += className;
+    if (childPos) {
+      if (*childPos < 0) throw std::invalid_argument("Negative child position");
+      Index(*childPos);
+    }
+    FOut += '\n';
+  }
+
+  void PropertyLine(std::string_view name, const vcl::form::Value& value, int indent) {
+    RequireName(name, true, "Property name");
+    Indent(indent);
+    FOut += name;
+    FOut += " = ";
+    Value(value, indent);
+    FOut += '\n';
+  }
+
+  void End(int indent) {
     Indent(indent);
     FOut += "end\n";
   }
@@ -1065,41 +1102,10 @@ class Printer {
 
   void Indent(int n) { FOut.append(static_cast<std::size_t>(n), ' '); }
 
-  // Out of line: keeps the recursive Object frame small.
-  [[gnu::noinline]] void Header(const ObjectNode& node, int indent) {
-    static constexpr const char* kKeyword[] = {"object", "inherited", "inline"};
-    const auto kind = static_cast<std::size_t>(node.Kind);
-    if (kind > 2) throw std::invalid_argument("Invalid object kind");
-    if (!node.Name.empty()) RequireName(node.Name, false, "Object name");
-    RequireName(node.ClassName, true, "Class name");
-    Indent(indent);
-    FOut += kKeyword[kind];
-    FOut += ' ';
-    if (!node.Name.empty()) {
-      FOut += node.Name;
-      FOut += ": ";
-    }
-    FOut += node.ClassName;
-    if (node.ChildPos) {
-      if (*node.ChildPos < 0) throw std::invalid_argument("Negative child position");
-      Index(*node.ChildPos);
-    }
-    FOut += '\n';
-  }
-
   [[gnu::noinline]] void Index(int64_t n) {
     FOut += " [";
     FOut += std::to_string(n);
     FOut += ']';
-  }
-
-  void PropertyLine(const Property& p, int indent) {
-    RequireName(p.Name, true, "Property name");
-    Indent(indent);
-    FOut += p.Name;
-    FOut += " = ";
-    Value(p.Val, indent);
-    FOut += '\n';
   }
 
   void Float(double d, char suffix) {
@@ -1169,7 +1175,7 @@ class Printer {
       FOut += "item";
       if (item.Index) Index(*item.Index);
       FOut += '\n';
-      for (const auto& p : item.Properties) PropertyLine(p, indent + 4);
+      for (const auto& p : item.Properties) PropertyLine(p.Name, p.Val, indent + 4);
       Indent(indent + 2);
       FOut += "end";
     }
@@ -1178,6 +1184,23 @@ class Printer {
 };
 
 }  // namespace
+
+void ObjectPrinter::BeginObject(ObjectKind kind, std::string_view name,
+                                std::string_view className, std::optional<int> childPos) {
+  Printer(FOut).Header(kind, name, className, childPos, FIndent);
+  FIndent += 2;
+}
+
+void ObjectPrinter::AddProperty(std::string_view name, const Value& value) {
+  if (FIndent == 0) throw std::logic_error("Property written outside an object");
+  Printer(FOut).PropertyLine(name, value, FIndent);
+}
+
+void ObjectPrinter::EndObject() {
+  if (FIndent == 0) throw std::logic_error("No object to end");
+  FIndent -= 2;
+  Printer(FOut).End(FIndent);
+}
 
 std::string Print(const ObjectNode& root) {
   std::string out;

@@ -240,6 +240,25 @@ ObjectNode ParseFile(const std::filesystem::path& path);
 // tree whose names are not identifiers (only possible when built by hand).
 std::string Print(const ObjectNode& root);
 void Print(const ObjectNode& root, std::ostream& out);
+// Writes a form file object by object as the objects are met, without a tree: BeginObject,
+// the object's properties, its children (each the same way), EndObject. The text is the one
+// Print gives for the same tree, and names are checked as the tree checks them (throws
+// std::invalid_argument).
+class ObjectPrinter {
+ public:
+  explicit ObjectPrinter(std::string& out) : FOut(out) {}
+
+  void BeginObject(ObjectKind kind, std::string_view name, std::string_view className,
+                   std::optional<int> childPos = {});
+  void AddProperty(std::string_view name, const Value& value);
+  void EndObject();
+  // Objects begun and not yet ended.
+  int Depth() const noexcept { return FIndent / 2; }
+
+ private:
+  std::string& FOut;
+  int FIndent = 0;  // of the lines inside the innermost open object
+};
 // One value as it would follow `Name = ` at the given indentation.
 std::string PrintValue(const Value& value, int indent = 0);
 // Canonical quoting of a string on one line: 'it'#39's'#13#10'x'.
