@@ -9,6 +9,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "vcl/engine/RegularFile.h"
 
@@ -185,10 +186,38 @@ const char* KindName(ValueKind kind) noexcept {
 
 Value::Value() = default;
 
+Value::~Value() {
+  // A value nested a thousand levels deep is taken apart here level by level, so that its
+  // destruction needs no recursion a thousand destructors deep (a reader on a thread with a
+  // small stack). The lists and collections inside are moved out, each leaving an integer in
+  // its place, until none is left with anything nested; each is then destroyed at once.
+  auto nests = [](const Value& v) {
+    return v.FKind == ValueKind::List || v.FKind == ValueKind::Collection;
+  };
+  if (!nests(*this)) return;
+  std::vector<Value> pending;
+  auto takeNested = [&](Value& v) {
+    if (auto* list = std::get_if<std::vector<Value>>(&v.FData)) {
+      for (Value& item : *list)
+        if (nests(item)) pending.push_back(std::exchange(item, Value()));
+    } else if (auto* items = std::get_if<std::vector<CollectionItem>>(&v.FData)) {
+      for (CollectionItem& item : *items)
+        for (Property& p : item.Properties)
+          if (nests(p.Val)) pending.push_back(std::exchange(p.Val, Value()));
+    }
+  };
+  takeNested(*this);
+  while (!pending.empty()) {
+    Value v = std::move(pending.back());
+    pending.pop_back();
+    takeNested(v);
+  }
+}
+
 Value Value::MakeInteger(int64_t v, int line) {
   Value r;
   r.FKind = ValueKind::Integer;
-  r.FInt = v;
+  r.FData = v;
   r.FLine = line;
   return r;
 }
@@ -199,7 +228,7 @@ Value Value::MakeFloat(double v, char suffix, int line) {
     throw std::invalid_argument(std::string("Invalid float suffix '") + suffix + "'");
   Value r;
   r.FKind = ValueKind::Float;
-  r.FFloat = v;
+  r.FData = v;
   r.FSuffix = suffix;
   r.FLine = line;
   return r;
@@ -208,7 +237,7 @@ Value Value::MakeFloat(double v, char suffix, int line) {
 Value Value::MakeString(FormString s, int line) {
   Value r;
   r.FKind = ValueKind::String;
-  r.FStr = std::move(s);
+  r.FData = std::move(s);
   r.FLine = line;
   return r;
 }
@@ -221,7 +250,7 @@ Value Value::MakeIdent(std::string name, int line) {
   RequireName(name, true, "Identifier value");
   Value r;
   r.FKind = ValueKind::Ident;
-  r.FText = std::move(name);
+  r.FData = std::move(name);
   r.FLine = line;
   return r;
 }
@@ -234,7 +263,7 @@ Value Value::MakeSet(std::vector<std::string> elements, int line) {
   for (const auto& e : elements) RequireName(e, false, "Set element");
   Value r;
   r.FKind = ValueKind::Set;
-  r.FSet = std::move(elements);
+  r.FData = std::move(elements);
   r.FLine = line;
   return r;
 }
@@ -242,7 +271,7 @@ Value Value::MakeSet(std::vector<std::string> elements, int line) {
 Value Value::MakeList(std::vector<Value> items, int line) {
   Value r;
   r.FKind = ValueKind::List;
-  r.FList = std::move(items);
+  r.FData = std::move(items);
   r.FLine = line;
   return r;
 }
@@ -250,7 +279,7 @@ Value Value::MakeList(std::vector<Value> items, int line) {
 Value Value::MakeBinary(std::string bytes, int line) {
   Value r;
   r.FKind = ValueKind::Binary;
-  r.FText = std::move(bytes);
+  r.FData = std::move(bytes);
   r.FLine = line;
   return r;
 }
@@ -260,7 +289,7 @@ Value Value::MakeCollection(std::vector<CollectionItem> items, int line) {
     for (const auto& p : item.Properties) RequireName(p.Name, true, "Property name");
   Value r;
   r.FKind = ValueKind::Collection;
-  r.FItems = std::move(items);
+  r.FData = std::move(items);
   r.FLine = line;
   return r;
 }
@@ -275,13 +304,13 @@ void Value::Require(ValueKind k) const {
 
 int64_t Value::AsInteger() const {
   Require(ValueKind::Integer);
-  return FInt;
+  return std::get<int64_t>(FData);
 }
 
 double Value::AsFloat() const {
-  if (FKind == ValueKind::Integer) return static_cast<double>(FInt);
+  if (FKind == ValueKind::Integer) return static_cast<double>(std::get<int64_t>(FData));
   Require(ValueKind::Float);
-  return FFloat;
+  return std::get<double>(FData);
 }
 
 char Value::FloatSuffix() const {
@@ -291,62 +320,48 @@ char Value::FloatSuffix() const {
 
 const FormString& Value::AsString() const {
   Require(ValueKind::String);
-  return FStr;
+  return std::get<FormString>(FData);
 }
 
 const std::string& Value::AsIdent() const {
   Require(ValueKind::Ident);
-  return FText;
+  return std::get<std::string>(FData);
 }
 
 bool Value::AsBoolean() const {
   if (FKind == ValueKind::Ident) {
-    if (SameText(FText, "True")) return true;
-    if (SameText(FText, "False")) return false;
+    const std::string& name = std::get<std::string>(FData);
+    if (SameText(name, "True")) return true;
+    if (SameText(name, "False")) return false;
   }
   Mismatch("True or False");
 }
 
 const std::vector<std::string>& Value::SetElements() const {
   Require(ValueKind::Set);
-  return FSet;
+  return std::get<std::vector<std::string>>(FData);
 }
 
 const std::vector<Value>& Value::ListItems() const {
   Require(ValueKind::List);
-  return FList;
+  return std::get<std::vector<Value>>(FData);
 }
 
 const std::string& Value::BinaryBytes() const {
   Require(ValueKind::Binary);
-  return FText;
+  return std::get<std::string>(FData);
 }
 
 const std::vector<CollectionItem>& Value::CollectionItems() const {
   Require(ValueKind::Collection);
-  return FItems;
+  return std::get<std::vector<CollectionItem>>(FData);
 }
 
 bool operator==(const Value& a, const Value& b) {
-  if (a.FKind != b.FKind) return false;
-  switch (a.FKind) {
-    case ValueKind::Integer:
-      return a.FInt == b.FInt;
-    case ValueKind::Float:
-      return a.FFloat == b.FFloat && a.FSuffix == b.FSuffix;
-    case ValueKind::String:
-      return a.FStr == b.FStr;
-    case ValueKind::Ident:
-    case ValueKind::Binary:
-      return a.FText == b.FText;
-    case ValueKind::Set:
-      return a.FSet == b.FSet;
-    case ValueKind::List:
-      return a.FList == b.FList;
-    case ValueKind::Collection:
-      return a.FItems == b.FItems;
-  }
-  return false;
+  // Each kind holds one alternative (Ident and Binary both a std::string), so equal kinds
+  // compare their data as it is.
+  return a.FKind == b.FKind && a.FData == b.FData &&
+         (a.FKind != ValueKind::Float || a.FSuffix == b.FSuffix);
 }
 
 bool operator==(const Property& a, const Property& b) {
@@ -429,12 +444,12 @@ struct ValueAccess {
   static std::vector<Value>& StartList(Value& v, int line) {
     v.FKind = ValueKind::List;
     v.FLine = line;
-    return v.FList;
+    return v.FData.emplace<std::vector<Value>>();
   }
   static std::vector<CollectionItem>& StartCollection(Value& v, int line) {
     v.FKind = ValueKind::Collection;
     v.FLine = line;
-    return v.FItems;
+    return v.FData.emplace<std::vector<CollectionItem>>();
   }
 };
 }  // namespace detail

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace vcl::form {
@@ -118,6 +119,11 @@ struct ValueAccess;  // lets the parser fill values in place
 class Value {
  public:
   Value();  // Integer 0
+  Value(const Value&) = default;
+  Value(Value&&) noexcept = default;
+  Value& operator=(const Value&) = default;
+  Value& operator=(Value&&) noexcept = default;
+  ~Value();
   static Value MakeInteger(int64_t v, int line = 0);
   // suffix is 0 or one of 's' 'c' 'd' 'f'; throws std::invalid_argument for
   // NaN/infinity (the syntax has no spelling for them) or another suffix.
@@ -162,13 +168,11 @@ class Value {
   ValueKind FKind = ValueKind::Integer;
   char FSuffix = 0;
   int FLine = 0;
-  int64_t FInt = 0;
-  double FFloat = 0;
-  FormString FStr;
-  std::string FText;  // Ident name or Binary bytes
-  std::vector<std::string> FSet;
-  std::vector<Value> FList;
-  std::vector<CollectionItem> FItems;
+  // What the kind holds, one at a time: a form of many components holds many values. A
+  // std::string is an Ident's name or Binary's bytes.
+  std::variant<int64_t, double, FormString, std::string, std::vector<std::string>,
+               std::vector<Value>, std::vector<CollectionItem>>
+      FData;
 };
 
 // A property assignment `Name = value`. Name may be dotted (`Font.Style`).
