@@ -4,6 +4,7 @@
 // reader takes. Each reads (and then shows, drops down, draws and writes) or fails with a
 // clear error, in bounded time and memory, and a failed read leaves nothing behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,13 @@ class BoundedInput : public ::testing::Test {
   int before = 0;
 };
 
+// The most memory this process has held so far, in KiB.
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 String FormWith(const String& objectClass, const String& body) {
   return "object Bounded: TForm\n  Width = 400\n  Height = 300\n  object Child: " + objectClass +
          "\n" + body + "  end\nend\n";
@@ -159,11 +167,16 @@ class FormFilesAtTheLimits : public BoundedInput,
 
 TEST_P(FormFilesAtTheLimits, ReadOrFailCleanly) {
   const LimitCase& c = GetParam();
+  const long peakBefore = PeakKiB();
   TForm* form = Read(FormWith(c.ObjectClass, c.Body), c.Error);
   if (c.Error == nullptr) {
     ASSERT_NE(form, nullptr);
     Exercise(form);
   }
+  // What the numbers claim is never allocated: a form of one control at the ends of every
+  // range costs what a small form costs (a 16-byte image-list header once filled 256 MB;
+  // such a form needs a few MB, 13 under the address sanitizer).
+  EXPECT_LT(PeakKiB() - peakBefore, 32 * 1024) << "KiB more at the peak";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormFilesAtTheLimits, ::testing::ValuesIn(kLimitCases),
