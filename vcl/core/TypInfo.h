@@ -42,6 +42,8 @@
 #pragma once
 
 #include <any>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -215,6 +217,11 @@ struct TClassInfo {
   // missing). Old lists stay alive for callers still holding them.
   mutable std::vector<std::unique_ptr<std::vector<const TPropInfo*>>> FPropertyLists;
   mutable uint64_t FPropertyGeneration = 0;
+  // Parent() as found at registry generation FParentGeneration (0: not yet looked up). Read
+  // without the registry's lock: the generation is stored after the parent, so whoever sees
+  // the current generation sees its parent too.
+  mutable std::atomic<const TClassInfo*> FParent{nullptr};
+  mutable std::atomic<uint64_t> FParentGeneration{0};
 };
 
 using TClass = const TClassInfo*;
