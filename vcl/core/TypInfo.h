@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/core/DownCast.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/core/System.h"
 
@@ -336,7 +337,7 @@ concept ObjectPointer = std::is_pointer_v<V> && std::is_class_v<std::remove_poin
 
 template <class U>
 bool IsInstanceOf(const TObject* o) {
-  return dynamic_cast<const U*>(o) != nullptr;
+  return DownCast<const U>(o) != nullptr;
 }
 template <class U>
 void ThrowNullOf() {
@@ -460,8 +461,10 @@ class TPropBuilder {
     return *this;
   }
 
+  // The object an accessor was called on, as a T. It comes from outside (a property of one
+  // class applied to an object of another raises EInvalidCast), so it is checked.
   static T& Self(TObject* o) {
-    T* t = dynamic_cast<T*>(o);
+    T* t = DownCast<T>(o);
     if (!t) throw EInvalidCast("Invalid class typecast");
     return *t;
   }
@@ -521,7 +524,7 @@ class TClassBuilder {
     };
     info->Matches = [method](TObject* o, const std::any& a) -> bool {
       const CL* c = std::any_cast<CL>(&a);
-      T* t = dynamic_cast<T*>(o);
+      T* t = DownCast<T>(o);
       if (!c || !t) return false;
       return *c == CL(static_cast<C*>(t), method) || *c == CL(t, method);
     };
@@ -538,11 +541,11 @@ class TClassBuilder {
     auto info = std::make_unique<TFieldInfo>();
     info->Name = name;
     info->Set = [field](TObject* o, TComponent* value) {
-      T* t = dynamic_cast<T*>(o);
-      if (t) std::invoke(field, *t) = value ? dynamic_cast<U*>(value) : nullptr;
+      T* t = DownCast<T>(o);
+      if (t) std::invoke(field, *t) = DownCast<U>(value);
     };
     info->Get = [field](TObject* o) -> TComponent* {
-      T* t = dynamic_cast<T*>(o);
+      T* t = DownCast<T>(o);
       return t ? std::invoke(field, *t) : nullptr;
     };
     FInfo.OwnFields.push_back(std::move(info));
@@ -599,7 +602,7 @@ class TClassBuilder {
       };
       if constexpr (writable)
         prop.SetObj = [setter, self](TObject* o, TObject* v) {
-          U* typed = v ? dynamic_cast<U*>(v) : nullptr;
+          U* typed = DownCast<U>(v);
           if (v && !typed) throw EPropertyError("Invalid property value");
           Assign<V>(self(o), setter, typed);
         };
