@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#if defined(__GXX_ABI_VERSION)
+#if defined(__GLIBCXX__)
 #include <cxxabi.h>
 #endif
 
@@ -23,7 +23,7 @@ template <class T, class From>
 requires std::is_class_v<T> && std::is_polymorphic_v<From> && std::is_base_of_v<From, T>
 T* DownCast(From* p) {
   if (p == nullptr) return nullptr;
-#if defined(__GXX_ABI_VERSION)
+#if defined(__GLIBCXX__)
   const std::type_info* const target = &typeid(T);
   const std::type_info* t = &typeid(*p);
   for (;;) {
