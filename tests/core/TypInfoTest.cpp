@@ -214,4 +214,71 @@ TEST(TypInfoTest, StoredFlagsAndDefaults) {
   EXPECT_FALSE(IsDefaultPropValue(&item, GetPropInfo(&item, "Shapes")));
 }
 
+// Classes registered by hand, in an order a program loading packages may use: a class
+// before its parent, and a parent that goes with its module while a child stays.
+class TLateBase : public TComponent {
+ public:
+  using TComponent::TComponent;
+};
+class TLateChild : public TLateBase {
+ public:
+  using TLateBase::TLateBase;
+};
+class TModuleBase : public TComponent {
+ public:
+  using TComponent::TComponent;
+};
+class TModuleChild : public TModuleBase {
+ public:
+  using TModuleBase::TModuleBase;
+};
+
+TEST(TypInfoTest, ClassInfoFollowsLaterRegistrations) {
+  const TClassInfo* component = ClassInfoOf<TComponent>();
+  TLateChild object(nullptr);
+  EXPECT_EQ(object.ClassType(), component);  // nothing of its own registered yet
+  const TClassInfo* child = detail::DoRegisterClass<TLateChild, TLateBase>("TLateChild", nullptr);
+  EXPECT_EQ(object.ClassType(), child);
+  // Its parent is not registered: the nearest registered ancestor stands in.
+  EXPECT_EQ(child->Parent(), component);
+  EXPECT_FALSE(child->InheritsFrom("TLateBase"));
+  const TClassInfo* base = detail::DoRegisterClass<TLateBase, TComponent>("TLateBase", nullptr);
+  EXPECT_EQ(child->Parent(), base);
+  EXPECT_TRUE(child->InheritsFrom("TLateBase"));
+  EXPECT_TRUE(child->InheritsFrom(component));
+  TLateBase other(nullptr);
+  EXPECT_EQ(other.ClassType(), base);
+  EXPECT_EQ(ClassInfoOfType(typeid(TLateBase)), base);
+}
+
+TEST(TypInfoTest, ClassInfoForgetsTheClassesOfAnUnloadedModule) {
+  const TClassInfo* component = ClassInfoOf<TComponent>();
+  const TClassInfo* base =
+      detail::DoRegisterClass<TModuleBase, TComponent>("TModuleBase", nullptr);
+  const TClassInfo* child =
+      detail::DoRegisterClass<TModuleChild, TModuleBase>("TModuleChild", nullptr);
+  TModuleBase baseObject(nullptr);
+  TModuleChild childObject(nullptr);
+  ASSERT_EQ(baseObject.ClassType(), base);
+  ASSERT_EQ(ClassInfoOfType(typeid(TModuleBase)), base);
+  ASSERT_EQ(child->Parent(), base);
+  ASSERT_TRUE(child->InheritsFrom("TModuleBase"));
+
+  // The module holds the base class only: its type and its functions.
+  const TModulePredicate inModule = [](const void* a) {
+    return a == &typeid(TModuleBase) ||
+           a == reinterpret_cast<const void*>(&detail::IsInstanceOf<TModuleBase>) ||
+           a == reinterpret_cast<const void*>(&detail::ThrowNullOf<TModuleBase>) ||
+           a == reinterpret_cast<const void*>(&detail::CatchesNullOf<TModuleBase>);
+  };
+  ASSERT_EQ(UnregisterModuleClasses(inModule), 1);
+  EXPECT_EQ(GetClassInfo("TModuleBase"), nullptr);
+  EXPECT_EQ(ClassInfoOfType(typeid(TModuleBase)), nullptr);
+  EXPECT_EQ(baseObject.ClassType(), component);
+  EXPECT_EQ(childObject.ClassType(), child);
+  EXPECT_EQ(child->Parent(), component);
+  EXPECT_FALSE(child->InheritsFrom("TModuleBase"));
+  EXPECT_TRUE(child->InheritsFrom(component));
+}
+
 }  // namespace

@@ -263,7 +263,7 @@ void TReaderState::ApplyProperty(TComponent* instance, const form::Property& pro
     SetValue(instance, obj, pi, prop.Name, prop.Val);
     return;
   }
-  if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
+  if (auto* persistent = DownCast<TPersistent>(obj)) {
     WantedName = &last;
     WantedValue = &prop.Val;
     Handled = false;
@@ -631,7 +631,7 @@ void TWriterState::WriteProperties(TObject* obj, const String& prefix) {
     Value value;
     if (PropertyValue(obj, pi, prefix, value)) AddProperty(prefix, pi->Name, value);
   }
-  if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
+  if (auto* persistent = DownCast<TPersistent>(obj)) {
     const bool savedDefining = Defining;
     String savedPrefix = Prefix;
     Defining = true;
@@ -710,7 +710,7 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
       TObject* sub = pi->GetObj ? pi->GetObj(obj) : nullptr;
       if (sub == nullptr) return false;
       if (type->IsComponent) {
-        auto* target = dynamic_cast<TComponent*>(sub);
+        auto* target = DownCast<TComponent>(sub);
         String path = target ? ReferencePath(target) : String();
         if (path.empty() || !form::IsIdent(path, true)) return false;
         value = Value::MakeIdent(path);

@@ -1,6 +1,7 @@
 #include "vcl/core/TypInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -24,6 +25,10 @@ struct Registry {
   std::map<String, const TClassInfo*> ByName;
   // Nearest registered class of unregistered C++ types; cleared on every registration.
   std::unordered_map<std::type_index, const TClassInfo*> Nearest;
+  // What ByType or Nearest gave, by the address of the type_info object looked up: no hash
+  // of the type's name. Cleared with Nearest, and when a module goes (its type_info objects
+  // go with it, and another's may later take their address).
+  std::unordered_map<const std::type_info*, const TClassInfo*> ByAddress;
 
   std::vector<std::unique_ptr<TTypeInfo>> Types;
   std::map<String, const TTypeInfo*> TypesByName;
@@ -32,7 +37,9 @@ struct Registry {
   std::map<int, const TTypeInfo*> Floats;
   std::unordered_map<std::type_index, const TTypeInfo*> ClassTypes;
   std::unordered_map<std::type_index, const TTypeInfo*> MethodTypes;
-  uint64_t Generation = 1;  // bumped by every class registration
+  // Bumped by every class registration and module unload: what was found of classes
+  // (parents, property lists) is found again.
+  std::atomic<uint64_t> Generation{1};
 };
 
 // Never destroyed: registrations and look-ups may run from static destructors.
@@ -280,14 +287,25 @@ bool TPropInfo::IsStored(TObject* instance) const {
 const TClassInfo* TClassInfo::Parent() const {
   if (ParentType == nullptr) return nullptr;
   Registry& r = Reg();
+  if (FParentGeneration.load(std::memory_order_acquire) ==
+      r.Generation.load(std::memory_order_acquire))
+    return FParent.load(std::memory_order_relaxed);
   std::lock_guard lock(r.Mutex);
-  auto it = r.ByType.find(std::type_index(*ParentType));
-  if (it != r.ByType.end()) return it->second;
-  // The named parent is not registered: the nearest registered ancestor instead.
-  std::vector<const TClassInfo*> matches;
-  for (const auto& c : r.Classes)
-    if (c.get() != this && c->CatchesNull && c->CatchesNull(ThrowNull)) matches.push_back(c.get());
-  return MostDerived(matches);
+  const TClassInfo* parent = nullptr;
+  if (auto it = r.ByType.find(std::type_index(*ParentType)); it != r.ByType.end()) {
+    parent = it->second;
+  } else {
+    // The named parent is not registered: the nearest registered ancestor instead.
+    std::vector<const TClassInfo*> matches;
+    for (const auto& c : r.Classes)
+      if (c.get() != this && c->CatchesNull && c->CatchesNull(ThrowNull))
+        matches.push_back(c.get());
+    parent = MostDerived(matches);
+  }
+  FParent.store(parent, std::memory_order_relaxed);
+  FParentGeneration.store(r.Generation.load(std::memory_order_relaxed),
+                          std::memory_order_release);
+  return parent;
 }
 
 bool TClassInfo::InheritsFrom(const TClassInfo* other) const {
@@ -372,6 +390,7 @@ const TClassInfo* RegisterClassInfoObject(std::unique_ptr<TClassInfo> info) {
   r.ByName.emplace(Key(info->ClassName), raw);
   r.Classes.push_back(std::move(info));
   r.Nearest.clear();
+  r.ByAddress.clear();
   ++r.Generation;
   return raw;
 }
@@ -382,18 +401,40 @@ const TClassInfo* GetClassInfo(const String& name) {
   return it == Reg().ByName.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// The class ByType or Nearest holds for type (remembered by its address), or false when
+// neither has it yet. Called with the registry locked.
+bool KnownClassOf(Registry& r, const std::type_info& type, const TClassInfo*& found) {
+  if (auto it = r.ByAddress.find(&type); it != r.ByAddress.end()) {
+    found = it->second;
+    return true;
+  }
+  std::type_index key(type);
+  if (auto it = r.ByType.find(key); it != r.ByType.end())
+    found = it->second;
+  else if (auto near = r.Nearest.find(key); near != r.Nearest.end())
+    found = near->second;
+  else
+    return false;
+  r.ByAddress.emplace(&type, found);
+  return true;
+}
+
+}  // namespace
+
 const TClassInfo* ClassInfoOfType(const std::type_info& type, void (*throwNull)()) {
   Registry& r = Reg();
   std::lock_guard lock(r.Mutex);
-  std::type_index key(type);
-  if (auto it = r.ByType.find(key); it != r.ByType.end()) return it->second;
-  if (auto it = r.Nearest.find(key); it != r.Nearest.end()) return it->second;
+  const TClassInfo* found = nullptr;
+  if (KnownClassOf(r, type, found)) return found;
   if (throwNull == nullptr) return nullptr;
   std::vector<const TClassInfo*> matches;
   for (const auto& c : r.Classes)
     if (c->CatchesNull && c->CatchesNull(throwNull)) matches.push_back(c.get());
-  const TClassInfo* found = MostDerived(matches);
-  r.Nearest.emplace(key, found);
+  found = MostDerived(matches);
+  r.Nearest.emplace(std::type_index(type), found);
+  r.ByAddress.emplace(&type, found);
   return found;
 }
 
@@ -401,14 +442,15 @@ const TClassInfo* ClassInfoOfObject(const TObject* object) {
   if (object == nullptr) return nullptr;
   Registry& r = Reg();
   std::lock_guard lock(r.Mutex);
-  std::type_index key(typeid(*object));
-  if (auto it = r.ByType.find(key); it != r.ByType.end()) return it->second;
-  if (auto it = r.Nearest.find(key); it != r.Nearest.end()) return it->second;
+  const std::type_info& type = typeid(*object);
+  const TClassInfo* found = nullptr;
+  if (KnownClassOf(r, type, found)) return found;
   std::vector<const TClassInfo*> matches;
   for (const auto& c : r.Classes)
     if (c->IsInstance && c->IsInstance(object)) matches.push_back(c.get());
-  const TClassInfo* found = MostDerived(matches);
-  r.Nearest.emplace(key, found);
+  found = MostDerived(matches);
+  r.Nearest.emplace(std::type_index(type), found);
+  r.ByAddress.emplace(&type, found);
   return found;
 }
 
@@ -462,6 +504,7 @@ int UnregisterModuleClasses(const TModulePredicate& InModule) {
     r.ByName.emplace(Key(c->ClassName), c.get());
   }
   r.Nearest.clear();
+  r.ByAddress.clear();
 
   std::vector<const TTypeInfo*> goneTypes;
   for (const auto& t : r.Types)

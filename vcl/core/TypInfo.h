@@ -42,6 +42,8 @@
 #pragma once
 
 #include <any>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -49,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/core/DownCast.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/core/System.h"
 
@@ -215,6 +218,11 @@ struct TClassInfo {
   // missing). Old lists stay alive for callers still holding them.
   mutable std::vector<std::unique_ptr<std::vector<const TPropInfo*>>> FPropertyLists;
   mutable uint64_t FPropertyGeneration = 0;
+  // Parent() as found at registry generation FParentGeneration (0: not yet looked up). Read
+  // without the registry's lock: the generation is stored after the parent, so whoever sees
+  // the current generation sees its parent too.
+  mutable std::atomic<const TClassInfo*> FParent{nullptr};
+  mutable std::atomic<uint64_t> FParentGeneration{0};
 };
 
 using TClass = const TClassInfo*;
@@ -329,7 +337,7 @@ concept ObjectPointer = std::is_pointer_v<V> && std::is_class_v<std::remove_poin
 
 template <class U>
 bool IsInstanceOf(const TObject* o) {
-  return dynamic_cast<const U*>(o) != nullptr;
+  return DownCast<const U>(o) != nullptr;
 }
 template <class U>
 void ThrowNullOf() {
@@ -453,8 +461,10 @@ class TPropBuilder {
     return *this;
   }
 
+  // The object an accessor was called on, as a T. It comes from outside (a property of one
+  // class applied to an object of another raises EInvalidCast), so it is checked.
   static T& Self(TObject* o) {
-    T* t = dynamic_cast<T*>(o);
+    T* t = DownCast<T>(o);
     if (!t) throw EInvalidCast("Invalid class typecast");
     return *t;
   }
@@ -514,7 +524,7 @@ class TClassBuilder {
     };
     info->Matches = [method](TObject* o, const std::any& a) -> bool {
       const CL* c = std::any_cast<CL>(&a);
-      T* t = dynamic_cast<T*>(o);
+      T* t = DownCast<T>(o);
       if (!c || !t) return false;
       return *c == CL(static_cast<C*>(t), method) || *c == CL(t, method);
     };
@@ -531,11 +541,11 @@ class TClassBuilder {
     auto info = std::make_unique<TFieldInfo>();
     info->Name = name;
     info->Set = [field](TObject* o, TComponent* value) {
-      T* t = dynamic_cast<T*>(o);
-      if (t) std::invoke(field, *t) = value ? dynamic_cast<U*>(value) : nullptr;
+      T* t = DownCast<T>(o);
+      if (t) std::invoke(field, *t) = DownCast<U>(value);
     };
     info->Get = [field](TObject* o) -> TComponent* {
-      T* t = dynamic_cast<T*>(o);
+      T* t = DownCast<T>(o);
       return t ? std::invoke(field, *t) : nullptr;
     };
     FInfo.OwnFields.push_back(std::move(info));
@@ -592,7 +602,7 @@ class TClassBuilder {
       };
       if constexpr (writable)
         prop.SetObj = [setter, self](TObject* o, TObject* v) {
-          U* typed = v ? dynamic_cast<U*>(v) : nullptr;
+          U* typed = DownCast<U>(v);
           if (v && !typed) throw EPropertyError("Invalid property value");
           Assign<V>(self(o), setter, typed);
         };

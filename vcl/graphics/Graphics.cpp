@@ -343,7 +343,7 @@ void TFont::Changed() {
 TFont::TFont() : FName("MS Sans Serif"), FHeight(-11), FColor(clWindowText) {}
 
 void TFont::Assign(TPersistent* Source) {
-  if (auto* f = dynamic_cast<TFont*>(Source)) {
+  if (auto* f = DownCast<TFont>(Source)) {
     if (f == this) return;
     const bool same = FName == f->FName && FHeight == f->FHeight &&
                       FPixelsPerInch == f->FPixelsPerInch && FStyle == f->FStyle &&
@@ -432,7 +432,7 @@ fontengine::FontHandle TFont::EngineFont() const {
 }
 
 void TPen::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TPen*>(Source)) {
+  if (auto* p = DownCast<TPen>(Source)) {
     if (p == this) return;
     if (FColor == p->FColor && FWidth == p->FWidth && FStyle == p->FStyle && FMode == p->FMode)
       return;
@@ -472,7 +472,7 @@ void TPen::SetMode(TPenMode Value) {
 }
 
 void TBrush::Assign(TPersistent* Source) {
-  if (auto* b = dynamic_cast<TBrush*>(Source)) {
+  if (auto* b = DownCast<TBrush>(Source)) {
     if (b == this) return;
     if (FColor == b->FColor && FStyle == b->FStyle) return;
     FColor = b->FColor;

@@ -15,7 +15,7 @@ Compositor::~Compositor() = default;
 
 TWinControl* Compositor::RootOf(const TControl* c) {
   if (!c) return nullptr;
-  return const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(c->TopParent()));
+  return const_cast<TWinControl*>(c->TopParent()->AsWinControl());
 }
 
 TPoint Compositor::OriginInRoot(const TControl* c) {
@@ -158,7 +158,7 @@ void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
   // Nothing of a control shows while the window that holds it is not showing, as while a
   // form file is read into it: no walk up to the root for each of its properties. The
   // window is invalidated whole when it starts showing.
-  const auto* holder = dynamic_cast<const TWinControl*>(c);
+  const auto* holder = c->AsWinControl();
   if (holder == nullptr) holder = c->FParent;
   if (holder == nullptr || !holder->FShowing) return;
   TWinControl* root = RootOf(c);
@@ -198,7 +198,7 @@ size_t Compositor::FirstUncovered(const TWinControl* w, const TRect& carea, TPoi
   // (an opaque client; the frame always covers what it takes): what lies below it there,
   // the parent's own painting and the children before it, would only be painted over.
   for (size_t i = w->FControls.size(); i-- > 0;) {
-    const auto* child = dynamic_cast<const TWinControl*>(w->FControls[i]);
+    const TWinControl* child = w->FControls[i]->AsWinControl();
     if (!child || !child->FVisible || !child->FHandle ||
         !child->FControlStyle.Contains(csOpaque))
       continue;

@@ -133,7 +133,7 @@ Hit HitTest(TWinControl* root, TPoint p) {
     TControl* child = w->ControlAtPos(p, false, true, false);
     if (!child) break;
     TPoint cp{p.X - child->Left(), p.Y - child->Top()};
-    auto* cw = dynamic_cast<TWinControl*>(child);
+    auto* cw = child->AsWinControl();
     if (!cw) {
       h.Control = child;
       break;
@@ -243,7 +243,7 @@ void ScrollTrackMouse(TPoint rootPoint, EventKind kind) {
 void UpdateCursor(Compositor::TopLevel* t, TControl* c, bool nonClient) {
   TCursor cursor = Screen->Cursor();
   if (cursor == crDefault) {
-    TWinControl* w = dynamic_cast<TWinControl*>(c);
+    TWinControl* w = c->AsWinControl();
     if (!w) w = c->Parent();
     TControlRef ref(c);
     if (w && w->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(w->WindowHandle()),

@@ -230,7 +230,7 @@ void TControl::DefaultHandler(TMessage& Message) {
       FText = text ? text : "";
       Message.Result = 1;
       // A top-level window's text is its title in the window system.
-      if (auto* w = dynamic_cast<TWinControl*>(this))
+      if (auto* w = AsWinControl())
         if (auto* t = WM().Surfaces().TopLevelOf(w))
           backend::Current().SetSurfaceCaption(t->Surface, AnsiToUtf8(FText));
       break;
@@ -247,7 +247,7 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
   // Only a control with children can have one of them made its parent; a control read from
   // a form file has none yet, and the walk up from the new parent would cost its depth.
-  if (auto* self = dynamic_cast<TWinControl*>(this);
+  if (auto* self = AsWinControl();
       self && AParent && self->ControlCount() > 0 && self->ContainsControl(AParent))
     throw EInvalidOperation("A control cannot have one of its children as its parent");
   if (FParent) FParent->RemoveControl(this);
@@ -565,7 +565,7 @@ TComponent* TControl::GetParentComponent() const {
 }
 
 void TControl::SetParentComponent(TComponent* Value) {
-  if (auto* w = dynamic_cast<TWinControl*>(Value)) SetParent(w);
+  if (auto* w = DownCast<TWinControl>(Value)) SetParent(w);
 }
 
 // --- Painting -----------------------------------------------------------------------------------
@@ -695,7 +695,7 @@ void TControl::WMRButtonUp(TWMRButtonUp& Message) {
   if (!self) return;
   TPoint screen = ClientToScreen(Message.Pos());
   HWND h = nullptr;
-  if (auto* w = dynamic_cast<TWinControl*>(this)) h = w->WindowHandle();
+  if (auto* w = AsWinControl()) h = w->WindowHandle();
   Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h),
           MakeLParam(static_cast<Word>(screen.X), static_cast<Word>(screen.Y)));
 }

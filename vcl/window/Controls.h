@@ -229,10 +229,9 @@ class TControlRef {
   TControlRef() = default;
   TControlRef(TControl* c);  // NOLINT: implicit on purpose
   TControl* Get() const;
+  // The control as a T, or null (as dynamic_cast would answer).
   template <class T>
-  T* As() const {
-    return dynamic_cast<T*>(Get());
-  }
+  T* As() const;
   explicit operator bool() const { return Get() != nullptr; }
   TControl* Raw() const { return FPtr; }
   void Reset() { FPtr = nullptr, FSerial = 0, FSlot = 0; }
@@ -264,6 +263,11 @@ class TControl : public TComponent {
   virtual void Dispatch(TMessage& Message);
   // What the window class does with a message no handler consumed.
   virtual void DefaultHandler(TMessage& Message);
+
+  // This control as a windowed control, or null: what dynamic_cast gives (also while a
+  // windowed control is made or freed), without its comparisons of class names.
+  virtual TWinControl* AsWinControl() noexcept { return nullptr; }
+  virtual const TWinControl* AsWinControl() const noexcept { return nullptr; }
 
   // Parent and z-order.
   TWinControl* Parent() const { return FParent; }
@@ -547,6 +551,9 @@ class TWinControl : public TControl {
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
+  TWinControl* AsWinControl() noexcept override { return this; }
+  const TWinControl* AsWinControl() const noexcept override { return this; }
+
   // The window handle, created on first use (HandleNeeded).
   HWND Handle();
   HWND WindowHandle() const { return FHandle; }
@@ -754,6 +761,15 @@ class TWinControl : public TControl {
   // The place in the parent's tab list where TabOrder last found this control.
   mutable size_t FTabIndexHint = 0;
 };
+
+template <class T>
+T* TControlRef::As() const {
+  TControl* c = Get();
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, TWinControl>)
+    return c ? c->AsWinControl() : nullptr;
+  else
+    return DownCast<T>(c);
+}
 
 // --- Canvases of controls -----------------------------------------------------------------------
 

@@ -85,7 +85,7 @@ void TWinControl::DestroyChildren() {
     FControls.pop_back();
     // From the end: the last child is most often the last in tab order too, and a search
     // from the front for each child would make freeing n windows cost n * n.
-    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    if (auto* w = c->AsWinControl()) {
       auto it = std::find(FTabList.rbegin(), FTabList.rend(), w);
       if (it != FTabList.rend()) FTabList.erase(std::next(it).base());
     }
@@ -172,7 +172,7 @@ void TWinControl::DestroyWnd() {
 void TWinControl::DestroyHandle() {
   if (!FHandle) return;
   for (TControl* c : FControls)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+    if (auto* w = c->AsWinControl()) w->DestroyHandle();
   FControlState << csDestroyingHandle;
   DestroyWnd();
   FControlState >> csDestroyingHandle;
@@ -263,7 +263,7 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 
 void TWinControl::InsertControl(TControl* AControl) {
   FControls.push_back(AControl);
-  auto* w = dynamic_cast<TWinControl*>(AControl);
+  auto* w = AControl ? AControl->AsWinControl() : nullptr;
   if (w) {
     FTabList.push_back(w);
     w->FTabIndexHint = FTabList.size() - 1;
@@ -302,7 +302,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (it == FControls.end()) return;
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   AControl->Invalidate();
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
+  if (auto* w = AControl->AsWinControl()) {
     w->RemoveFocus(true);
     w->DestroyHandle();
   }
@@ -324,7 +324,7 @@ TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool 
   for (int pass = 0; pass < 2; ++pass) {
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
       TControl* c = *it;
-      auto* w = dynamic_cast<TWinControl*>(c);
+      auto* w = c->AsWinControl();
       if ((pass == 0) != (w != nullptr)) continue;
       if (w && !AllowWinControls) continue;
       if (!c->FVisible && !designing) continue;
@@ -801,7 +801,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     // A control freed by an earlier one's painting is passed over before anything of it is
     // read.
     TControl* c = ref.Get();
-    if (!c || dynamic_cast<TWinControl*>(c)) continue;
+    if (!c || c->AsWinControl()) continue;
     if (!c->FVisible && !ComponentState().Contains(csDesigning)) continue;
     TRect device = Bounds(origin.X + c->FLeft, origin.Y + c->FTop, c->FWidth, c->FHeight);
     TRect r;

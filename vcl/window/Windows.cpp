@@ -76,7 +76,7 @@ HWND GetActiveWindow() {
 HWND GetCapture() {
   TControl* c = WM().Input().Focus().Capture();
   for (; c; c = c->Parent())
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated())
+    if (auto* w = c->AsWinControl(); w && w->HandleAllocated())
       return w->WindowHandle();
   return nullptr;
 }
