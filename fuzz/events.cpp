@@ -270,6 +270,18 @@ void DeleteSomething(TWatch& w, TNQolumnComboBox* cols, TQomboBox* qombo, TQNavi
   }
 }
 
+// A press, a move and a release on one control (which the press may have freed).
+void Drag(FuzzedDataProvider& in, TWatch& w, backend::TestDriver& drv, uint8_t arg) {
+  TControl* c = ControlAt(w, arg);
+  if (c == nullptr) return;
+  const int x1 = in.ConsumeIntegralInRange(0, c->Width()),
+            y1 = in.ConsumeIntegralInRange(0, c->Height());
+  drv.MouseDown(c, x1, y1);
+  drv.MouseMove(c, x1 + in.ConsumeIntegralInRange(-40, 40),
+                y1 + in.ConsumeIntegralInRange(-40, 40));
+  if ((c = ControlAt(w, arg))) drv.MouseUp(c, x1, y1);
+}
+
 void Step(FuzzedDataProvider& in, TWatch& w, backend::TestDriver& drv) {
   const uint8_t op = in.ConsumeIntegral<uint8_t>();
   const uint8_t arg = in.ConsumeIntegral<uint8_t>();
@@ -329,14 +341,7 @@ void Step(FuzzedDataProvider& in, TWatch& w, backend::TestDriver& drv) {
         c->SetFocus();
       break;
     case 12:
-      if (TControl* c = ControlAt(w, arg)) {
-        const int x1 = in.ConsumeIntegralInRange(0, c->Width()),
-                  y1 = in.ConsumeIntegralInRange(0, c->Height());
-        drv.MouseDown(c, x1, y1);
-        drv.MouseMove(c, x1 + in.ConsumeIntegralInRange(-40, 40),
-                      y1 + in.ConsumeIntegralInRange(-40, 40));
-        if ((c = ControlAt(w, arg))) drv.MouseUp(c, x1, y1);
-      }
+      Drag(in, w, drv, arg);
       break;
     case 13:  // property writes of the column combo box
       if (cols) WriteColumnsProperty(in, cols, arg);
