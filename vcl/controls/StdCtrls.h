@@ -634,6 +634,9 @@ class TListItemVector : public std::vector<TListItemData> {
 
  private:
   static uint64_t NewVersion();
+  // Before one change is followed: true (and a new version) when the arrays described the
+  // itemsBefore items as they were and the change lies in range; else the arrays go.
+  bool FollowsOneChange(size_t itemsBefore, bool inRange);
   mutable std::unique_ptr<TListFirstBytes> FFirstBytes;
   uint64_t FVersion = NewVersion();
 };

@@ -49,42 +49,34 @@ uint64_t TListItemVector::NewVersion() {
 // Each of these expects the arrays to have described the items as they were just before the
 // one change; when they did not (or there are none), they go.
 
-void TListItemVector::TextSet(size_t Index) {
-  if (!FFirstBytes || FFirstBytes->Bytes.size() != size() || Index >= size()) {
+bool TListItemVector::FollowsOneChange(size_t itemsBefore, bool inRange) {
+  if (!FFirstBytes || FFirstBytes->Bytes.size() != itemsBefore || !inRange) {
     TextsChanged();
-    return;
+    return false;
   }
   FVersion = NewVersion();
+  return true;
+}
+
+void TListItemVector::TextSet(size_t Index) {
+  if (!FollowsOneChange(size(), Index < size())) return;
   const String& text = (*this)[Index].Text;
   FFirstBytes->Set(Index, FirstByteOf(text), SecondByteOf(text));
 }
 
 void TListItemVector::Inserted(size_t Index) {
-  if (!FFirstBytes || FFirstBytes->Bytes.size() + 1 != size() || Index >= size()) {
-    TextsChanged();
-    return;
-  }
-  FVersion = NewVersion();
+  if (!FollowsOneChange(size() - 1, Index < size())) return;
   const String& text = (*this)[Index].Text;
   FFirstBytes->Insert(Index, FirstByteOf(text), SecondByteOf(text));
 }
 
 void TListItemVector::Erased(size_t Index) {
-  if (!FFirstBytes || FFirstBytes->Bytes.size() != size() + 1 || Index > size()) {
-    TextsChanged();
-    return;
-  }
-  FVersion = NewVersion();
+  if (!FollowsOneChange(size() + 1, Index <= size())) return;
   FFirstBytes->Erase(Index);
 }
 
 void TListItemVector::Exchanged(size_t Index1, size_t Index2) {
-  if (!FFirstBytes || FFirstBytes->Bytes.size() != size() || Index1 >= size() ||
-      Index2 >= size()) {
-    TextsChanged();
-    return;
-  }
-  FVersion = NewVersion();
+  if (!FollowsOneChange(size(), Index1 < size() && Index2 < size())) return;
   std::swap(FFirstBytes->Bytes[Index1], FFirstBytes->Bytes[Index2]);
   std::swap(FFirstBytes->Seconds[Index1], FFirstBytes->Seconds[Index2]);
 }

@@ -5,6 +5,22 @@
 
 namespace vcl {
 
+namespace {
+
+// A slot of `slots` to fill: the last one freed, else a new one at the end.
+template <class T>
+uint32_t TakeSlot(std::vector<T>& slots, std::vector<uint32_t>& freed) {
+  if (freed.empty()) {
+    slots.emplace_back();
+    return static_cast<uint32_t>(slots.size() - 1);
+  }
+  const uint32_t slot = freed.back();
+  freed.pop_back();
+  return slot;
+}
+
+}  // namespace
+
 // --- TControlRef --------------------------------------------------------------------------------
 
 TControlRef::TControlRef(TControl* c) {
@@ -23,13 +39,7 @@ TControl* TControlRef::Get() const {
 
 uint64_t ControlRegistry::Register(TControl* c, uint32_t& slot) {
   const uint64_t serial = FNextSerial++;
-  if (!FFreeSlots.empty()) {
-    slot = FFreeSlots.back();
-    FFreeSlots.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(FSlots.size());
-    FSlots.emplace_back();
-  }
+  slot = TakeSlot(FSlots, FFreeSlots);
   FSlots[slot] = Slot{c, serial};
   FLive.Insert(c);
   return serial;
@@ -45,14 +55,7 @@ void ControlRegistry::Unregister(TControl* c, uint32_t slot) {
 // --- Window handles -----------------------------------------------------------------------------
 
 HWND ControlRegistry::AllocateHandle(TWinControl* c) {
-  uint32_t slot;
-  if (!FFreeWindows.empty()) {
-    slot = FFreeWindows.back();
-    FFreeWindows.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(FWindows.size());
-    FWindows.emplace_back();
-  }
+  const uint32_t slot = TakeSlot(FWindows, FFreeWindows);
   FWindows[slot].Control = c;
   const uint64_t id = static_cast<uint64_t>(FWindows[slot].Generation) << 32 | (uint64_t{slot} + 1);
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
