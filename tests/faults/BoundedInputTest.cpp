@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "runtime/NQolCBox.h"
@@ -271,21 +272,9 @@ TEST_F(BoundedInput, FormFilePathsThatAreNotRegularFiles) {
   const std::function<void(const String&)> entries[] = {
       [](const String& p) { delete Application->CreateFormFromFile(p); },
       [](const String& p) {
-        auto* form = new TForm(Application);
-        struct Free {
-          TForm* f;
-          ~Free() { delete f; }
-        } free{form};
-        ReadComponentFromFile(p, form);
+        ReadComponentFromFile(p, std::make_unique<TForm>(Application).get());
       },
-      [](const String& p) {
-        auto* form = new TForm(Application);
-        struct Free {
-          TForm* f;
-          ~Free() { delete f; }
-        } free{form};
-        form->LoadFromFile(p);
-      },
+      [](const String& p) { std::make_unique<TForm>(Application)->LoadFromFile(p); },
   };
   for (const auto& c : cases)
     for (const auto& entry : entries) {

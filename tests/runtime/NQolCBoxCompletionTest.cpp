@@ -110,16 +110,18 @@ TEST_F(CompletionTest, BackspaceSelectsWithoutCompleting) {
   EXPECT_EQ(log, (std::vector<std::string>{"change Be"}));
 }
 
+// A change of the items, and what typing b then completes to: the text and item index.
+struct ItemsChange {
+  const char* name;
+  std::function<void(vcl::TStrings*)> change;
+  const char* text;
+  int index;
+};
+
 TEST_F(CompletionTest, ItemsChangedByHandlersDuringTheCompletionAreSearchedAnew) {
   // The change that the completion's own text raises must see items that OnChange or
   // OnComplete changed in between.
-  struct Case {
-    const char* name;
-    std::function<void(vcl::TStrings*)> change;
-    const char* text;
-    int index;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ItemsChange> cases = {
       {"insert before", [](vcl::TStrings* s) { s->Insert(0, "Berlin (new)"); }, "Berlin (new)", 0},
       {"replace", [](vcl::TStrings* s) { s->SetStrings(1, "Bonn"); }, "Berlin", 1},
       {"exchange", [](vcl::TStrings* s) { s->Exchange(0, 1); }, "Berlin", 0},
@@ -132,7 +134,7 @@ TEST_F(CompletionTest, ItemsChangedByHandlersDuringTheCompletionAreSearchedAnew)
        },
        "Berlin!", 0},
   };
-  for (const Case& c : cases) {
+  for (const ItemsChange& c : cases) {
     for (bool inOnComplete : {false, true}) {
       combo->OnChange = vcl::TNotifyEvent();
       SetItems({"Aachen", "Berlin"});
@@ -163,13 +165,7 @@ TEST_F(CompletionTest, ItemsChangedByHandlersDuringTheCompletionAreSearchedAnew)
 TEST_F(CompletionTest, EveryChangeOfTheItemsOrTheColumnIsSeenByTheNextKeystroke) {
   // Typing b finds Bern, the second item, in the reference column 1 before each change; the
   // same keystroke after it must find what a search of the changed items finds.
-  struct Case {
-    const char* name;
-    std::function<void(vcl::TStrings*)> change;
-    const char* text;
-    int index;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ItemsChange> cases = {
       {"insert in front", [](vcl::TStrings* s) { s->Insert(0, Tabs("0>Brig>VS")); }, "Brig", 0},
       {"replace", [](vcl::TStrings* s) { s->SetStrings(0, Tabs("1>bonn")); }, "bonn", 0},
       {"delete", [](vcl::TStrings* s) { s->Delete(1); }, "Basel", 1},
@@ -190,7 +186,7 @@ TEST_F(CompletionTest, EveryChangeOfTheItemsOrTheColumnIsSeenByTheNextKeystroke)
          combo->SetItems(&other);
        }, "Brugg", 1},
   };
-  for (const Case& c : cases) {
+  for (const ItemsChange& c : cases) {
     combo->SetSorted(false);
     combo->SetReferenceCol(1);
     SetItems({"1>Zurich>BS", "2>Bern>BE", "3>Basel>ZH"});
