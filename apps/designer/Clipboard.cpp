@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "vcl/core/TypInfo.h"
@@ -40,9 +43,16 @@ std::vector<String> NamesOf(const form::ObjectNode& Holder) {
   return names;
 }
 
+// The names in use, looked up without regard to case in constant time, and for each base
+// name the number the free-name search goes on from: pasting n copies of one component
+// costs n lookups, not n * n.
 class TPasteNames {
  public:
-  TPasteNames(TComponent* Root, bool DataModule) : FRoot(Root), FDataModule(DataModule) {}
+  TPasteNames(TComponent* Root, bool DataModule) : FRoot(Root), FDataModule(DataModule) {
+    FTaken.insert(UpperCase(Root->Name()));
+    for (int i = 0; i < Root->ComponentCount(); ++i)
+      FTaken.insert(UpperCase(Root->Components(i)->Name()));
+  }
 
   void Prepare(form::ObjectNode& Node, bool Top) {
     const TClassInfo* cls = GetClassInfo(Node.ClassName);
@@ -53,31 +63,36 @@ class TPasteNames {
     if (Taken(Node.Name)) {
       String base = cls->ClassName;
       if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
+      Int64& next = FNext[UpperCase(base)];
       String name;
-      for (int i = 1; Taken(name); ++i) name = base + IntToStr(i);
+      while (Taken(name)) name = base + IntToStr(++next);
       Node.Name = name;
       if (Top) Shift(Node);
     }
-    FTaken.push_back(Node.Name);
+    FTaken.insert(UpperCase(Node.Name));
     for (form::ObjectNode& child : Node.Children) Prepare(child, false);
   }
 
  private:
   bool Taken(const String& Name) const {
-    return Name.empty() || FRoot->FindComponent(Name) || SameText(FRoot->Name(), Name) ||
-           std::any_of(FTaken.begin(), FTaken.end(),
-                       [&](const String& t) { return SameText(t, Name); });
+    return Name.empty() || FTaken.count(UpperCase(Name)) != 0;
   }
+  // The copy goes 8 pixels right and down; a position at the end of the coordinates'
+  // range stays there, and one outside it is left for the reader to refuse.
   static void Shift(form::ObjectNode& Node) {
     for (form::Property& p : Node.Properties)
       if ((SameText(p.Name, "Left") || SameText(p.Name, "Top")) &&
-          p.Val.Is(form::ValueKind::Integer))
-        p.Val = form::Value::MakeInteger(p.Val.AsInteger() + 8);
+          p.Val.Is(form::ValueKind::Integer)) {
+        const Int64 v = p.Val.AsInteger();
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+          p.Val = form::Value::MakeInteger(std::min<Int64>(v + 8, std::numeric_limits<int32_t>::max()));
+      }
   }
 
   TComponent* FRoot;
   bool FDataModule;
-  std::vector<String> FTaken;
+  std::unordered_set<String> FTaken;        // upper case
+  std::unordered_map<String, Int64> FNext;  // upper-case base name -> last number tried
 };
 
 // A pasted navigator linked to a pasted table links to the copy of the table.

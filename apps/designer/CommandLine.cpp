@@ -1,10 +1,8 @@
 #include "apps/designer/CommandLine.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <ostream>
-#include <sstream>
 
 #include "apps/designer/MainWindow.h"
 #include "vcl/backend/Backend.h"
@@ -159,16 +157,18 @@ bool SetLines(TDesigner& D, int Row, const String& Text) {
   return true;
 }
 
-String ReadAll(std::istream& In) {
-  std::ostringstream s;
-  s << In.rdbuf();
-  return s.str();
-}
-
-String ReadFileText(const String& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) throw EReadError(Format("Cannot open %s", Path));
-  return ReadAll(in);
+// Standard input, within the size limit of a form file: an endless stream is refused once
+// it passes the limit.
+String ReadStandardInput() {
+  String text;
+  char buffer[65536];
+  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(std::cin.gcount()));
+    if (text.size() > kDefaultMaxFormFileSize)
+      throw EReadError("Standard input is larger than the limit of " +
+                       std::to_string(kDefaultMaxFormFileSize) + " bytes");
+  }
+  return text;
 }
 
 // "--align lefts:Button1,Button2": the first named is the one the others follow.
@@ -358,11 +358,14 @@ bool EditingOption(TDesigner& D, const String& a, const std::function<String(con
     if (Current(D).Selection()[0] == Current(D).Root())
       throw EInvalidOperation("The form itself cannot be copied; name its components");
     a == "--copy" ? Current(D).CopySelection() : Current(D).CutSelection();
-    Out << backend::Current().GetClipboardText();
+    Out << Utf8ToAnsi(backend::Current().GetClipboardText());
   } else if (a == "--paste") {
     TDesignSurface& s = Current(D);
-    const String text = next(a);
-    backend::Current().SetClipboardText(text == "-" ? ReadAll(std::cin) : ReadFileText(text));
+    const String file = next(a);
+    // A form-file text, as --open reads one (a regular file within the size limit), in
+    // the code page; the clipboard holds UTF-8.
+    const String text = file == "-" ? ReadStandardInput() : ReadFormFile(file);
+    backend::Current().SetClipboardText(AnsiToUtf8(text));
     s.Paste();
     for (TComponent* c : s.Selection())
       Out << "pasted " << c->Name() << ": " << c->ClassName() << "\n";

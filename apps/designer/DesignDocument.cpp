@@ -1,12 +1,14 @@
 #include "apps/designer/DesignDocument.h"
 
 #include <algorithm>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include "apps/designer/Clipboard.h"
 
 #include "vcl/core/TypInfo.h"
 #include "vcl/engine/FormSyntax.h"
+#include "vcl/engine/RegularFile.h"
 
 namespace designer {
 
@@ -211,6 +213,18 @@ std::vector<TComponent*> TDesignDocument::Paste(const String& Text) {
   // Read into the root as objects of its own, the root's own properties untouched.
   form::ObjectNode node(form::ObjectKind::Object, FRoot->Name(), FRoot->ClassName());
   node.Children = holder.Children;
+  // The pasted controls come after the root's own in the tab order, in the order their
+  // TabOrder had among themselves: read without it, they are appended, and numbered below.
+  std::vector<std::pair<Int64, String>> tabOrder;  // old TabOrder, name
+  for (form::ObjectNode& child : node.Children) {
+    Int64 old = std::numeric_limits<Int64>::max();
+    std::erase_if(child.Properties, [&](const form::Property& p) {
+      if (!SameText(p.Name, "TabOrder")) return false;
+      if (p.Val.Is(form::ValueKind::Integer)) old = p.Val.AsInteger();
+      return true;
+    });
+    tabOrder.emplace_back(old, child.Name);
+  }
   std::vector<TFoundHandler> found;
   TakeEvents(node, FRoot->ClassType(), found);
   ReadComponentFromText(form::Print(node), FRoot, "clipboard");
@@ -222,6 +236,19 @@ std::vector<TComponent*> TDesignDocument::Paste(const String& Text) {
   std::vector<TComponent*> added;
   for (const form::ObjectNode& n : holder.Children)
     if (TComponent* c = FRoot->FindComponent(n.Name)) added.push_back(c);
+  std::stable_sort(tabOrder.begin(), tabOrder.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TWinControl*> pasted;
+  for (const auto& entry : tabOrder)
+    if (auto* w = dynamic_cast<TWinControl*>(FRoot->FindComponent(entry.second));
+        w && w->Parent() == FRoot)
+      pasted.push_back(w);
+  if (!pasted.empty()) {
+    TTabOrder first = std::numeric_limits<TTabOrder>::max();
+    for (TWinControl* w : pasted) first = std::min(first, w->TabOrder());
+    for (size_t i = 0; i < pasted.size(); ++i)
+      pasted[i]->SetTabOrder(static_cast<TTabOrder>(first + static_cast<int>(i)));
+  }
   Changed();
   return added;
 }
@@ -350,11 +377,12 @@ String TDesignDocument::Text() const {
 
 void TDesignDocument::Save(const String& Path) {
   const String text = Text();
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  if (!out) throw EWriteError(Format("Cannot create form file %s", Path));
-  out << text;
-  out.close();
-  if (!out) throw EWriteError(Format("Cannot write form file %s", Path));
+  // The file is replaced whole or not at all: a full disk leaves the last good version.
+  try {
+    files::WriteFileReplacing(SystemFileName(Path), text);
+  } catch (const files::FileError& e) {
+    throw EWriteError(Format("Cannot write form file %s: %s", Path, e.Reason()));
+  }
   FFileName = Path;
   FModified = false;
   FSavedText = text;

@@ -12,6 +12,19 @@ using namespace vcl;
 
 namespace {
 
+// The designer's geometry saturates as the layer's does: a control at the end of the
+// coordinate range moves, sizes, snaps and aligns without wrapping around.
+int Sum(int64_t A, int64_t B, int64_t C = 0) {
+  return Saturate32(A + B + C);
+}
+int Mid(int A, int B) {
+  return static_cast<int>((int64_t{A} + B) / 2);
+}
+// The grid line at or below Value.
+int64_t GridBelow(int64_t Value, int Grid) {
+  return Value >= 0 ? Value / Grid * Grid : -((-Value + Grid - 1) / Grid * Grid);
+}
+
 TPoint MousePoint(LPARAM LParam) {
   return {static_cast<int16_t>(LoWord(static_cast<uint32_t>(LParam))),
           static_cast<int16_t>(HiWord(static_cast<uint32_t>(LParam)))};
@@ -280,7 +293,8 @@ void TDesignSurface::SetBoundsInWindow(TComponent* Component, const TRect& R) {
   if (auto* control = dynamic_cast<TControl*>(Component)) {
     TWinControl* parent = control->Parent();
     const TPoint o = parent ? WindowPointOf(parent, {0, 0}) : TPoint{0, 0};
-    control->SetBounds(R.Left - o.X, R.Top - o.Y, std::max(R.Width(), 1), std::max(R.Height(), 1));
+    control->SetBounds(Sum(R.Left, -int64_t{o.X}), Sum(R.Top, -int64_t{o.Y}),
+                       std::max(R.Width(), 1), std::max(R.Height(), 1));
   } else {
     Component->SetDesignInfo(DesignInfoOf(std::max(R.Left, 0), std::max(R.Top, 0)));
   }
@@ -399,8 +413,8 @@ void TDesignSurface::SizeSelection(int DW, int DH) {
   for (TComponent* c : Outermost(FSelection, Root())) {
     auto* control = dynamic_cast<TControl*>(c);
     if (!control) continue;
-    control->SetBounds(control->Left(), control->Top(), std::max(control->Width() + DW, 1),
-                       std::max(control->Height() + DH, 1));
+    control->SetBounds(control->Left(), control->Top(), std::max(Sum(control->Width(), DW), 1),
+                       std::max(Sum(control->Height(), DH), 1));
   }
   UpdateHandles();
 }
@@ -437,7 +451,8 @@ bool TDesignSurface::Redo() {
 void TDesignSurface::CopySelection() {
   const std::vector<TComponent*> chosen = Outermost(FSelection, Root());
   if (chosen.empty()) return;
-  backend::Current().SetClipboardText(FDocument.ComponentsText(chosen));
+  // The clipboard holds UTF-8, the document the code page's bytes.
+  backend::Current().SetClipboardText(AnsiToUtf8(FDocument.ComponentsText(chosen)));
   Status(Format("Copied %d component(s)", static_cast<int>(chosen.size())));
 }
 
@@ -447,7 +462,8 @@ void TDesignSurface::CutSelection() {
 }
 
 void TDesignSurface::Paste() {
-  const std::vector<TComponent*> added = FDocument.Paste(backend::Current().GetClipboardText());
+  const std::vector<TComponent*> added =
+      FDocument.Paste(Utf8ToAnsi(backend::Current().GetClipboardText()));
   Refresh();
   SelectMany(added);
   Status(Format("Pasted %d component(s)", static_cast<int>(added.size())));
@@ -465,8 +481,8 @@ void TDesignSurface::SetGridSize(int Value) {
 int TDesignSurface::Snap(int Value) const {
   if (!FSnap || FGridSize <= 1) return Value;
   const int g = FGridSize;
-  const int down = Value >= 0 ? Value / g * g : -((-Value + g - 1) / g * g);
-  return Value - down >= (g + 1) / 2 ? down + g : down;
+  const int64_t down = GridBelow(Value, g);
+  return Saturate32(Value - down >= (g + 1) / 2 ? down + g : down);
 }
 
 void TDesignSurface::AlignSelection(TAlign How) {
@@ -483,19 +499,19 @@ void TDesignSurface::AlignSelection(TAlign How) {
         r = Bounds(first.Left, r.Top, w, h);
         break;
       case TAlign::Rights:
-        r = Bounds(first.Right - w, r.Top, w, h);
+        r = Bounds(Sum(first.Right, -int64_t{w}), r.Top, w, h);
         break;
       case TAlign::Tops:
         r = Bounds(r.Left, first.Top, w, h);
         break;
       case TAlign::Bottoms:
-        r = Bounds(r.Left, first.Bottom - h, w, h);
+        r = Bounds(r.Left, Sum(first.Bottom, -int64_t{h}), w, h);
         break;
       case TAlign::HorzCentres:
-        r = Bounds((first.Left + first.Right - w) / 2, r.Top, w, h);
+        r = Bounds(Saturate32((int64_t{first.Left} + first.Right - w) / 2), r.Top, w, h);
         break;
       case TAlign::VertCentres:
-        r = Bounds(r.Left, (first.Top + first.Bottom - h) / 2, w, h);
+        r = Bounds(r.Left, Saturate32((int64_t{first.Top} + first.Bottom - h) / 2), w, h);
         break;
       case TAlign::Widths:
         r = Bounds(r.Left, r.Top, first.Width(), h);
@@ -662,12 +678,12 @@ void TDesignSurface::MouseMove(const TPoint& P, TShiftState) {
   switch (FDrag) {
     case TDrag::Move: {
       // The grabbed component's corner goes to the grid; the others keep their distance.
-      const TPoint want =
-          SnapPoint({FMoveStart.X + P.X - FDragOrigin.X, FMoveStart.Y + P.Y - FDragOrigin.Y});
-      const TPoint have{FMoveStart.X + FDragLast.X - FDragOrigin.X,
-                        FMoveStart.Y + FDragLast.Y - FDragOrigin.Y};
+      const TPoint want = SnapPoint({Sum(FMoveStart.X, P.X, -int64_t{FDragOrigin.X}),
+                                     Sum(FMoveStart.Y, P.Y, -int64_t{FDragOrigin.Y})});
+      const TPoint have{Sum(FMoveStart.X, FDragLast.X, -int64_t{FDragOrigin.X}),
+                        Sum(FMoveStart.Y, FDragLast.Y, -int64_t{FDragOrigin.Y})};
       const TPoint at = SnapPoint(have);
-      const int dx = want.X - at.X, dy = want.Y - at.Y;
+      const int dx = Sum(want.X, -int64_t{at.X}), dy = Sum(want.Y, -int64_t{at.Y});
       FDragLast = P;
       if (dx == 0 && dy == 0) return;
       MoveSelection(dx, dy);
@@ -676,7 +692,7 @@ void TDesignSurface::MouseMove(const TPoint& P, TShiftState) {
       return;
     }
     case TDrag::Size: {
-      const int dx = P.X - FDragOrigin.X, dy = P.Y - FDragOrigin.Y;
+      const int dx = Sum(P.X, -int64_t{FDragOrigin.X}), dy = Sum(P.Y, -int64_t{FDragOrigin.Y});
       TRect r = FSizeStart;
       // Handles clockwise from the top-left: which edges each one moves.
       static const bool left[8] = {true, false, false, false, false, false, true, true};
@@ -684,10 +700,10 @@ void TDesignSurface::MouseMove(const TPoint& P, TShiftState) {
       static const bool right[8] = {false, false, true, true, true, false, false, false};
       static const bool bottom[8] = {false, false, false, false, true, true, true, false};
       const int h = FSizeHandle & 7;
-      if (left[h]) r.Left = std::min(Snap(r.Left + dx), r.Right - 1);
-      if (top[h]) r.Top = std::min(Snap(r.Top + dy), r.Bottom - 1);
-      if (right[h]) r.Right = std::max(Snap(r.Right + dx), r.Left + 1);
-      if (bottom[h]) r.Bottom = std::max(Snap(r.Bottom + dy), r.Top + 1);
+      if (left[h]) r.Left = std::min(Snap(Sum(r.Left, dx)), Sum(r.Right, -1));
+      if (top[h]) r.Top = std::min(Snap(Sum(r.Top, dy)), Sum(r.Bottom, -1));
+      if (right[h]) r.Right = std::max(Snap(Sum(r.Right, dx)), Sum(r.Left, 1));
+      if (bottom[h]) r.Bottom = std::max(Snap(Sum(r.Bottom, dy)), Sum(r.Top, 1));
       SetBoundsInWindow(FSelection[0], r);
       FDragMoved = true;
       UpdateHandles();
@@ -806,13 +822,13 @@ void TDesignSurface::KeyDown(Word Key, TShiftState Shift) {
     MoveSelection(dx, dy);
   } else {
     const TRect r = BoundsInWindow(Outermost(FSelection, Root()).front());
-    auto next = [this](int v, int d) {
+    auto next = [this](int v, int d) -> int64_t {
       if (d == 0) return v;
       const int g = FGridSize;
-      const int down = v >= 0 ? v / g * g : -((-v + g - 1) / g * g);
-      return d > 0 ? down + g : (down == v ? v - g : down);
+      const int64_t down = GridBelow(v, g);
+      return d > 0 ? down + g : (down == v ? down - g : down);
     };
-    MoveSelection(next(r.Left, dx) - r.Left, next(r.Top, dy) - r.Top);
+    MoveSelection(Saturate32(next(r.Left, dx) - r.Left), Saturate32(next(r.Top, dy) - r.Top));
   }
   FDocument.Changed();
   ReportBounds();
@@ -832,7 +848,7 @@ void TDesignSurface::UpdateHandles() {
     if (c == Root()) continue;
     const TRect r = BoundsInWindow(c);
     const bool active = single && IsVisual(c);
-    const int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+    const int midX = Mid(r.Left, r.Right), midY = Mid(r.Top, r.Bottom);
     const TPoint at[8] = {{r.Left, r.Top},    {midX, r.Top},       {r.Right, r.Top},
                           {r.Right, midY},    {r.Right, r.Bottom}, {midX, r.Bottom},
                           {r.Left, r.Bottom}, {r.Left, midY}};
@@ -852,8 +868,9 @@ void TDesignSurface::UpdateHandles() {
   for (size_t i = 0; i < wanted.size(); ++i) {
     TGrabHandle* h = have[i];
     h->SetActive(wanted[i].Active);
-    h->SetBounds(wanted[i].Centre.X - TGrabHandle::Size / 2,
-                 wanted[i].Centre.Y - TGrabHandle::Size / 2, TGrabHandle::Size, TGrabHandle::Size);
+    h->SetBounds(Sum(wanted[i].Centre.X, -TGrabHandle::Size / 2),
+                 Sum(wanted[i].Centre.Y, -TGrabHandle::Size / 2), TGrabHandle::Size,
+                 TGrabHandle::Size);
     h->BringToFront();
   }
   KeepHelpersLast();
@@ -892,8 +909,8 @@ void TDesignSurface::UpdateBand(const TRect& R) {
     }
   }
   const int w = std::max(R.Width(), 1), h = std::max(R.Height(), 1);
-  const TRect sides[4] = {Bounds(R.Left, R.Top, w, 1), Bounds(R.Left, R.Top + h - 1, w, 1),
-                          Bounds(R.Left, R.Top, 1, h), Bounds(R.Left + w - 1, R.Top, 1, h)};
+  const TRect sides[4] = {Bounds(R.Left, R.Top, w, 1), Bounds(R.Left, Sum(R.Top, h, -1), w, 1),
+                          Bounds(R.Left, R.Top, 1, h), Bounds(Sum(R.Left, w, -1), R.Top, 1, h)};
   for (int i = 0; i < 4; ++i) {
     TControl* line = FBand[static_cast<size_t>(i)].Get();
     line->SetBoundsRect(sides[i]);

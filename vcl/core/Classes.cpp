@@ -8,6 +8,7 @@
 
 #include "vcl/core/Collation.h"
 #include "vcl/core/OpenTable.h"
+#include "vcl/engine/RegularFile.h"
 
 namespace vcl {
 
@@ -825,11 +826,12 @@ void TStrings::LoadFromFile(const String& FileName) {
 }
 
 void TStrings::SaveToFile(const String& FileName) const {
-  std::ofstream out(SystemFileName(FileName), std::ios::binary | std::ios::trunc);
-  if (!out) throw EStreamError("Cannot create file \"" + FileName + "\"");
-  String text = Text();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) throw EStreamError("Cannot write file \"" + FileName + "\"");
+  const String text = Text();
+  try {
+    files::WriteFileReplacing(SystemFileName(FileName), text);
+  } catch (const files::FileError& e) {
+    throw EStreamError("Cannot write file \"" + FileName + "\": " + e.Reason());
+  }
 }
 
 void TStrings::DefineProperties(TFiler* Filer) {

@@ -1013,11 +1013,12 @@ String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) 
 }
 
 void WriteComponentToFile(TComponent* Root, const String& Path) {
-  String text = WriteComponentToText(Root);
-  std::ofstream out(SystemFileName(Path), std::ios::binary | std::ios::trunc);
-  if (!out) throw EWriteError("Cannot create file \"" + Path + "\"");
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) throw EWriteError("Cannot write file \"" + Path + "\"");
+  const String text = WriteComponentToText(Root);
+  try {
+    files::WriteFileReplacing(SystemFileName(Path), text);
+  } catch (const files::FileError& e) {
+    throw EWriteError("Cannot write file \"" + Path + "\": " + e.Reason());
+  }
 }
 
 // --- Global references --------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "vcl/engine/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -487,12 +489,12 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw CodecError("cannot create " + path);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw CodecError("cannot write " + path);
+  try {
+    files::WriteFileReplacing(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const files::FileError& e) {
+    throw CodecError(e.what());
+  }
 }
 
 }  // namespace vcl::imagecodec

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vcl::files {
 
@@ -31,5 +32,14 @@ class FileError : public std::runtime_error {
 // error, not cut short). Never blocks on a FIFO or a device: the file is opened without
 // waiting and refused unless it is a regular file.
 std::string ReadRegularFile(const std::string& path, uint64_t maxBytes = kDefaultMaxFileSize);
+
+// Writes bytes as the whole content of the file at path so that the file is either its
+// old version or the new one, whatever fails on the way (a full disk, a killed process, a
+// lost power supply): the bytes go to a temporary file in the same folder, which is
+// flushed to the disk and then renamed over the old file. A link is followed: the file it
+// names is replaced. The new file keeps the old one's permissions (a new file gets 0666
+// less the umask). Raises FileError ("<path>: cannot write file: No space left on device")
+// and leaves the old file as it was.
+void WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace vcl::files
