@@ -41,65 +41,208 @@ bool IsUri(const std::string& s) {
   return s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0;
 }
 
-// The URI with the password taken out of its user part and its query.
-std::string RedactUri(const std::string& uri) {
-  size_t start = uri.find("://") + 3;
-  size_t end = uri.find_first_of("/?", start);
-  if (end == std::string::npos) end = uri.size();
-  std::string authority = uri.substr(start, end - start);
-  size_t at = authority.rfind('@');
-  if (at != std::string::npos) {
-    size_t colon = authority.find(':');
-    if (colon < at) authority.erase(colon, at - colon);
+// The options whose values are secrets: libpq's keywords are case-sensitive, but a
+// misspelt one is hidden as well.
+bool IsSecretKeyword(const std::string& key) {
+  std::string k = key;
+  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return k == "password" || k == "sslpassword";
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// %XX decoded as libpq decodes a URI's parts; a '%' that starts no code is left as it is.
+std::string PercentDecoded(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    int hi = 0, lo = 0;
+    if (s[i] == '%' && i + 2 < s.size() && (hi = HexDigit(s[i + 1])) >= 0 &&
+        (lo = HexDigit(s[i + 2])) >= 0) {
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += s[i];
+    }
   }
-  std::string rest = uri.substr(end);
+  return out;
+}
+
+// The URI without a password in its user part or its query. The user part is taken up to
+// the last '@' before the path, so that a password holding '@', '?' or ':' goes whole;
+// query keys count after percent-decoding ("passw%6Frd" is "password").
+using Secrets = std::vector<std::string>;
+
+std::string RedactUri(const std::string& uri, Secrets& secrets) {
+  const size_t start = uri.find("://") + 3;
+  size_t slash = uri.find('/', start);
+  if (slash == std::string::npos) slash = uri.size();
+  size_t at = uri.substr(start, slash - start).rfind('@');
+  size_t hostStart = start;
+  std::string user;
+  if (at != std::string::npos) {
+    hostStart = start + at + 1;
+    user = uri.substr(start, at + 1);
+    size_t colon = user.find(':');
+    if (colon != std::string::npos) {
+      secrets.push_back(user.substr(colon + 1, user.size() - 2 - colon));
+      user.erase(colon, user.size() - 1 - colon);
+    }
+  }
+  std::string rest = uri.substr(hostStart);
   size_t q = rest.find('?');
   if (q != std::string::npos) {
-    std::string path = rest.substr(0, q), query = rest.substr(q + 1), kept;
+    std::string query = rest.substr(q + 1), kept;
     for (size_t b = 0; b <= query.size();) {
       size_t e = query.find('&', b);
       if (e == std::string::npos) e = query.size();
       std::string part = query.substr(b, e - b);
-      if (!part.empty() && part.rfind("password=", 0) != 0) {
+      if (IsSecretKeyword(PercentDecoded(part.substr(0, part.find('='))))) {
+        secrets.push_back(part.substr(part.find('=') == std::string::npos ? part.size()
+                                                                          : part.find('=') + 1));
+      } else if (!part.empty()) {
         kept += (kept.empty() ? "" : "&") + part;
       }
       b = e + 1;
     }
-    rest = kept.empty() ? path : path + "?" + kept;
+    rest = kept.empty() ? rest.substr(0, q) : rest.substr(0, q) + "?" + kept;
   }
-  return uri.substr(0, start) + authority + rest;
+  return uri.substr(0, start) + user + rest;
 }
 
 bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-// The key=value string without its password entries, the others as they were written.
-std::string RedactKeywords(const std::string& s) {
+// libpq's own keywords.
+bool IsKnownKeyword(const std::string& key) {
+  static const std::vector<std::string> known = [] {
+    std::vector<std::string> list;
+    if (PQconninfoOption* d = PQconndefaults()) {
+      for (PQconninfoOption* o = d; o->keyword; ++o) list.emplace_back(o->keyword);
+      PQconninfoFree(d);
+    }
+    return list;
+  }();
+  return std::find(known.begin(), known.end(), key) != known.end();
+}
+
+// The key=value string without its secrets, the other entries as they were written. A
+// string libpq would not take is redacted the same way; after a secret, words without '='
+// and entries with unknown keys are taken to be more of it (an unquoted password with a
+// space in it) and go with it.
+std::string RedactKeywords(const std::string& s, Secrets& secrets) {
   std::string out;
   size_t i = 0, n = s.size();
+  bool inSecret = false;
   while (i < n) {
     while (i < n && IsSpace(s[i])) ++i;
     if (i >= n) break;
     size_t begin = i;
     while (i < n && s[i] != '=' && !IsSpace(s[i])) ++i;
     std::string key = s.substr(begin, i - begin);
-    while (i < n && (IsSpace(s[i]) || s[i] == '=')) ++i;
-    if (i < n && s[i] == '\'') {
-      for (++i; i < n && s[i] != '\''; ++i) {
-        if (s[i] == '\\') ++i;
-      }
-      ++i;
-    } else {
-      for (; i < n && !IsSpace(s[i]); ++i) {
-        if (s[i] == '\\') ++i;
+    size_t j = i, valueStart = i;
+    while (j < n && IsSpace(s[j])) ++j;
+    bool hasValue = j < n && s[j] == '=';
+    if (hasValue) {
+      i = j + 1;
+      while (i < n && IsSpace(s[i])) ++i;
+      valueStart = i;
+      if (i < n && s[i] == '\'') {
+        for (++i; i < n && s[i] != '\''; ++i) {
+          if (s[i] == '\\') ++i;
+        }
+        ++i;
+      } else {
+        for (; i < n && !IsSpace(s[i]); ++i) {
+          if (s[i] == '\\') ++i;
+        }
       }
     }
-    if (key == "password") continue;
-    if (!out.empty()) out += ' ';
-    out += s.substr(begin, std::min(i, n) - begin);
+    i = std::min(i, n);
+    // A secret's value, or all of a word that continues one.
+    size_t secretStart = begin;
+    if (IsSecretKeyword(key)) {
+      inSecret = true;
+      secretStart = valueStart;
+    } else if (inSecret && (!hasValue || !IsKnownKeyword(key))) {
+      // more of the secret
+    } else {
+      inSecret = false;
+      if (!out.empty()) out += ' ';
+      out += s.substr(begin, i - begin);
+      continue;
+    }
+    secrets.push_back(s.substr(secretStart, i - secretStart));
   }
   return out;
+}
+
+// The string without its secrets, which go to `secrets` as they were written.
+std::string Redact(const std::string& conninfo, Secrets& secrets) {
+  return IsUri(conninfo) ? RedactUri(conninfo, secrets) : RedactKeywords(conninfo, secrets);
+}
+
+// The pieces of the secrets that a message of libpq may quote: each secret, as written and
+// percent-decoded, and its parts between the characters that end a host name, a user or a
+// value (a password with an '@' in it makes libpq read its end as the host).
+Secrets SecretPieces(const std::string& conninfo) {
+  Secrets secrets, pieces;
+  Redact(conninfo, secrets);
+  for (const std::string& secret : secrets) {
+    for (const std::string& form : {secret, PercentDecoded(secret)}) {
+      pieces.push_back(form);
+      size_t b = 0;
+      for (size_t i = 0; i <= form.size(); ++i) {
+        if (i == form.size() || std::string("@:/?&=,' \"").find(form[i]) != std::string::npos) {
+          if (i - b >= 3) pieces.push_back(form.substr(b, i - b));
+          b = i + 1;
+        }
+      }
+    }
+  }
+  pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                              [](const std::string& p) { return p.size() < 3; }),
+               pieces.end());
+  // Longest first, so that a piece goes whole before its parts are looked for.
+  std::sort(pieces.begin(), pieces.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  return pieces;
+}
+
+// What is wrong with a connection string libpq does not take, in words that quote none of
+// it (libpq's own message may quote a password).
+std::string ConnInfoFault(const std::string& s) {
+  if (IsUri(s)) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '%' && (i + 2 >= s.size() || HexDigit(s[i + 1]) < 0 || HexDigit(s[i + 2]) < 0 ||
+                          (s[i + 1] == '0' && s[i + 2] == '0'))) {
+        return "the URI holds a '%' that starts no %XX code (write a '%' as %25)";
+      }
+    }
+    return "the URI cannot be read as a PostgreSQL connection URI";
+  }
+  size_t quotes = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\') {
+      ++i;
+    } else if (s[i] == '\'') {
+      ++quotes;
+    }
+  }
+  if (quotes % 2) return "a quoted value has no closing quote";
+  return "it holds a word without '=' or an option libpq does not know (quote values that "
+         "hold spaces: key='a b')";
+}
+
+// True when libpq would read `s` as a connection string or URI rather than as a database
+// name.
+bool IsConnectionString(const std::string& s) {
+  return IsUri(s) || s.find('=') != std::string::npos;
 }
 
 // libpq's message without its hints: the first line.
@@ -151,39 +294,20 @@ bool LostState(const std::string& sqlState) {
 // ---- connection strings ----
 
 std::string RedactConnInfo(const std::string& conninfo) {
-  char* error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
-  PQfreemem(error);
-  if (!options) return "(invalid connection string)";
-  PQconninfoFree(options);
-  return IsUri(conninfo) ? RedactUri(conninfo) : RedactKeywords(conninfo);
+  Secrets secrets;
+  return Redact(conninfo, secrets);
 }
 
 std::string SafeConnInfo(const std::string& conninfo) {
-  if (ConnInfoHasPassword(conninfo)) return RedactConnInfo(conninfo);
-  std::string safe = RedactConnInfo(conninfo);
-  if (safe == "(invalid connection string)") {
-    std::string lower = conninfo;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // Unreadable, and it may hold a password: show none of it.
-    if (lower.find("pass") != std::string::npos || lower.find('@') != std::string::npos) {
-      return safe;
-    }
-  }
-  return conninfo;
+  Secrets secrets;
+  std::string redacted = Redact(conninfo, secrets);
+  return secrets.empty() ? conninfo : redacted;
 }
 
 bool ConnInfoHasPassword(const std::string& conninfo) {
-  char* error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
-  PQfreemem(error);
-  if (!options) return false;
-  bool has = false;
-  for (PQconninfoOption* o = options; o->keyword; ++o) {
-    if (std::string(o->keyword) == "password" && o->val && *o->val) has = true;
-  }
-  PQconninfoFree(options);
-  return has;
+  Secrets secrets;
+  Redact(conninfo, secrets);
+  return !secrets.empty();
 }
 
 std::string PgQuoteIdentifier(const std::string& name) {
@@ -328,6 +452,15 @@ PgConnection::PgConnection(std::string conninfo, Options options)
   Connect();
 }
 
+std::string PgConnection::Scrubbed(std::string message) const {
+  for (const std::string& piece : SecretPieces(conninfo_)) {
+    for (size_t at = message.find(piece); at != std::string::npos; at = message.find(piece, at)) {
+      message.replace(at, piece.size(), "***");
+    }
+  }
+  return message;
+}
+
 PgConnection::~PgConnection() {
   PQfinish(conn_);
 }
@@ -340,6 +473,16 @@ void PgConnection::Connect() {
   PQfinish(conn_);
   conn_ = nullptr;
   inTransaction_ = false;
+  if (IsConnectionString(conninfo_)) {
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(conninfo_.c_str(), &error);
+    PQfreemem(error);  // it may quote the string, password and all
+    if (!parsed) {
+      throw PgError("Cannot connect to database \"" + safeName_ + "\": " + ConnInfoFault(conninfo_),
+                    PgError::Connect);
+    }
+    PQconninfoFree(parsed);
+  }
   std::string timeout = std::to_string(options_.connectTimeoutSeconds);
   // Later entries win: the string's own connect_timeout overrides ours, UTF-8 is ours.
   const char* keys[] = {"connect_timeout", "dbname", "client_encoding",
@@ -349,7 +492,7 @@ void PgConnection::Connect() {
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_) throw std::bad_alloc();
   if (PQstatus(conn_) != CONNECTION_OK) {
-    std::string message = FirstLine(PQerrorMessage(conn_));
+    std::string message = Scrubbed(FirstLine(PQerrorMessage(conn_)));
     PQfinish(conn_);
     conn_ = nullptr;
     throw PgError("Cannot connect to database \"" + safeName_ + "\": " + Utf8ToAnsi(message),
@@ -384,7 +527,7 @@ void PgConnection::Fail(pg_result* result, bool inCommit) {
     if (primary) message = primary;
     if (detail) message += std::string(" (") + detail + ")";
   }
-  if (message.empty()) message = FirstLine(PQerrorMessage(conn_));
+  if (message.empty()) message = Scrubbed(FirstLine(PQerrorMessage(conn_)));
   message = Utf8ToAnsi(message);
   if (Broken() || LostState(sqlState)) {
     inTransaction_ = false;

@@ -43,7 +43,7 @@ class PgError : public std::runtime_error {
 using PgRow = std::vector<TFieldValue>;
 
 // A connection string or URI without its password: the form fit for messages, logs and
-// form files. Unparsable input comes back as "(invalid connection string)".
+// form files. The password goes also from a string libpq cannot read, the rest as written.
 std::string RedactConnInfo(const std::string& conninfo);
 // The connection string as given when it holds no password, else redacted: the form fit
 // for a property value and for messages.
@@ -138,6 +138,8 @@ class PgConnection {
   void EnsureConnected();
   bool Broken() const;
   [[noreturn]] void Fail(pg_result* result, bool inCommit);
+  // A message of libpq without any piece of a password it may quote.
+  std::string Scrubbed(std::string message) const;
 
   std::string conninfo_;
   std::string safeName_;
