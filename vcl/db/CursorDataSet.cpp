@@ -55,8 +55,8 @@ bool TCursorDataSet::InternalHasRecord() {
   return cursor && cursor->HasRow();
 }
 
-void TCursorDataSet::InternalRefresh() {
-  Guard([&] { Cursor()->Refresh(); });
+bool TCursorDataSet::InternalRefresh() {
+  return Guard([&] { return Cursor()->Refresh(); });
 }
 
 int TCursorDataSet::InternalRecordCount() {

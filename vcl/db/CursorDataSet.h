@@ -30,7 +30,7 @@ class TCursorDataSet : public TDataSet {
   bool InternalNext() override;
   bool InternalPrior() override;
   bool InternalHasRecord() override;
-  void InternalRefresh() override;
+  bool InternalRefresh() override;
   int InternalRecordCount() override;
   int InternalRecNo() override;
   bool InternalCanModify() const override;

@@ -592,7 +592,7 @@ void TDataSet::Refresh() {
   CheckBrowseMode();
   DoEvent(BeforeRefresh);
   bool wasEmpty = FBof && FEof;
-  InternalRefresh();
+  bool stayed = InternalRefresh();
   bool hasRecord = InternalHasRecord();
   ReadCurrent();
   if (!hasRecord) {
@@ -602,6 +602,7 @@ void TDataSet::Refresh() {
     FEof = false;
   }
   DoEvent(AfterRefresh);
+  if (!stayed) DoEvent(AfterScroll);
 }
 
 // ---- counting ----

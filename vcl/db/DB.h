@@ -223,7 +223,9 @@ class TDataSet : public TComponent {
   // Deletes the current record (cancels an insert); the following record becomes current,
   // or the new last one.
   void Delete();
-  // Reads the records anew, staying on the current one when it still exists.
+  // Reads the records anew, staying on the current one wherever it sorts now (found by its
+  // key, not by its place). When another user deleted it, the data set stands on its
+  // nearest neighbour and AfterScroll follows AfterRefresh.
   void Refresh();
   // Posts or cancels an edit in progress, as a move does.
   void CheckBrowseMode();
@@ -270,8 +272,9 @@ class TDataSet : public TComponent {
                             const std::vector<bool>& changed) = 0;
   // Deletes the current record and positions on the following one, or on the new last.
   virtual void InternalDelete() = 0;
-  // Reads the records anew, staying on the current one when it exists.
-  virtual void InternalRefresh() = 0;
+  // Reads the records anew, staying on the current one, wherever it sorts now. When it is
+  // gone, positions on its nearest neighbour and returns false.
+  virtual bool InternalRefresh() = 0;
   virtual int InternalRecordCount() = 0;
   virtual int InternalRecNo() = 0;
   // The data set accepts changes (asked only while open).

@@ -17,9 +17,9 @@ class DataSetCursor {
   // The 1-based position of the current row, 0 when there is none.
   virtual int64_t RecNo() = 0;
   virtual int64_t RecordCount() = 0;
-  // Reads the rows anew, staying on the current row (or its nearest neighbour when it is
-  // gone).
-  virtual void Refresh() = 0;
+  // Reads the rows anew, staying on the current row, found again wherever it sorts now.
+  // When it is gone the cursor stands on its nearest neighbour and this returns false.
+  virtual bool Refresh() = 0;
 };
 
 }  // namespace vcl::db

@@ -28,6 +28,9 @@ class KeysetSource {
   virtual int64_t CountAll() = 0;
   // How many rows come before `key`.
   virtual int64_t CountBefore(const Row& key) = 0;
+  // The row that is `row` (the same primary key or row address) as it is now, wherever it
+  // sorts; none when it is gone.
+  virtual std::vector<Row> FetchSame(const Row& row) = 0;
 
  protected:
   ~KeysetSource() = default;
@@ -57,12 +60,16 @@ class KeysetWindow {
   Row CurrentKey() const { return KeyOf(Current()); }
 
   // Moves; each returns false (and stays) when there is no such row.
+  // First and Last count the rows anew when asked next: others may have added or removed
+  // rows since they were counted.
   bool First() {
+    FCount = -1;
     FRows.Assign(FSource.FetchFirst(kFetch), 0);
     AnchorAtEnd(FromStart);
     return HasRow();
   }
   bool Last() {
+    FCount = -1;
     std::vector<Row> rows = FSource.FetchLast(kFetch);
     std::reverse(rows.begin(), rows.end());
     FRows.Assign(std::move(rows), RowWindow<Row>::kOnLast);
@@ -89,36 +96,50 @@ class KeysetWindow {
   }
 
   // Reads the rows anew, staying on the current row (or its nearest neighbour when it is
-  // gone).
-  void Refresh() {
-    if (HasRow()) {
-      Reread();
-    } else {
-      FCount = -1;
-      First();
-    }
+  // gone). False when the current row is gone and the window stands on another one.
+  bool Refresh() {
+    if (HasRow()) return Reread();
+    First();
+    return true;
   }
   // Forgets the row count and the position number and reads the rows around the current
-  // one anew: what others wrote shows.
-  void Reread() {
+  // one anew: what others wrote shows. The current row is found again by its identity, not
+  // by its place in the order, which another user may have changed; when it is gone the
+  // window stands on the row that now follows its old place (or the new last) and this
+  // returns false.
+  bool Reread() {
     FCount = -1;
     FAnchor = Unknown;
-    if (HasRow()) Reposition(CurrentKey());
+    if (!HasRow()) return true;
+    std::vector<Row> same = FSource.FetchSame(Current());
+    if (same.empty()) {
+      Reposition(CurrentKey());
+      return false;
+    }
+    Reposition(KeyOf(same.front()));
+    return true;
   }
 
-  // The 1-based position of the current row, 0 when there is none.
+  // The 1-based position of the current row, 0 when there is none. Never past the row
+  // count: when others added rows since they were counted, both are counted anew.
   int64_t RecNo() {
     if (!HasRow()) return 0;
-    if (FAnchor == Unknown) {
-      // Counted once after a jump; the moves keep it up to date from then on.
-      FOffset = FSource.CountBefore(CurrentKey());
-      FAnchor = FromStart;
+    int64_t n = Position();
+    if (n < 1 || n > RecordCount()) {
+      FCount = -1;
+      FAnchor = Unknown;
+      n = Position();
+      // Rows may come in between the two counts.
+      if (n > RecordCount()) FCount = n;
     }
-    if (FAnchor == FromStart) return FOffset + 1;
-    return RecordCount() - FOffset;
+    return n;
   }
+  // The number of rows, counted when first asked after a jump; counted anew when the
+  // cursor has walked past the rows counted.
   int64_t RecordCount() {
-    if (FCount < 0) FCount = FSource.CountAll();
+    if (FCount < 0 || (HasRow() && FAnchor == FromStart && FOffset >= FCount)) {
+      FCount = std::max(FSource.CountAll(), HasRow() && FAnchor == FromStart ? FOffset + 1 : 0);
+    }
     return FCount;
   }
 
@@ -174,6 +195,16 @@ class KeysetWindow {
   // end, or not known.
   enum TAnchor { Unknown, FromStart, FromEnd };
 
+  int64_t Position() {
+    if (FAnchor == Unknown) {
+      // Counted once after a jump; the moves keep it up to date from then on.
+      FOffset = FSource.CountBefore(CurrentKey());
+      FAnchor = FromStart;
+    }
+    if (FAnchor == FromStart) return FOffset + 1;
+    if (FCount < 0) FCount = FSource.CountAll();
+    return FCount - FOffset;
+  }
   // After First or Last: the position number counts from that end.
   void AnchorAtEnd(TAnchor end) {
     FAnchor = end;

@@ -35,36 +35,138 @@ void ReadColumns(PgConnection& c, const std::string& oid, PgSource& s, std::vect
 
 }  // namespace
 
+namespace {
+
+bool IsIdentifierStart(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+bool IsIdentifierChar(unsigned char c) {
+  return IsIdentifierStart(c) || (c >= '0' && c <= '9') || c == '$';
+}
+
+// `name` read as SQL reads a table name: one or two parts separated by '.', each an
+// unquoted identifier (folded to lower case as the server folds it: the ASCII letters
+// only, in a UTF-8 database) or a quoted one (exact, "" for a quote). False when the name
+// is no such thing; it is then taken as written.
+bool ParseQualifiedName(const String& name, std::vector<String>& parts, bool& quoted) {
+  parts.clear();
+  quoted = false;
+  size_t i = 0, n = name.size();
+  while (i < n) {
+    String part;
+    if (name[i] == '"') {
+      quoted = true;
+      for (++i;; ++i) {
+        if (i >= n) return false;
+        if (name[i] == '"') {
+          if (i + 1 < n && name[i + 1] == '"') {
+            part += '"';
+            ++i;
+          } else {
+            ++i;
+            break;
+          }
+        } else {
+          part += name[i];
+        }
+      }
+      if (part.empty()) return false;
+    } else {
+      if (!IsIdentifierStart(static_cast<unsigned char>(name[i]))) return false;
+      for (; i < n && IsIdentifierChar(static_cast<unsigned char>(name[i])); ++i) {
+        char ch = name[i];
+        part += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+      }
+    }
+    parts.push_back(part);
+    if (i == n) break;
+    if (name[i] != '.' || parts.size() == 2) return false;
+    if (++i == n) return false;
+  }
+  return !parts.empty();
+}
+
+// A name as messages show it: a NUL spelt out.
+String ShownName(const String& name) {
+  String shown;
+  for (char ch : name) {
+    if (ch == '\0') {
+      shown += "\\0";
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
 PgSource DescribePgSource(PgConnection& c, const String& name) {
+  if (name.find('\0') != String::npos) {
+    throw PgError("Table name \"" + ShownName(name) + "\" holds a NUL character", PgError::Server,
+                  "42602");
+  }
   String schema, rel = name;
-  size_t dot = name.find('.');
-  if (dot != String::npos) {
+  std::vector<String> parts;
+  bool quoted = false;
+  if (ParseQualifiedName(name, parts, quoted)) {
+    rel = parts.back();
+    if (parts.size() == 2) schema = parts.front();
+  } else if (size_t dot = name.find('.'); dot != String::npos) {
     schema = name.substr(0, dot);
     rel = name.substr(dot + 1);
   }
+  // The candidates: every table of the search path (or of the schema named) whose name
+  // differs at most in the case of ASCII letters, in the search path's order.
   PgResult r = c.Exec(
       "SELECT c.oid, n.nspname, c.relname, c.relkind IN ('v', 'm'), "
       "has_table_privilege(c.oid, 'INSERT'), has_table_privilege(c.oid, 'UPDATE'), "
       "has_table_privilege(c.oid, 'DELETE') "
       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower($2) AND "
+      "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND "
+      "lower(c.relname::text COLLATE \"C\") = lower($2::text COLLATE \"C\") AND "
       "CASE WHEN $1 = '' THEN n.nspname = ANY (current_schemas(true)) "
-      "ELSE lower(n.nspname) = lower($1) END "
-      "ORDER BY c.relname = $2 DESC, n.nspname = $1 DESC, "
-      "array_position(current_schemas(true), n.nspname) LIMIT 1",
+      "ELSE lower(n.nspname::text COLLATE \"C\") = lower($1::text COLLATE \"C\") END "
+      "ORDER BY n.nspname <> $1, array_position(current_schemas(true), n.nspname), n.nspname, "
+      "c.relname",
       {TFieldValue::Text(schema), TFieldValue::Text(rel)});
-  if (r.Rows() == 0) {
+  const std::string wantSchema = AnsiToUtf8(schema), wantRel = AnsiToUtf8(rel);
+  int row = -1;
+  // The name as the server's own rules read it...
+  for (int i = 0; i < r.Rows() && row < 0; ++i) {
+    if (r.Text(i, 2) == wantRel && (wantSchema.empty() || r.Text(i, 1) == wantSchema)) row = i;
+  }
+  // ... else (unless quoted) the one table whose name differs only in the case of ASCII
+  // letters.
+  if (row < 0 && !quoted && r.Rows() > 0) {
+    std::string firstSchema = r.Text(0, 1);
+    String names;
+    int matches = 0;
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Text(i, 1) != firstSchema) break;
+      ++matches;
+      names += String(matches > 1 ? ", " : "") + "\"" + Utf8ToAnsi(r.Text(i, 2)) + "\"";
+    }
+    if (matches > 1) {
+      throw PgError("Table name \"" + name + "\" matches more than one table (" + names +
+                        "); quote the name to choose one",
+                    PgError::Server, "42P09");
+    }
+    row = 0;
+  }
+  if (row < 0) {
     throw PgError("Table \"" + name + "\" does not exist in database \"" + c.SafeName() + "\"",
                   PgError::Server, "42P01");
   }
   PgSource s;
-  std::string oid = r.Text(0, 0);
-  s.schema = r.Text(0, 1);
-  s.name = r.Text(0, 2);
-  s.isView = r.Text(0, 3) == "t";
-  s.canInsert = !s.isView && r.Text(0, 4) == "t";
-  s.canUpdate = !s.isView && r.Text(0, 5) == "t";
-  s.canDelete = !s.isView && r.Text(0, 6) == "t";
+  std::string oid = r.Text(row, 0);
+  s.schema = r.Text(row, 1);
+  s.name = r.Text(row, 2);
+  s.isView = r.Text(row, 3) == "t";
+  s.canInsert = !s.isView && r.Text(row, 4) == "t";
+  s.canUpdate = !s.isView && r.Text(row, 5) == "t";
+  s.canDelete = !s.isView && r.Text(row, 6) == "t";
   std::vector<int> attnums;
   ReadColumns(c, oid, s, attnums);
   PgResult pk = c.Exec(
@@ -233,6 +335,19 @@ std::vector<PgRow> PgTableCursor::FetchAfter(const PgRow& key, int limit, bool i
 std::vector<PgRow> PgTableCursor::FetchBefore(const PgRow& key, int limit) {
   Condition before = Compare(key, false, false);
   return Fetch(&before, true, limit);
+}
+
+std::vector<PgRow> PgTableCursor::FetchSame(const PgRow& row) {
+  if (FIdentity.empty()) {
+    // A view: its key is all that tells its rows apart.
+    PgRow key = FRows.KeyOf(row);
+    Condition at = Compare(key, true, true);
+    std::vector<PgRow> rows = Fetch(&at, false, 1);
+    if (!rows.empty() && !(FRows.KeyOf(rows.front()) == key)) rows.clear();
+    return rows;
+  }
+  Condition same = SameRow(row);
+  return Fetch(&same, false, 1);
 }
 
 int64_t PgTableCursor::CountAll() {

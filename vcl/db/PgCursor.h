@@ -40,9 +40,12 @@ struct PgSource {
   String DisplayName() const;
 };
 
-// Looks a table or view up: an exact name first, else one that differs only in case, in the
-// schemas of the search path ("schema.name" names the schema). Raises PgError naming the
-// table and the database when there is none.
+// Looks a table or view up in the schemas of the search path ("schema.name" names the
+// schema) as SQL names it: an unquoted name folds its ASCII letters to lower case, a quoted
+// one ("Name") is exact; a name that is no identifier is taken as written. When none has
+// that name, the one table whose name differs only in the case of ASCII letters is taken;
+// two such are an error, as is a name holding a NUL. Raises PgError naming the table (and
+// the database when there is none).
 PgSource DescribePgSource(PgConnection& c, const String& name);
 
 // What the data sets ask of a cursor.
@@ -84,7 +87,7 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   PgRow CurrentKey() const { return FRows.CurrentKey(); }
   int64_t RecNo() override { return FRows.RecNo(); }
   int64_t RecordCount() override { return FRows.RecordCount(); }
-  void Refresh() override { FRows.Refresh(); }
+  bool Refresh() override { return FRows.Refresh(); }
 
   // Writes, each in its own transaction. `values` pairs column indices with the values to
   // store. Update and Delete change the row only if it still has the version that was read;
@@ -114,6 +117,7 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   std::vector<PgRow> FetchBefore(const PgRow& key, int limit) override;
   int64_t CountAll() override;
   int64_t CountBefore(const PgRow& key) override;
+  std::vector<PgRow> FetchSame(const PgRow& row) override;
   [[noreturn]] void Conflict(const Condition& sameRow);
 
   std::shared_ptr<PgConnection> FConnection;
@@ -147,7 +151,7 @@ class PgQueryCursor : public PgCursor {
   const PgRow& Current() const override { return FRows.Current(); }
   int64_t RecNo() override { return HasRow() ? FRecNo : 0; }
   int64_t RecordCount() override;
-  void Refresh() override;
+  bool Refresh() override;
 
  private:
   void Declare();

@@ -129,7 +129,7 @@ int64_t PgQueryCursor::RecordCount() {
   return FCount;
 }
 
-void PgQueryCursor::Refresh() {
+bool PgQueryCursor::Refresh() {
   int64_t recNo = RecNo();
   try {
     if (FConnection->Connected()) FConnection->Exec("CLOSE " + FCursorName, {}, false);
@@ -139,15 +139,16 @@ void PgQueryCursor::Refresh() {
   Declare();
   if (recNo <= 1) {
     First();
-    return;
+    return true;
   }
   recNo = std::min(recNo, RecordCount());
   if (recNo == 0) {
     First();
-    return;
+    return true;
   }
   int64_t first = std::max<int64_t>(1, recNo - kFetch / 2);
   Show(FetchAt(first, kFetch), first, recNo);
+  return true;
 }
 
 }  // namespace vcl::db

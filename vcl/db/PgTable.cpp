@@ -40,7 +40,8 @@ void TPgDataSet::RaiseError(const std::exception& e, bool writing) const {
       break;
     default:
       // Messages of the catalog lookups name the object already.
-      if (pg->SqlState() != "42P01" && pg->SqlState() != "42703") {
+      if (pg->SqlState() != "42P01" && pg->SqlState() != "42703" && pg->SqlState() != "42602" &&
+          pg->SqlState() != "42P09") {
         message = ObjectName() + ": " + message;
       }
       break;

@@ -26,7 +26,27 @@ std::string Param(size_t i) {
 
 }  // namespace
 
-SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& name) {
+SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& given) {
+  if (given.find('\0') != std::string::npos) {
+    std::string shown;
+    for (char ch : given) shown += ch ? std::string(1, ch) : std::string("\\0");
+    throw SQLiteError("Table name \"" + shown + "\" holds a NUL character", SQLITE_ERROR);
+  }
+  // A quoted name ("x", [x] or `x`) is the name inside the quotes, as in SQL; SQLite matches
+  // names without regard to the case of ASCII letters either way.
+  std::string name = given;
+  if (name.size() >= 2) {
+    char open = name.front(), close = name.back();
+    if ((open == '"' && close == '"') || (open == '`' && close == '`') ||
+        (open == '[' && close == ']')) {
+      std::string inner;
+      for (size_t i = 1; i + 1 < name.size(); ++i) {
+        inner += name[i];
+        if (open != '[' && name[i] == open && i + 2 < name.size() && name[i + 1] == open) ++i;
+      }
+      name = inner;
+    }
+  }
   SourceInfo info;
   {
     Query q(db,
@@ -151,6 +171,7 @@ KeysetCursor::KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source
       keyIndex.push_back(extra++);
       FKeyNullable.push_back(false);
       FColumnList += (FColumnList.empty() ? "" : ", ") + rowid;
+      FIdentity.push_back(FKeyExprs.size() - 1);
     } else {
       const ColumnDef& c = FSource.columns[part];
       FKeyExprs.push_back(SQLiteDatabase::QuoteIdentifier(c.name));
@@ -158,7 +179,14 @@ KeysetCursor::KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source
       bool neverNull = c.notNull || (FSource.withoutRowid && c.pkIndex > 0) ||
                        part == IntegerPrimaryKey(FSource);
       FKeyNullable.push_back(!neverNull);
+      if (part == IntegerPrimaryKey(FSource) || (FSource.withoutRowid && c.pkIndex > 0)) {
+        FIdentity.push_back(FKeyExprs.size() - 1);
+      }
     }
+  }
+  if (FIdentity.empty()) {
+    // A view: its key is all that tells its rows apart.
+    for (size_t i = 0; i < FKeyExprs.size(); ++i) FIdentity.push_back(i);
   }
   FRows.SetKeyIndex(std::move(keyIndex));
   for (size_t i = 0; i < FKeyExprs.size(); ++i) {
@@ -310,6 +338,17 @@ int64_t KeysetCursor::CountBefore(const Row& key) {
   return q.ColumnInteger(0);
 }
 
+std::vector<Row> KeysetCursor::FetchSame(const Row& row) {
+  std::string where;
+  Row key = FRows.KeyOf(row), identity;
+  for (size_t part : FIdentity) {
+    if (!where.empty()) where += " AND ";
+    identity.push_back(key[part]);
+    where += FKeyExprs[part] + " IS " + Param(identity.size());
+  }
+  return Fetch(Select(where, false), &identity, 1);
+}
+
 // Another data set on the connection wrote: the window, the count and the position number
 // may be stale. Reload around the current key.
 void KeysetCursor::CatchUp() {
@@ -345,9 +384,9 @@ bool KeysetCursor::Seek(const Row& key) {
   return FRows.Seek(key);
 }
 
-void KeysetCursor::Refresh() {
+bool KeysetCursor::Refresh() {
   FGeneration = FDb->WriteGeneration();
-  FRows.Refresh();
+  return FRows.Refresh();
 }
 
 int64_t KeysetCursor::RecordCount() {

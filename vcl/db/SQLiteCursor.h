@@ -34,8 +34,10 @@ struct SourceInfo {
   std::vector<ColumnDef> columns;
 };
 
-// Looks a table or view up by name (without regard to case, as SQL does), searching the
-// temporary schema first, then main, then attached ones. Raises SQLiteError when missing.
+// Looks a table or view up by name (without regard to the case of ASCII letters, as SQLite
+// does; a quoted name is the name inside the quotes), searching the temporary schema first,
+// then main, then attached ones. Raises SQLiteError when missing or when the name holds a
+// NUL.
 SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& name);
 
 // A SELECT's result copied into a temporary table of the connection, where a keyset cursor
@@ -101,9 +103,9 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   int64_t RecNo() override;
   int64_t RecordCount() override;
 
-  // Reads the rows anew, staying on the current row (or its nearest neighbour when it is
-  // gone).
-  void Refresh() override;
+  // Reads the rows anew, staying on the current row wherever it sorts now (false when it is
+  // gone and the cursor stands on its nearest neighbour).
+  bool Refresh() override;
 
   // Writes, each in its own transaction (or a savepoint inside the application's). `values`
   // pairs column indices with the values to store. Insert and Update then position on the
@@ -129,6 +131,7 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   std::vector<Row> FetchBefore(const Row& key, int limit) override;
   int64_t CountAll() override;
   int64_t CountBefore(const Row& key) override;
+  std::vector<Row> FetchSame(const Row& row) override;
   void CatchUp();
 
   std::shared_ptr<SQLiteDatabase> FDb;
@@ -137,6 +140,7 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   std::string FColumnList;             // the selected columns, quoted
   std::vector<std::string> FKeyExprs;  // quoted key columns, in order
   std::vector<bool> FKeyNullable;
+  std::vector<size_t> FIdentity;  // the key parts that tell a row from all others
   std::string FOrderAsc, FOrderDesc;
 
   KeysetWindow<Row> FRows{*this};

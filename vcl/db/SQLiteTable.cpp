@@ -133,8 +133,8 @@ void TSQLiteDataSet::InternalDelete() {
   Guard([&] { FCursor->Delete(); });
 }
 
-void TSQLiteDataSet::InternalRefresh() {
-  Guard([&] {
+bool TSQLiteDataSet::InternalRefresh() {
+  return Guard([&] {
     if (!FResult) return FCursor->Refresh();
     // A copied result is copied anew; the position number stays, since the copy's key is
     // the row's place in the result.
@@ -157,6 +157,7 @@ void TSQLiteDataSet::InternalRefresh() {
     } else {
       FCursor->Seek(key);
     }
+    return true;
   });
 }
 

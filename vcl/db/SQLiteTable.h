@@ -61,7 +61,7 @@ class TSQLiteDataSet : public TCursorDataSet {
   void InternalPost(bool inserting, const std::vector<TFieldValue>& values,
                     const std::vector<bool>& changed) override;
   void InternalDelete() override;
-  void InternalRefresh() override;
+  bool InternalRefresh() override;
 
   // Describes the cursor's columns as fields.
   void DefineFieldsFromCursor();
