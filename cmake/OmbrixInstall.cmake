@@ -5,7 +5,8 @@ install(TARGETS ${OMBRIX_INSTALL_TARGETS} EXPORT OmbrixTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(dir vcl/engine vcl/core vcl/graphics vcl/window vcl/controls vcl/db vcl/design vcl/backend
+foreach(dir vcl/engine vcl/core vcl/graphics vcl/window vcl/controls vcl/db vcl/dbctrls vcl/design
+            vcl/backend
             runtime design)
   file(GLOB headers ${PROJECT_SOURCE_DIR}/${dir}/*.h)
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ombrix/${dir})

@@ -12,6 +12,7 @@
 #include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
+#include "vcl/dbctrls/DBCtrls.h"
 #include "vcl/graphics/ImgList.h"
 
 namespace designer {
@@ -87,8 +88,13 @@ void RegisterHostComponents() {
     RegisterComponents("Additional", {ClassInfoOf<TBitBtn>(), ClassInfoOf<TSpeedButton>(),
                                       ClassInfoOf<TImageList>()});
     RegisterComponents("System", {ClassInfoOf<TTimer>()});
-    RegisterComponents("Data Access", {ClassInfoOf<TSQLiteTable>(), ClassInfoOf<TSQLiteQuery>(),
-                                       ClassInfoOf<TPgTable>(), ClassInfoOf<TPgQuery>()});
+    RegisterDBCtrlsUnit();
+    RegisterComponents("Data Access",
+                       {ClassInfoOf<TDataSource>(), ClassInfoOf<TSQLiteTable>(),
+                        ClassInfoOf<TSQLiteQuery>(), ClassInfoOf<TPgTable>(), ClassInfoOf<TPgQuery>()});
+    RegisterComponents("Data Controls",
+                       {ClassInfoOf<TDBEdit>(), ClassInfoOf<TDBText>(), ClassInfoOf<TDBMemo>(),
+                        ClassInfoOf<TDBCheckBox>(), ClassInfoOf<TDBComboBox>()});
     RegisterPropertyEditor(TypeInfo<TStrings*>(), nullptr, "",
                            PropertyEditorClassOf<TStringListProperty>());
     return true;

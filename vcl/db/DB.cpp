@@ -1,6 +1,7 @@
 #include "vcl/db/DB.h"
 #include "vcl/core/ScopeExit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -302,7 +303,90 @@ TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
   FFields.FDataSet = this;
 }
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet() {
+  // Normally told in BeforeDestruction already.
+  if (!FObservers.empty()) DataEvent(deDataSetDestroying);
+}
+
+// ---- observers ----
+
+void TDataSet::AddObserver(TDataSetObserver* observer) {
+  if (observer && std::find(FObservers.begin(), FObservers.end(), observer) == FObservers.end())
+    FObservers.push_back(observer);
+}
+
+void TDataSet::RemoveObserver(TDataSetObserver* observer) {
+  auto it = std::find(FObservers.begin(), FObservers.end(), observer);
+  if (it != FObservers.end()) FObservers.erase(it);
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field) {
+  if (FObservers.empty()) return;
+  const std::vector<TDataSetObserver*> observers = FObservers;
+  for (TDataSetObserver* o : observers) {
+    // One told earlier may have unregistered another meanwhile.
+    if (std::find(FObservers.begin(), FObservers.end(), o) == FObservers.end()) continue;
+    o->DataSetEvent(this, event, field);
+  }
+  if (event == deDataSetDestroying) FObservers.clear();
+}
+
+void TDataSet::Scrolled() {
+  DataEvent(deDataSetScroll);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::UpdateRecord() {
+  if (FState != dsEdit && FState != dsInsert) DatabaseError(kNotEditing, this);
+  DataEvent(deUpdateRecord);
+}
+
+int TDataSet::ReadRecords(int before, int after, std::vector<std::vector<TFieldValue>>& rows) {
+  rows.clear();
+  if (!Active()) return -1;
+  const bool inserting = FState == dsInsert;
+  const bool onRecord = InternalHasRecord();
+  if (!onRecord && !inserting) return -1;
+  const auto read = [&](std::vector<TFieldValue>& values) {
+    values.assign(FFields.Count(), TFieldValue());
+    InternalReadRecord(values);
+  };
+  int moved = 0;  // how far the cursor stands from the current record
+  ScopeExit back([&] {
+    while (moved > 0 && InternalPrior()) --moved;
+    while (moved < 0 && InternalNext()) ++moved;
+    // Reading a record may note things about it for a later post: read the current one last.
+    if (onRecord) {
+      std::vector<TFieldValue> scratch;
+      read(scratch);
+    }
+  });
+  std::vector<std::vector<TFieldValue>> above;
+  if (onRecord) {
+    while (static_cast<int>(above.size()) < before && InternalPrior()) {
+      --moved;
+      read(above.emplace_back());
+    }
+    while (moved < 0 && InternalNext()) ++moved;
+  }
+  rows.reserve(above.size() + 1 + std::max(after, 0));
+  for (auto it = above.rbegin(); it != above.rend(); ++it) rows.push_back(std::move(*it));
+  const int current = static_cast<int>(rows.size());
+  rows.push_back(FBuffer);
+  int below = 0;
+  if (inserting && onRecord && below < after) {
+    read(rows.emplace_back());
+    ++below;
+  }
+  if (onRecord) {
+    while (below < after && InternalNext()) {
+      ++moved;
+      read(rows.emplace_back());
+      ++below;
+    }
+  }
+  return current;
+}
 
 void TDataSet::DoEvent(const TDataSetNotifyEvent& event) {
   if (event.Assigned()) event(this);
@@ -349,9 +433,11 @@ void TDataSet::SetFieldValue(int index, TFieldValue value) {
   // column alone, so that a value shown with '?' (characters outside the code page) survives
   // a form that writes every field.
   if (FState == dsEdit && !FChanged[index] && FBuffer[index] == value) return;
+  const bool same = FBuffer[index] == value;
   FBuffer[index] = std::move(value);
   FChanged[index] = true;
   FModified = true;
+  if (!same) DataEvent(deFieldChange, field);
 }
 
 void TDataSet::ReadCurrent() {
@@ -376,6 +462,7 @@ void TDataSet::SetActive(bool value) {
 
 void TDataSet::BeforeDestruction() {
   inherited::BeforeDestruction();
+  DataEvent(deDataSetDestroying);
   try {
     Close();
   } catch (...) {
@@ -416,6 +503,8 @@ void TDataSet::Open() {
   FBof = true;
   FEof = !hasRecord;
   FModified = false;
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
   DoEvent(AfterOpen);
   DoEvent(AfterScroll);
 }
@@ -431,7 +520,9 @@ void TDataSet::Close() {
   FChanged.clear();
   FBof = FEof = true;
   FModified = false;
-  if (!destroying) DoEvent(AfterClose);
+  if (destroying) return;
+  DataEvent(deUpdateState);
+  DoEvent(AfterClose);
 }
 
 // ---- navigation ----
@@ -439,6 +530,7 @@ void TDataSet::Close() {
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   if (FState == dsEdit || FState == dsInsert) {
+    UpdateRecord();
     if (FModified) {
       Post();
     } else {
@@ -454,7 +546,7 @@ void TDataSet::First() {
   ReadCurrent();
   FBof = true;
   FEof = !hasRecord;
-  DoEvent(AfterScroll);
+  Scrolled();
 }
 
 void TDataSet::Last() {
@@ -464,7 +556,7 @@ void TDataSet::Last() {
   ReadCurrent();
   FEof = true;
   FBof = !hasRecord;
-  DoEvent(AfterScroll);
+  Scrolled();
 }
 
 int TDataSet::MoveBy(int distance) {
@@ -480,7 +572,7 @@ int TDataSet::MoveBy(int distance) {
     }
   }
   ReadCurrent();
-  DoEvent(AfterScroll);
+  Scrolled();
   return distance > 0 ? moved : -moved;
 }
 
@@ -519,6 +611,8 @@ void TDataSet::BeginInsert() {
   // Values set by OnNewRecord are defaults: they are posted with the record, but a record
   // left without further changes is discarded.
   FModified = false;
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
   DoEvent(AfterInsert);
   DoEvent(AfterScroll);
 }
@@ -540,12 +634,14 @@ void TDataSet::Edit() {
   FChanged.assign(FFields.Count(), false);
   FModified = false;
   SetState(dsEdit);
+  DataEvent(deUpdateState);
   DoEvent(AfterEdit);
 }
 
 void TDataSet::Post() {
   CheckActive();
   if (FState != dsEdit && FState != dsInsert) return;
+  UpdateRecord();
   DoEvent(BeforePost);
   // On failure the exception leaves here: the state and the edited values stay.
   InternalPost(FState == dsInsert, FBuffer, FChanged);
@@ -554,6 +650,8 @@ void TDataSet::Post() {
   bool hasRecord = InternalHasRecord();
   ReadCurrent();
   FBof = FEof = !hasRecord;
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
   DoEvent(AfterPost);
 }
 
@@ -568,6 +666,8 @@ void TDataSet::Cancel() {
     FBof = FBofBeforeInsert;
     FEof = FEofBeforeInsert;
   }
+  DataEvent(deUpdateState);
+  DataEvent(inserting ? deDataSetChange : deRecordChange);
   DoEvent(AfterCancel);
 }
 
@@ -584,6 +684,7 @@ void TDataSet::Delete() {
   bool hasRecord = InternalHasRecord();
   ReadCurrent();
   FBof = FEof = !hasRecord;
+  DataEvent(deDataSetChange);
   DoEvent(AfterDelete);
   DoEvent(AfterScroll);
 }
@@ -601,6 +702,7 @@ void TDataSet::Refresh() {
     FBof = true;
     FEof = false;
   }
+  DataEvent(deDataSetChange);
   DoEvent(AfterRefresh);
   if (!stayed) DoEvent(AfterScroll);
 }

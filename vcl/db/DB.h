@@ -162,6 +162,28 @@ class TFields {
 
 using TDataSetNotifyEvent = Closure<void(TDataSet*)>;
 
+// What a data set tells the objects that watch it (TDataSetObserver).
+enum TDataEvent : uint8_t {
+  deFieldChange,        // a field of the current record was written (the field is passed)
+  deRecordChange,       // the current record's values were put back as a whole (Cancel)
+  deDataSetChange,      // the rows may differ: opened, inserted, posted, deleted, refreshed
+  deDataSetScroll,      // another record became current
+  deUpdateState,        // State changed, opening and closing included
+  deUpdateRecord,       // about to post: put what is still being typed into the fields
+  deDataSetDestroying,  // the data set is being destroyed: drop every reference to it
+};
+
+// An object told of every change of a data set it registered with (AddObserver): data
+// sources, navigators. It is told in the order of registration, before the data set's own
+// After... event of the same change.
+class TDataSetObserver {
+ public:
+  virtual void DataSetEvent(TDataSet* DataSet, TDataEvent Event, TField* Field) = 0;
+
+ protected:
+  ~TDataSetObserver() = default;
+};
+
 // Describes one column while a data set opens.
 struct TFieldDef {
   String Name;
@@ -237,6 +259,23 @@ class TDataSet : public TComponent {
   // 1-based position of the current record; 0 when the data set is empty, -1 while inserting.
   int RecNo();
 
+  // ---- observers ----
+  // Registers `observer` for the data set's changes; it must unregister before it goes (a
+  // data set being destroyed unregisters everyone after deDataSetDestroying). Adding one
+  // twice keeps one registration.
+  void AddObserver(TDataSetObserver* observer);
+  void RemoveObserver(TDataSetObserver* observer);
+  // Asks the observers to write pending edits into the fields (deUpdateRecord); Post and the
+  // moves off an edited record do it first. Raises "Dataset not in edit or insert mode" when
+  // not editing.
+  void UpdateRecord();
+  // Reads the records around the current one without moving it and without events: up to
+  // `before` records before it, the current one, and up to `after` after it, each as its
+  // field values (the edited values for a record being edited; an inserted record stands
+  // before the record it was inserted at). Returns the current record's index in `rows`, -1
+  // when there is no record.
+  int ReadRecords(int before, int after, std::vector<std::vector<TFieldValue>>& rows);
+
   // ---- fields ----
   TFields& Fields() { return FFields; }
   const TFields& Fields() const { return FFields; }
@@ -299,6 +338,10 @@ class TDataSet : public TComponent {
   void BeginInsert();
   void AfterMove(bool hasRecord);
   void SetState(TDataSetState state) { FState = state; }
+  // Tells every observer still registered, in order; one may unregister meanwhile.
+  void DataEvent(TDataEvent event, TField* field = nullptr);
+  // The current record changed: observers, then AfterScroll.
+  void Scrolled();
   // The buffer the fields read and write.
   const TFieldValue& FieldValue(int index) const;
   void SetFieldValue(int index, TFieldValue value);
@@ -312,6 +355,7 @@ class TDataSet : public TComponent {
   std::vector<TFieldValue> FBuffer;  // current record, edited in place while editing
   std::vector<bool> FChanged;        // fields written since Edit or Insert
   bool FBofBeforeInsert = true, FEofBeforeInsert = true;
+  std::vector<TDataSetObserver*> FObservers;
 };
 
 // Registers this unit's classes (TDataSet) for form files and the designer.
