@@ -11,6 +11,7 @@
 #include "vcl/core/SysUtils.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
+#include "vcl/window/Clipboard.h"
 #include "vcl/window/Windows.h"
 
 namespace {
@@ -84,6 +85,28 @@ TEST_P(CodePageTextTest, ClipboardCarriesUnicodeBothWays) {
   drv.KeyPress('A', {ssCtrl});
   drv.KeyPress('C', {ssCtrl});
   EXPECT_EQ(drv.Backend().GetClipboardText(), c.utf8);
+}
+
+TEST_P(CodePageTextTest, TheComboBoxsEditPartUsesTheSameClipboard) {
+  const CodePageCase& c = GetParam();
+  auto* combo = Make<TComboBox>(10, 40, 200, 24);
+  combo->SetFocus();
+  drv.Process();
+  drv.Backend().SetClipboardText(std::string(c.utf8) + c.foreign);
+  drv.KeyPress('V', {ssCtrl});
+  EXPECT_EQ(combo->Text(), std::string(c.bytes) + "?");
+  drv.KeyPress(VK_BACK);
+  drv.KeyPress(VK_HOME, {ssShift});
+  drv.KeyPress(VK_INSERT, {ssCtrl});
+  EXPECT_EQ(drv.Backend().GetClipboardText(), c.utf8);
+}
+
+TEST_P(CodePageTextTest, TheClipboardTakesAndGivesCodePageText) {
+  const CodePageCase& c = GetParam();
+  Clipboard().SetAsText(c.bytes);
+  EXPECT_EQ(drv.Backend().GetClipboardText(), c.utf8);
+  drv.Backend().SetClipboardText(c.foreign);
+  EXPECT_EQ(Clipboard().AsText(), "?");
 }
 
 TEST_P(CodePageTextTest, WindowTitleIsTheCaptionInUnicode) {

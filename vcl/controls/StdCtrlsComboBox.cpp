@@ -1,7 +1,7 @@
 // The combo box and its list.
 #include <algorithm>
 
-#include "vcl/backend/Backend.h"
+#include "vcl/window/Clipboard.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/controls/StdCtrlsInput.h"
 #include "vcl/controls/StdCtrlsMetrics.h"
@@ -682,10 +682,10 @@ void TCustomComboBox::WMClipboard(TMessage& Message) {
   if (!HasEdit()) return;
   if (Message.Msg != WM_PASTE && FEdit.SelLength() > 0)
     if (Message.Msg != WM_CLEAR)
-      backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
+      Clipboard().SetAsText(FEdit.SelText());
   if (Message.Msg == WM_COPY) return;
   String ins =
-      Message.Msg == WM_PASTE ? Utf8ToAnsi(backend::Current().GetClipboardText()) : String();
+      Message.Msg == WM_PASTE ? Clipboard().AsText() : String();
   if (FEdit.ReplaceSel(ins, FMaxLength)) EditChanged();
 }
 
@@ -799,7 +799,7 @@ bool TCustomComboBox::EditKey(Word Key, TShiftState Shift) {
     return true;
   }
   auto copy = [&]() {
-    if (FEdit.SelLength() > 0) backend::Current().SetClipboardText(AnsiToUtf8(FEdit.SelText()));
+    if (FEdit.SelLength() > 0) Clipboard().SetAsText(FEdit.SelText());
   };
   switch (Key) {
     case VK_DELETE:

@@ -4,23 +4,9 @@
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/controls/StdCtrlsInput.h"
 #include "vcl/controls/StdCtrlsMetrics.h"
-#include "vcl/backend/Backend.h"
+#include "vcl/window/Clipboard.h"
 
 namespace vcl {
-
-namespace {
-
-// The clipboard holds Unicode: pasted text keeps what the code page has (best fit) and gets
-// '?' for the rest.
-String ClipboardText() {
-  return Utf8ToAnsi(backend::Current().GetClipboardText());
-}
-
-void SetClipboardText(const String& S) {
-  backend::Current().SetClipboardText(AnsiToUtf8(S));
-}
-
-}  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner), FEdit(false) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption,
@@ -59,7 +45,7 @@ void TCustomEdit::ClearSelection() {
 }
 
 void TCustomEdit::CopyToClipboard() {
-  if (FEdit.SelLength() > 0 && FPasswordChar == 0) SetClipboardText(FEdit.SelText());
+  if (FEdit.SelLength() > 0 && FPasswordChar == 0) Clipboard().SetAsText(FEdit.SelText());
 }
 
 void TCustomEdit::CutToClipboard() {
@@ -70,7 +56,7 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
-  String s = ClipboardText();
+  String s = Clipboard().AsText();
   if (s.empty()) return;
   if (FEdit.ReplaceSel(ApplyCharCase(s), FMaxLength))
     TextEdited();
