@@ -19,25 +19,25 @@ TWinControl* Compositor::RootOf(const TControl* c) {
 }
 
 TPoint Compositor::OriginInRoot(const TControl* c) {
-  if (!c->FParent) {
+  if (!c->Parent()) {
     TPoint off = c->ClientOffset();
     return {-off.X, -off.Y};
   }
-  TPoint p = ClientOriginInRoot(c->FParent);
-  return {Saturate32(int64_t{p.X} + c->FLeft), Saturate32(int64_t{p.Y} + c->FTop)};
+  TPoint p = ClientOriginInRoot(c->Parent());
+  return {Saturate32(int64_t{p.X} + c->Left()), Saturate32(int64_t{p.Y} + c->Top())};
 }
 
 TPoint Compositor::ClientOriginInRoot(const TControl* c) {
-  if (!c->FParent) return {0, 0};
+  if (!c->Parent()) return {0, 0};
   TPoint o = OriginInRoot(c);
   TPoint off = c->ClientOffset();
   return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
 }
 
 TRect Compositor::VisibleRectInRoot(const TControl* c) {
-  if (!c->FParent) {
+  if (!c->Parent()) {
     TPoint o = OriginInRoot(c);
-    TRect r = Bounds(o.X, o.Y, c->FWidth, c->FHeight);
+    TRect r = Bounds(o.X, o.Y, c->Width(), c->Height());
     TRect cr = c->ClientRect();
     IntersectRect(r, r, cr);
     return r;
@@ -45,16 +45,16 @@ TRect Compositor::VisibleRectInRoot(const TControl* c) {
   // One walk up the parents, then their client areas from the root down: the cost is the
   // depth of c, not its square.
   std::vector<const TWinControl*> chain;
-  for (const TWinControl* p = c->FParent; p; p = p->FParent) chain.push_back(p);
+  for (const TWinControl* p = c->Parent(); p; p = p->Parent()) chain.push_back(p);
   TRect r;
   bool first = true;
   TPoint po{0, 0};  // client origin of the parent in turn; the root's is 0, 0
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TWinControl* p = *it;
-    if (p->FParent) {
+    if (p->Parent()) {
       const TPoint off = p->ClientOffset();
-      po = {Saturate32(int64_t{po.X} + p->FLeft + off.X),
-            Saturate32(int64_t{po.Y} + p->FTop + off.Y)};
+      po = {Saturate32(int64_t{po.X} + p->Left() + off.X),
+            Saturate32(int64_t{po.Y} + p->Top() + off.Y)};
     }
     TRect cr = p->ClientRect();
     OffsetRect(cr, po.X, po.Y);
@@ -65,8 +65,8 @@ TRect Compositor::VisibleRectInRoot(const TControl* c) {
       return TRect{};
     }
   }
-  TRect own = Bounds(Saturate32(int64_t{po.X} + c->FLeft), Saturate32(int64_t{po.Y} + c->FTop),
-                     c->FWidth, c->FHeight);
+  TRect own = Bounds(Saturate32(int64_t{po.X} + c->Left()), Saturate32(int64_t{po.Y} + c->Top()),
+                     c->Width(), c->Height());
   if (!IntersectRect(r, r, own)) return TRect{};
   return r;
 }
@@ -159,8 +159,8 @@ void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
   // form file is read into it: no walk up to the root for each of its properties. The
   // window is invalidated whole when it starts showing.
   const auto* holder = c->AsWinControl();
-  if (holder == nullptr) holder = c->FParent;
-  if (holder == nullptr || !holder->FShowing) return;
+  if (holder == nullptr) holder = c->Parent();
+  if (holder == nullptr || !holder->WindowShowing()) return;
   TWinControl* root = RootOf(c);
   TopLevel* t = root ? TopLevelOf(root) : nullptr;
   if (!t) return;
@@ -174,9 +174,9 @@ void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
         all.Bottom >= cr.Bottom)
       return;
   }
-  if (!c->FVisible) return;
-  for (const TControl* p = c->FParent; p; p = p->FParent)
-    if (!p->FVisible) return;
+  if (!c->Visible()) return;
+  for (const TControl* p = c->Parent(); p; p = p->Parent())
+    if (!p->Visible()) return;
   TRect r = VisibleRectInRoot(c);
   if (clientPart) {
     TRect part = *clientPart;
@@ -197,16 +197,16 @@ size_t Compositor::FirstUncovered(const TWinControl* w, const TRect& carea, TPoi
   // The topmost child whose bounds take in all of carea and that draws every pixel of them
   // (an opaque client; the frame always covers what it takes): what lies below it there,
   // the parent's own painting and the children before it, would only be painted over.
-  for (size_t i = w->FControls.size(); i-- > 0;) {
-    const TWinControl* child = w->FControls[i]->AsWinControl();
-    if (!child || !child->FVisible || !child->FHandle ||
-        !child->FControlStyle.Contains(csOpaque))
+  for (size_t i = w->ChildControls().size(); i-- > 0;) {
+    const TWinControl* child = w->ChildControls()[i]->AsWinControl();
+    if (!child || !child->Visible() || !child->WindowHandle() ||
+        !child->ControlStyle().Contains(csOpaque))
       continue;
-    const TPoint o = child->FParent == w
-                         ? TPoint{Saturate32(int64_t{co.X} + child->FLeft),
-                                  Saturate32(int64_t{co.Y} + child->FTop)}
+    const TPoint o = child->Parent() == w
+                         ? TPoint{Saturate32(int64_t{co.X} + child->Left()),
+                                  Saturate32(int64_t{co.Y} + child->Top())}
                          : OriginInRoot(child);
-    const TRect b = Bounds(o.X, o.Y, child->FWidth, child->FHeight);
+    const TRect b = Bounds(o.X, o.Y, child->Width(), child->Height());
     if (b.Left <= carea.Left && b.Top <= carea.Top && b.Right >= carea.Right &&
         b.Bottom >= carea.Bottom)
       return i;
@@ -221,8 +221,8 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip)
 // o is OriginInRoot(w), which the parent knows from its own client origin: no walk up to the
 // root for each window of a deep tree.
 void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip, TPoint o) {
-  const bool isRoot = w->FParent == nullptr;
-  TRect bounds = Bounds(o.X, o.Y, w->FWidth, w->FHeight);
+  const bool isRoot = w->Parent() == nullptr;
+  TRect bounds = Bounds(o.X, o.Y, w->Width(), w->Height());
   TRect area;
   if (!IntersectRect(area, clip, bounds)) return;
   TControlRef self(w);
@@ -240,7 +240,7 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip,
   if (!isRoot && !(inClient && carea == area)) {
     dc.SetOrigin(o.X, o.Y);
     dc.SetClipRect(area);
-    w->PaintNonClient(&dc);
+    w->PaintNonClientArea(&dc);
     if (!self) return;
     // Painting may have changed the window's frame.
     co = clientOrigin();
@@ -261,17 +261,17 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip,
     if (!self) return;
   }
   const size_t from = covered == SIZE_MAX ? 0 : covered;
-  std::vector<TControlRef> children(w->FControls.begin() + static_cast<std::ptrdiff_t>(from),
-                                    w->FControls.end());
+  std::vector<TControlRef> children(w->ChildControls().begin() + static_cast<std::ptrdiff_t>(from),
+                                    w->ChildControls().end());
   for (auto& ref : children) {
     auto* child = ref.As<TWinControl>();
-    if (!child || !child->FVisible || !child->FHandle) continue;
+    if (!child || !child->Visible() || !child->WindowHandle()) continue;
     // The client origin as it is now: painting may have changed the window's frame.
     co = clientOrigin();
-    if (child->FParent == w)
+    if (child->Parent() == w)
       PaintWindowTree(child, dc, carea,
-                      {Saturate32(int64_t{co.X} + child->FLeft),
-                       Saturate32(int64_t{co.Y} + child->FTop)});
+                      {Saturate32(int64_t{co.X} + child->Left()),
+                       Saturate32(int64_t{co.Y} + child->Top())});
     else
       PaintWindowTree(child, dc, carea);
   }
@@ -298,8 +298,8 @@ void Compositor::PaintTopLevel(TopLevel& t) {
   dc.SetTarget(nullptr);
   if (!dirty.IsEmpty()) {
     UnionRect(t.Dirty, t.Dirty, dirty);
-    backend::Current().Present(t.Surface, *t.Buffer, t.Dirty);
-    t.Dirty = TRect{};
+    // What the window could not show goes with the next Present.
+    if (backend::Current().Present(t.Surface, *t.Buffer, t.Dirty)) t.Dirty = TRect{};
   }
 }
 

@@ -397,6 +397,14 @@ class TControl : public TComponent {
   void BeginDrag(bool Immediate, int Threshold = -1);
   void EndDrag(bool Drop);
   bool Dragging() const;
+  // Whether the control's hint may show when the mouse rests on it (the hint path asks);
+  // by default when ShowHint is set and Hint is not empty.
+  virtual bool CanShowHint() const { return FShowHint && !FHint.empty(); }
+  // The steps of a drag, as the drag tracker takes them: whether the control would take
+  // the dragged object here, the start (OnStartDrag) and the end (OnEndDrag).
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
   virtual void DragDrop(TObject* Source, int X, int Y);
 
   // Components and streaming. Renaming a control whose caption is its name renames the
@@ -423,9 +431,6 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TApplication;
   friend class TCustomForm;
-  friend class Compositor;
-  friend class DragTracker;
-  friend class HintState;
   friend class TControlRef;
 
   void Loaded() override;
@@ -437,9 +442,6 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
-  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
-  virtual void DoStartDrag(TDragObject*& DragObject);
-  virtual void DoEndDrag(TObject* Target, int X, int Y);
   virtual void Resize();
   // The window text changed (after WM_SETTEXT).
   virtual void TextChanged() {}
@@ -447,9 +449,6 @@ class TControl : public TComponent {
   virtual void BoundsChanged(bool Moved, bool Resized);
   // Parent notification that a child control's size or position should be reconsidered.
   virtual void RequestAlign();
-  // Whether the control's hint may show when the mouse rests on it (the hint path asks);
-  // by default when ShowHint is set and Hint is not empty.
-  virtual bool CanShowHint() const { return FShowHint && !FHint.empty(); }
 
   // Message handlers of every control.
   virtual void WMLButtonDown(TWMLButtonDown& Message);
@@ -567,6 +566,12 @@ class TWinControl : public TControl {
   // Child controls in z-order: index 0 is the bottom.
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
+  // The child controls in z-order, bottom first.
+  const std::vector<TControl*>& ChildControls() const { return FControls; }
+  // Whether the window is shown now: the state the last change of Showing left.
+  bool WindowShowing() const { return FShowing; }
+  // Paints the border, the client edge and the scroll bars (the compositor's part of a paint).
+  void PaintNonClientArea(TCanvas* Canvas) { PaintNonClient(Canvas); }
   bool ContainsControl(const TControl* Control) const;
   // The topmost visible child under a point of the client area: windowed children first
   // (always above graphic children), then graphic ones. Disabled children only when
@@ -649,7 +654,6 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TApplication;
   friend class TCustomForm;
-  friend class Compositor;
 
   // Window creation. CreateHandle: CreateParams -> CreateWindowHandle -> CreateWnd's work,
   // then WM_SIZE; the children's handles follow as they are shown.
