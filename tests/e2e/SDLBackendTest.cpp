@@ -297,6 +297,21 @@ TEST_F(SDLBackendTest, ClipboardKeepsUnicodeText) {
   EXPECT_EQ(FBackend->GetClipboardText(), text);
 }
 
+TEST_F(SDLBackendTest, ASecondBackendThatEndsLeavesSDLRunningForTheFirst) {
+  vcl::backend::CreateSDLBackend().reset();
+  Fill(*FImage, {0, 0, 160, 100}, 0xFF00AA00u);
+  EXPECT_TRUE(FBackend->Present(FSurface, *FImage, {0, 0, 160, 100}));
+  EXPECT_EQ(Shown(10, 10) & 0xFFFFFFu, 0x00AA00u);
+  FBackend->SetClipboardText("still here");
+  EXPECT_EQ(FBackend->GetClipboardText(), "still here");
+}
+
+TEST_F(SDLBackendTest, PresentingToASurfaceThatIsGoneFails) {
+  FBackend->DestroySurface(FSurface);
+  EXPECT_FALSE(FBackend->Present(FSurface, *FImage, {0, 0, 160, 100}));
+  FSurface = 0;
+}
+
 TEST_F(SDLBackendTest, ClockRunsInRealTimeWhileWaiting) {
   Event e;
   while (FBackend->PollEvent(e)) {

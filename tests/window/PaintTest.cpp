@@ -130,6 +130,32 @@ TEST(Paint, InvalidateRepaintsOnlyWhenTheQueueRuns) {
   EXPECT_EQ(PixelAt(img.get(), 60, 40), clLime);
 }
 
+TEST(Paint, WhatAWindowCouldNotShowGoesWithTheNextPresent) {
+  Overlap o;
+  auto& backend = o.drv.Backend();
+  const auto surface = backend.ActiveSurface();
+  auto presentedAfter = [&](TProbe* p) {
+    p->Invalidate();
+    o.drv.Process();
+    return backend.Surface(surface)->LastDirty;
+  };
+  const TRect redPart = presentedAfter(o.red);
+  const TRect bluePart = presentedAfter(o.blue);
+  ASSERT_FALSE(redPart == bluePart);
+  const int presents = backend.Surface(surface)->PresentCount;
+
+  backend.SetPresentFails(true);
+  presentedAfter(o.red);
+  EXPECT_EQ(backend.Surface(surface)->PresentCount, presents);
+  backend.SetPresentFails(false);
+  TRect both;
+  UnionRect(both, redPart, bluePart);
+  EXPECT_EQ(presentedAfter(o.blue), both);
+  EXPECT_EQ(backend.Surface(surface)->PresentCount, presents + 1);
+  // Once shown, the part is not handed over again.
+  EXPECT_EQ(presentedAfter(o.blue), bluePart);
+}
+
 TEST(Paint, WhatAnOpaqueControlCoversIsNotPaintedUntilItIsUncovered) {
   TestDriver drv;
   TForm* form = NewForm(200, 100);

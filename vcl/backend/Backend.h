@@ -110,8 +110,10 @@ class Backend {
                                 int32_t height) = 0;
   virtual void SetSurfaceCaption(SurfaceId surface, const std::string& utf8) = 0;
   virtual void ActivateSurface(SurfaceId surface) = 0;
-  // The surface's whole image; dirty is the part that changed since the last Present.
-  virtual void Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) = 0;
+  // The surface's whole image; dirty is the part that changed since the last Present. False
+  // when the surface does not show it (the backend says why on stderr): the layer then hands
+  // that part over again with the next Present.
+  virtual bool Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) = 0;
   // Mouse pointer shape (a TCursor value) over the surface.
   virtual void SetCursor(SurfaceId surface, int cursor) = 0;
   // Keep delivering mouse events to this surface while a button is held outside it.

@@ -45,11 +45,12 @@ void HeadlessBackend::ActivateSurface(SurfaceId surface) {
   if (FSurfaces.count(surface)) FActive = surface;
 }
 
-void HeadlessBackend::Present(SurfaceId surface, const TBitmap& /*image*/, const TRect& dirty) {
+bool HeadlessBackend::Present(SurfaceId surface, const TBitmap& /*image*/, const TRect& dirty) {
   auto it = FSurfaces.find(surface);
-  if (it == FSurfaces.end()) return;
+  if (it == FSurfaces.end() || FPresentFails) return false;
   ++it->second.PresentCount;
   it->second.LastDirty = dirty;
+  return true;
 }
 
 void HeadlessBackend::SetCursor(SurfaceId surface, int cursor) {

@@ -28,7 +28,7 @@ class HeadlessBackend : public Backend {
                         int32_t height) override;
   void SetSurfaceCaption(SurfaceId surface, const std::string& utf8) override;
   void ActivateSurface(SurfaceId surface) override;
-  void Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) override;
+  bool Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) override;
   void SetCursor(SurfaceId surface, int cursor) override;
   void CaptureMouse(SurfaceId surface, bool capture) override;
 
@@ -52,6 +52,8 @@ class HeadlessBackend : public Backend {
   void AdvanceClock(uint64_t ms) { FClock += ms; }
   void SetScreenSize(TSize size) { FScreen = size; }
   void SetCursorPos(TPoint p) { FCursorPos = p; }
+  // While set, every Present fails (as a window that cannot show its picture does).
+  void SetPresentFails(bool fails) { FPresentFails = fails; }
 
   // What the layer told the backend about a surface.
   struct SurfaceRecord {
@@ -75,6 +77,7 @@ class HeadlessBackend : public Backend {
   int FBeeps = 0;
   TSize FScreen{1024, 768};
   TPoint FCursorPos;
+  bool FPresentFails = false;
 };
 
 // The headless backend in use, or null when another backend runs.
