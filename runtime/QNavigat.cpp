@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/core/ScopeExit.h"
+#include "vcl/core/Translation.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Forms.h"
 #include "vcl/controls/StdCtrlsPublish.h"
@@ -437,7 +438,7 @@ void TQNavigator::BtnClick(TQNavBtn Index) {
         break;
       case nbDelete:
         if (!ConfirmDelete ||
-            MessageDlg(DeleteRecordQuestion, mtConfirmation, {mbOK, mbCancel}, 0) != mrCancel) {
+            MessageDlg(Tr(DeleteRecordQuestion), mtConfirmation, {mbOK, mbCancel}, 0) != mrCancel) {
           // The dialog's message loop may have seen the data set go.
           if (FDataSet != nullptr) FDataSet->Delete();
         }
@@ -601,6 +602,17 @@ VCL_PUBLISHED(TQNavigator, vcl::TCustomPanel) {
   publish::Visible(p);
   p.Property("VisibleButtons", &TQNavigator::VisibleButtons, &TQNavigator::SetVisible)
       .Default(QNavAllButtons);
+}
+
+// --- Button names -------------------------------------------------------------------------------
+
+String NavButtonName(TQNavBtn Button) {
+  static const char* const kNames[] = {
+      N_("First record"),  N_("Prior record"),  N_("Next record"),   N_("Last record"),
+      N_("Insert record"), N_("Delete record"), N_("Edit record"),   N_("Post edit"),
+      N_("Cancel edit"),   N_("Refresh data"),  N_("User button 1"), N_("User button 2")};
+  static_assert(std::size(kNames) == nbUser2 + 1);
+  return Tr(kNames[Button]);
 }
 
 }  // namespace ombrix

@@ -26,6 +26,7 @@
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/graphics/ImgList.h"
 #include "vcl/core/System.h"
+#include "vcl/core/Translation.h"
 #include "vcl/core/Types.h"
 
 namespace ombrix {
@@ -202,7 +203,8 @@ class TQNavigator : public vcl::TCustomPanel {
   // nbInsert, nbEdit, nbPost, nbCancel, nbRefresh, nbUser1 and nbUser2.
   void EditingChanged();
 
-  static constexpr const char* DeleteRecordQuestion = "Ok to delete this record?";
+  // The delete confirmation's English text; the dialog shows Tr(DeleteRecordQuestion).
+  static constexpr const char* DeleteRecordQuestion = N_("Ok to delete this record?");
 
  protected:
   void DefineProperties(vcl::TFiler* Filer) override;
@@ -260,5 +262,9 @@ class TQNavigator : public vcl::TCustomPanel {
 // else the first data set of that name on a form or data module, in the application's
 // order. Nil for an empty name or when none is found.
 vcl::TDataSet* FindDataSet(const vcl::String& Name);
+
+// What a navigator button does, in the user's language ("First record", "Prior record", …,
+// "User button 2"): the name a screen reader gives the button.
+vcl::String NavButtonName(TQNavBtn Button);
 
 }  // namespace ombrix

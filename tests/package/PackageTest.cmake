@@ -43,6 +43,14 @@ foreach(pattern
   endif()
 endforeach()
 
+# The catalogue of every shipped language.
+string(REPLACE "," ";" languages "${LANGUAGES}")
+foreach(lang ${languages})
+  if(NOT EXISTS ${usr}/share/locale/${lang}/LC_MESSAGES/ombrix.mo)
+    message(FATAL_ERROR "the package holds no usr/share/locale/${lang}/LC_MESSAGES/ombrix.mo")
+  endif()
+endforeach()
+
 # The tools run from the unpacked tree: ombrix-form checks the sample's own form file, the
 # sample renders its form from the data installed beside it.
 run(${usr}/bin/ombrix-form check ${usr}/share/ombrix/demo/OrderForm.dfm)

@@ -1,5 +1,6 @@
 #include "vcl/controls/Buttons.h"
 #include "vcl/core/ScopeExit.h"
+#include "vcl/core/Translation.h"
 
 #include <algorithm>
 
@@ -410,8 +411,10 @@ void TSpeedButton::Paint() {
 
 namespace {
 
-const char* const kKindCaptions[] = {"",       "OK",    "Cancel", "&Help",   "&Yes", "&No",
-                                     "&Close", "Abort", "&Retry", "&Ignore", "&All"};
+// Translated where they are shown.
+const char* const kKindCaptions[] = {"",           N_("OK"),      N_("Cancel"), N_("&Help"),
+                                     N_("&Yes"),   N_("&No"),     N_("&Close"), N_("Abort"),
+                                     N_("&Retry"), N_("&Ignore"), N_("&All")};
 const TModalResult kKindResults[] = {mrNone, mrOk,    mrCancel, mrNone,   mrYes, mrNo,
                                      mrNone, mrAbort, mrRetry,  mrIgnore, mrAll};
 
@@ -431,7 +434,7 @@ void GetKindGlyph(TBitBtnKind Kind, TBitmap* Target) {
 }
 
 String TBitBtn::KindCaption(TBitBtnKind Kind) {
-  return kKindCaptions[Kind];
+  return Tr(kKindCaptions[Kind]);
 }
 TModalResult TBitBtn::KindModalResult(TBitBtnKind Kind) {
   return kKindResults[Kind];

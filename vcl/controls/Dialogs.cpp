@@ -1,5 +1,6 @@
 #include "vcl/controls/Dialogs.h"
 #include "vcl/core/ScopeExit.h"
+#include "vcl/core/Translation.h"
 
 #include <algorithm>
 
@@ -17,11 +18,12 @@ DialogInfo& LastInfo() {
   return info;
 }
 
-const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm", ""};
+// Translated where they are shown.
+const char* const kCaptions[] = {N_("Warning"), N_("Error"), N_("Information"), N_("Confirm"), ""};
 
-const char* const kButtonCaptions[] = {"&Yes",       "&No",         "OK",      "Cancel",
-                                       "&Abort",     "&Retry",      "&Ignore", "&All",
-                                       "N&o to All", "Yes to &All", "&Help"};
+const char* const kButtonCaptions[] = {
+    N_("&Yes"),    N_("&No"),  N_("OK"),         N_("Cancel"),      N_("&Abort"), N_("&Retry"),
+    N_("&Ignore"), N_("&All"), N_("N&o to All"), N_("Yes to &All"), N_("&Help")};
 const TModalResult kButtonResults[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
                                        mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
 
@@ -107,7 +109,7 @@ TMsgDlgBtn CancelButtonOf(TMsgDlgButtons Buttons) {
 
 String CaptionOf(TMsgDlgType Type) {
   if (Type == mtCustom) return Application->Title();
-  return kCaptions[Type];
+  return Tr(kCaptions[Type]);
 }
 
 DialogInfo MakeInfo(const String& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
@@ -121,7 +123,7 @@ DialogInfo MakeInfo(const String& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
   info.HelpCtx = HelpCtx;
   for (TMsgDlgBtn b : ButtonOrder(Buttons)) {
     info.Results.push_back(kButtonResults[b]);
-    info.Captions.push_back(kButtonCaptions[b]);
+    info.Captions.push_back(Tr(kButtonCaptions[b]));
   }
   TMsgDlgBtn def = DefaultButtonOf(Buttons), cancel = CancelButtonOf(Buttons);
   info.DefaultResult = Buttons.Contains(def) ? kButtonResults[def] : info.Results.front();
@@ -224,7 +226,7 @@ int MessageBoxDialogImpl(const String& Text, const String& Caption, UINT Flags) 
       if (kButtonResults[b] == ids[i]) {
         info.Buttons.Include(static_cast<TMsgDlgBtn>(b));
         info.Results.push_back(ids[i]);
-        info.Captions.push_back(kButtonCaptions[b]);
+        info.Captions.push_back(Tr(kButtonCaptions[b]));
       }
   }
   info.DefaultResult = MessageBoxDefaultAnswer(Flags);
@@ -263,7 +265,7 @@ const DialogInfo& LastDialogInfo() {
 }
 
 String MsgDlgButtonCaption(TMsgDlgBtn Button) {
-  return kButtonCaptions[Button];
+  return Tr(kButtonCaptions[Button]);
 }
 TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) {
   return kButtonResults[Button];
@@ -283,7 +285,7 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
   dlg->SetPosition(poScreenCenter);
   dlg->SetBorderIcons(TBorderIcons{biSystemMenu});
   dlg->SetCaption(CaptionOf(DlgType));
-  const int margin = 8, gap = 10, btnW = 75, btnH = 25;
+  const int margin = 8, gap = 10, btnH = 25;
   int textLeft = margin;
   int iconH = 0;
   if (DlgType != mtCustom) {
@@ -310,6 +312,10 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
                    margin + 4 + (iconH > label->Height() ? (iconH - 4 - label->Height()) / 2 : 0),
                    label->Width(), label->Height());
   std::vector<TMsgDlgBtn> order = ButtonOrder(Buttons);
+  // 75 pixels, or wider when a caption needs it (as translated captions may): all alike.
+  int btnW = 75;
+  for (TMsgDlgBtn b : order)
+    btnW = std::max(btnW, dlg->Canvas()->TextWidth(StripAccelChars(Tr(kButtonCaptions[b]))) + 16);
   int n = static_cast<int>(order.size());
   int buttonsW = n * btnW + (n - 1) * gap;
   int clientW = std::max(textLeft + label->Width() + margin * 2, buttonsW + margin * 2);
@@ -322,7 +328,7 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
                                         "Ignore", "All", "NoToAll", "YesToAll", "Help"};
     static_cast<TComponent*>(btn)->SetName(names[b]);
     btn->SetParent(dlg);
-    btn->SetCaption(kButtonCaptions[b]);
+    btn->SetCaption(Tr(kButtonCaptions[b]));
     btn->SetModalResult(kButtonResults[b]);
     btn->SetDefault(b == def);
     btn->SetCancel(b == cancel);
