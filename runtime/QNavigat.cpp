@@ -153,6 +153,11 @@ TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
   style.Exclude(csAcceptsControls).Exclude(csSetCaption).Include(csOpaque);
   SetControlStyle(style);
   FVisibleButtons = QNavAllButtons;
+  // A navigator the designer places anew follows its data set; one read from a form file
+  // (the designer's too) has what the file says.
+  if (AOwner != nullptr && AOwner->ComponentState().Contains(csDesigning) &&
+      !AOwner->ComponentState().Contains(csReading))
+    FFollowDataSet = true;
   FHints = std::make_unique<TStringList>();
   FHints->SetOnChange(TNotifyEvent(this, &TQNavigator::HintsChanged));
   InitButtons();
@@ -166,6 +171,7 @@ TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
 }
 
 TQNavigator::~TQNavigator() {
+  if (FDataSet != nullptr) FDataSet->RemoveObserver(this);
   FHints.reset();
   while (!FRetired.empty()) delete FRetired.back();  // leaves the list in Notification
   for (TQNavButton*& button : FButtons) {
@@ -513,10 +519,45 @@ void TQNavigator::CMEnabledChanged(TMessage& Message) {
 void TQNavigator::SetDataSet(TDataSet* Value) {
   if (Value == FDataSet) return;
   // Data sets on other roots, or assigned in code, tell us of their end only when asked.
-  if (FDataSet != nullptr) FDataSet->RemoveFreeNotification(this);
+  if (FDataSet != nullptr) {
+    FDataSet->RemoveFreeNotification(this);
+    FDataSet->RemoveObserver(this);
+  }
   FDataSet = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
+  if (Value != nullptr) {
+    Value->FreeNotification(this);
+    if (FFollowDataSet) Value->AddObserver(this);
+  }
   ActiveChanged();
+}
+
+void TQNavigator::SetFollowDataSet(bool Value) {
+  if (Value == FFollowDataSet) return;
+  FFollowDataSet = Value;
+  if (FDataSet == nullptr) return;
+  if (Value) {
+    FDataSet->AddObserver(this);
+    ActiveChanged();
+  } else {
+    FDataSet->RemoveObserver(this);
+  }
+}
+
+void TQNavigator::DataSetEvent(TDataSet*, TDataEvent Event, TField*) {
+  switch (Event) {
+    case deUpdateState:
+      ActiveChanged();
+      break;
+    case deDataSetChange:
+    case deDataSetScroll:
+      DataChanged();
+      break;
+    case deDataSetDestroying:
+      SetDataSet(nullptr);
+      break;
+    default:
+      break;
+  }
 }
 
 void TQNavigator::Notification(TComponent* AComponent, TOperation Operation) {
@@ -581,6 +622,8 @@ VCL_PUBLISHED(TQNavigator, vcl::TCustomPanel) {
   publish::DragMode(p);
   publish::Enabled(p);
   p.Property("Flat", &TQNavigator::Flat, &TQNavigator::SetFlat).Default(false);
+  p.Property("FollowDataSet", &TQNavigator::FollowDataSet, &TQNavigator::SetFollowDataSet)
+      .Default(false);
   p.Property("Glyphs", &TQNavigator::Glyphs, &TQNavigator::SetImageList);
   p.Property("Hints", &TQNavigator::Hints, &TQNavigator::SetHints);
   p.Event("OnBeforeAction", &TQNavigator::OnBeforeAction);

@@ -7,7 +7,10 @@
 //
 // The navigator does not observe its data set: the buttons are brought up to date when the
 // data set is assigned, when the navigator is enabled or loaded, and after every click;
-// ActiveChanged does it on demand. A data set or image list on another form or data module
+// ActiveChanged does it on demand. With FollowDataSet (False by default) the navigator
+// registers with its data set instead and brings the buttons up to date on every change the
+// data set reports (typing into a data-aware control enables Post and Cancel); the enable
+// rules are the same. A data set or image list on another form or data module
 // may be destroyed first: the navigator registers for its removal notice.
 //
 // Sample glyphs, image k for button k: list->ResourceLoad("navigator-glyphs") on a
@@ -156,7 +159,7 @@ class TQNavButton : public vcl::TSpeedButton {
 
 // --- The navigator ------------------------------------------------------------------------------
 
-class TQNavigator : public vcl::TCustomPanel {
+class TQNavigator : public vcl::TCustomPanel, private vcl::TDataSetObserver {
   VCL_DECLARE_CLASS(TQNavigator);
 
  public:
@@ -171,6 +174,10 @@ class TQNavigator : public vcl::TCustomPanel {
   bool ConfirmDelete = true;
   vcl::TDataSet* GetDataSet() const { return FDataSet; }
   void SetDataSet(vcl::TDataSet* Value);
+  // Follow every change the data set reports (state: ActiveChanged; rows and position:
+  // DataChanged) rather than only the moments listed at the top.
+  bool FollowDataSet() const { return FFollowDataSet; }
+  void SetFollowDataSet(bool Value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   vcl::TImageList* Glyphs() const { return FGlyphs; }
@@ -255,6 +262,10 @@ class TQNavigator : public vcl::TCustomPanel {
   std::unique_ptr<vcl::TStringList> FHints;
   TQNavBtnSet FVisibleButtons = QNavAllButtons;
   bool FFlat = false;
+  bool FFollowDataSet = false;
+
+ private:
+  void DataSetEvent(vcl::TDataSet* DataSet, vcl::TDataEvent Event, vcl::TField* Field) override;
 };
 
 // The data set of that name among the application's forms and data modules: the

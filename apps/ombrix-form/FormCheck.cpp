@@ -3,9 +3,7 @@
 #include <memory>
 #include <ostream>
 
-#include "runtime/NQolCBox.h"
-#include "runtime/QNavigat.h"
-#include "runtime/QomboBox.h"
+#include "runtime/OmbrixClasses.h"
 #include "vcl/controls/Buttons.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
@@ -60,24 +58,8 @@ void Report(std::ostream& err, const std::string& path, int line, const std::str
 }  // namespace
 
 void RegisterClasses() {
-  static const bool done = [] {
-    RegisterClassesUnit();
-    RegisterGraphicsUnit();
-    RegisterControlsUnit();
-    RegisterStdCtrlsUnit();
-    RegisterExtCtrlsUnit();
-    RegisterButtonsUnit();
-    RegisterImgListUnit();
-    RegisterMenusUnit();
-    RegisterDialogsUnit();
-    RegisterFormsUnit();
-    RegisterSQLiteUnit();
-    ombrix::RegisterQomboBoxUnit();
-    ClassInfoOf<ombrix::TNQolumnComboBox>();
-    ClassInfoOf<ombrix::TQNavigator>();
-    return true;
-  }();
-  (void)done;
+  // The program and the check know the same classes.
+  ombrix::RegisterClasses();
 }
 
 bool CheckFormFile(const std::string& path, std::ostream& err) {

@@ -627,6 +627,9 @@ struct TFormReadOptions {
   // False: event handler names are checked to be names but bound to nothing (a checker of
   // form files, which has none of the application's handlers).
   bool BindMethods = true;
+  // True: an event handler the root has no method for is left unbound (the event stays
+  // unassigned) instead of being the error "Method X not found".
+  bool LeaveUnboundHandlers = false;
   // Largest form file ReadComponentFromFile reads (bytes); a larger one is an EReadError.
   uint64_t MaxFileSize = kDefaultMaxFormFileSize;
 };
@@ -648,7 +651,10 @@ struct TFormWriteOptions {
 void ReadComponentFromText(const String& Text, TComponent* Root, const String& FileName = {});
 void ReadComponentFromText(const String& Text, TComponent* Root, const TFormReadOptions& Options);
 // Creates the root from the file's class (through its factory) with Owner as owner; a name
-// taken among Owner's components gets a suffix (_1, _2 ...). On failure nothing is left.
+// taken among Owner's components gets a suffix (_1, _2 ...). A root class that is not
+// registered (a designer's TForm1) is created as a TForm when the file describes a form (a
+// form's property, a control inside), else as a TDataModule; its handlers then have no
+// methods to bind (an error, unless LeaveUnboundHandlers). On failure nothing is left.
 TComponent* ReadRootFromText(const String& Text, TComponent* Owner, const String& FileName = {});
 TComponent* ReadRootFromText(const String& Text, TComponent* Owner,
                              const TFormReadOptions& Options);

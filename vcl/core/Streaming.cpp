@@ -355,7 +355,10 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
       std::any closure = MethodAddress(Root, method);
       if (!closure.has_value() && Options.FindMethod)
         closure = Options.FindMethod(Root, method, pi);
-      if (!closure.has_value()) throw EReadError("Method " + method + " not found", v.Line());
+      if (!closure.has_value()) {
+        if (Options.LeaveUnboundHandlers) return;
+        throw EReadError("Method " + method + " not found", v.Line());
+      }
       pi->SetMethod(obj, closure);
       return;
     }
@@ -867,6 +870,24 @@ void DiscardRead(TReaderState& st, TComponent* root, bool createdRoot) {
   }
 }
 
+// The registered class that stands in for a root class no program declares: TForm when
+// anything in the file says it is a form (a form's own property, a control inside it), else
+// TDataModule. Null for an object with nothing in it, and when that class is not registered.
+TComponentClass StandInRootClass(const ObjectNode& node) {
+  // A bare object says nothing of what it is.
+  if (node.Properties.empty() && node.Children.empty()) return nullptr;
+  bool isForm = false;
+  for (const char* formOnly : {"ClientHeight", "ClientWidth", "Caption", "PixelsPerInch",
+                               "BorderStyle", "BorderIcons", "Position", "Font.Name"})
+    if (node.FindProperty(formOnly)) isForm = true;
+  for (const ObjectNode& child : node.Children) {
+    const TClassInfo* cls = GetClass(child.ClassName);
+    if (cls && cls->InheritsFrom("TControl")) isForm = true;
+  }
+  TComponentClass cls = GetClass(isForm ? "TForm" : "TDataModule");
+  return cls && cls->IsComponent && cls->Factory ? cls : nullptr;
+}
+
 // Reads node into root (creating root when it is null). Returns the root.
 TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner,
                      const TFormReadOptions& options) {
@@ -879,6 +900,9 @@ TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner
     st.Fail("Inherited and inline objects are not supported", node.Line);
   if (root == nullptr) {
     TComponentClass cls = GetClass(node.ClassName);
+    // A designer's form of a class the program does not declare (TForm1): a plain form or
+    // data module with the same components.
+    if (cls == nullptr) cls = StandInRootClass(node);
     if (cls == nullptr || !cls->IsComponent)
       st.Fail("Class " + node.ClassName + " not found", node.Line);
     if (cls->Factory == nullptr)

@@ -65,6 +65,12 @@ TComponent* TApplication::CreateFormFromText(const String& Text, const String& F
   return c;
 }
 
+TComponent* TApplication::CreateFormFromText(const String& Text, const TFormReadOptions& Options) {
+  TComponent* c = ReadRootFromText(Text, this, Options);
+  FinishCreate(c);
+  return c;
+}
+
 TComponent* TApplication::CreateFormFromFile(const String& Path) {
   return CreateFormFromText(ReadFormFile(Path), Path);
 }

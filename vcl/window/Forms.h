@@ -322,6 +322,8 @@ class TApplication : public TComponent {
   // Creates the root a form file describes (its class must be registered) and reads it.
   TComponent* CreateFormFromFile(const String& Path);
   TComponent* CreateFormFromText(const String& Text, const String& FileName = {});
+  // The same with the reader's options (a file name for messages, LeaveUnboundHandlers ...).
+  TComponent* CreateFormFromText(const String& Text, const TFormReadOptions& Options);
 
   TCustomForm* MainForm() const { return FMainForm; }
   void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
