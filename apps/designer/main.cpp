@@ -13,6 +13,8 @@
 #include "apps/designer/Designer.h"
 #include "apps/designer/MainWindow.h"
 #include "vcl/backend/Backend.h"
+#include "vcl/engine/CodePage.h"
+#include "vcl/engine/Environment.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/window/Forms.h"
 
@@ -51,6 +53,13 @@ int RunWindows(designer::TDesigner& D, const std::vector<String>& Args) {
   return 0;
 }
 
+// Settings of the environment that could not be used (a bad OMBRIX_CODEPAGE ...) are named
+// once the code page and the backend have read them.
+void ReportEnvironment() {
+  codepage::Active();
+  for (const std::string& problem : env::Problems()) std::cerr << "designer: " << problem << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +79,7 @@ int main(int argc, char** argv) {
     if (designer::IsBatch(args) || (told && chosen == "headless")) {
       // Nothing is shown: the headless backend unless told otherwise.
       backend::SetCurrent(backend::CreateBackend(told ? chosen : String("headless")));
+      ReportEnvironment();
       designer::TDesigner d;
       return designer::RunCommands(d, args, std::cout, std::cerr);
     }
@@ -82,6 +92,7 @@ int main(int argc, char** argv) {
                 << "); use the command-line mode (--list, --set, --save ...)\n";
       return 2;
     }
+    ReportEnvironment();
     designer::TDesigner d;
     return RunWindows(d, args);
   } catch (const std::exception& e) {

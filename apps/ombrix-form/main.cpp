@@ -13,6 +13,8 @@
 
 #include "FormCheck.h"
 #include "vcl/backend/Backend.h"
+#include "vcl/engine/CodePage.h"
+#include "vcl/engine/Environment.h"
 #include "vcl/engine/FormSyntax.h"
 #include "vcl/window/Forms.h"
 
@@ -44,6 +46,10 @@ bool Load(const char* path, vcl::form::ObjectNode& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings of the environment that cannot be used are named, and the run goes on.
+  vcl::codepage::Active();
+  for (const std::string& problem : vcl::env::Problems())
+    std::cerr << "ombrix-form: " << problem << "\n";
   if (argc < 2) return Usage(nullptr);
   const std::string_view command = argv[1];
   if (command == "-h" || command == "--help") {

@@ -10,6 +10,7 @@
 #include "core/EnvScope.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/engine/AsciiCase.h"
+#include "vcl/engine/Environment.h"
 
 using namespace vcl;
 
@@ -65,10 +66,26 @@ TEST(CodePageTest, EnvironmentOrderAndOverride) {
       {{{"LANG", "pl_PL.UTF-8"}, {"OMBRIX_CODEPAGE", "1255"}}, 1250},
       {{{"OMBRIX_CODEPAGE", "65001"}}, 1252},
       {{{"OMBRIX_CODEPAGE", "12x2"}}, 1252},
+      {{{"OMBRIX_CODEPAGE", "01250"}}, 1250},
   };
   for (const auto& c : cases) {
     EnvScope env(c.vars);
     EXPECT_EQ(codepage::FromEnvironment(), c.codePage) << codepage::CharacterLocale();
+  }
+}
+
+// A value that is no usable number, however long, falls back to the locale and is named in
+// a message; parsing it never overflows.
+TEST(CodePageTest, ABadCodePageSettingIsNamedAndTheLocaleDecides) {
+  for (const char* bad : {"-0000000000", "-1252", "+", "cp", "99999999999999999999999999",
+                          "1252 ", "0", "1255", "cp-1250", "\xFF"}) {
+    EnvScope env({{"LANG", "ru_RU.UTF-8"}, {"OMBRIX_CODEPAGE", bad}});
+    EXPECT_EQ(codepage::FromEnvironment(), 1251) << bad;
+    const std::vector<std::string> problems = env::Problems();
+    const std::string expected = std::string("OMBRIX_CODEPAGE=") + bad +
+                                 " names no supported code page (1250, 1251, 1252, 1253, 1254 "
+                                 "or 1257); the locale's code page 1251 is used";
+    EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << bad;
   }
 }
 

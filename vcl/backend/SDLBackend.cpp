@@ -14,6 +14,7 @@
 #include "vcl/backend/SDLInput.h"
 #include "vcl/backend/SDLSession.h"
 #include "vcl/backend/SDLWindows.h"
+#include "vcl/engine/Environment.h"
 
 namespace vcl::backend {
 
@@ -25,10 +26,7 @@ constexpr int kMaxScale = 4;
 // high-density screen shows each of its pixels as a square of them. OMBRIX_SCALE=1..4 decides
 // when set; otherwise the first display's DPI, rounded to a whole factor.
 int ChooseScale() {
-  if (const char* env = std::getenv("OMBRIX_SCALE"); env && *env) {
-    const int n = std::atoi(env);
-    if (n >= 1 && n <= kMaxScale) return n;
-  }
+  if (const auto n = env::Number("OMBRIX_SCALE", 1, kMaxScale)) return static_cast<int>(*n);
   float ddpi = 0;
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 1;
   return std::clamp(static_cast<int>(ddpi / 96.0f + 0.5f), 1, kMaxScale);

@@ -11,7 +11,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+
+#include "vcl/engine/Environment.h"
 
 namespace vcl::codepage {
 
@@ -105,15 +108,17 @@ std::string CharacterLocale() {
 }
 
 int FromEnvironment() {
+  const int fromLocale = ForLocale(CharacterLocale());
   if (const char* v = std::getenv("OMBRIX_CODEPAGE"); v != nullptr && *v != 0) {
     std::string_view s = v;
     if (s.size() > 2 && (s.substr(0, 2) == "cp" || s.substr(0, 2) == "CP")) s.remove_prefix(2);
-    int number = 0;
-    for (char c : s)
-      number = (c >= '0' && c <= '9' && number < 100000) ? number * 10 + (c - '0') : -1;
-    if (number > 0 && IsSupported(number)) return number;
+    const std::optional<int64_t> number = env::ParseNumber(s, 1, 99999);
+    if (number && IsSupported(static_cast<int>(*number))) return static_cast<int>(*number);
+    env::Report(std::string("OMBRIX_CODEPAGE=") + v +
+                " names no supported code page (1250, 1251, 1252, 1253, 1254 or 1257); the "
+                "locale's code page " + std::to_string(fromLocale) + " is used");
   }
-  return ForLocale(CharacterLocale());
+  return fromLocale;
 }
 
 // --- CodePage -----------------------------------------------------------------------------------

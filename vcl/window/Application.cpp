@@ -136,7 +136,14 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Run() {
-  if (FMainForm && FShowMainForm) FMainForm->Show();
+  // Showing the main form is the loop's first message: what it raises is shown as the
+  // loop shows every exception, and the loop runs.
+  try {
+    if (FMainForm && FShowMainForm) FMainForm->Show();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    HandleException(this, e);
+  }
   auto& wm = WM();
   while (!FTerminated) {
     try {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vcl/engine/ImageCodec.h"
 #include "vcl/window/Forms.h"
 
 namespace vcl {
@@ -93,8 +94,9 @@ void Compositor::Create(TWinControl* w, const TCreateParams& params) {
   sp.Caption = AnsiToUtf8(params.Caption);
   sp.X = w->Left() + in.Left;
   sp.Y = w->Top() + in.Top;
-  sp.Width = cr.Width();
-  sp.Height = cr.Height();
+  const TPoint size = SurfaceSize(cr.Width(), cr.Height());
+  sp.Width = size.X;
+  sp.Height = size.Y;
   const bool popup = (params.Style & WS_POPUP) != 0 && !dynamic_cast<TCustomForm*>(w);
   sp.Kind = popup ? backend::SurfaceKind::Popup
                   : ((params.Style & WS_THICKFRAME) ? backend::SurfaceKind::Normal
@@ -102,8 +104,8 @@ void Compositor::Create(TWinControl* w, const TCreateParams& params) {
   sp.Resizable = (params.Style & WS_THICKFRAME) != 0;
   sp.TopMost = (params.ExStyle & WS_EX_TOPMOST) != 0;
   t->Surface = backend::Current().CreateSurface(sp);
-  t->Buffer = std::make_unique<TBitmap>(std::max(1, cr.Width()), std::max(1, cr.Height()));
-  t->Invalid.push_back(Rect(0, 0, cr.Width(), cr.Height()));
+  t->Buffer = std::make_unique<TBitmap>(size.X, size.Y);
+  t->Invalid.push_back(Rect(0, 0, size.X, size.Y));
   FTopLevels[w] = std::move(t);
 }
 
@@ -114,9 +116,17 @@ void Compositor::Destroy(TWinControl* w) {
   FTopLevels.erase(it);
 }
 
+TPoint Compositor::SurfaceSize(int Width, int Height) {
+  const int w = std::clamp(Width, 1, imagecodec::kMaxSide);
+  int h = std::clamp(Height, 1, imagecodec::kMaxSide);
+  if (int64_t{w} * h > imagecodec::kMaxPixels) h = static_cast<int>(imagecodec::kMaxPixels / w);
+  return {w, h};
+}
+
 void Compositor::ResizeBuffer(TopLevel& t) {
   TRect cr = t.Window->ClientRect();
-  const int w = std::max(1, cr.Width()), h = std::max(1, cr.Height());
+  const TPoint size = SurfaceSize(cr.Width(), cr.Height());
+  const int w = size.X, h = size.Y;
   if (t.Buffer->Width() != w || t.Buffer->Height() != h) {
     t.Buffer->SetSize(w, h);
     t.Invalid.clear();

@@ -42,6 +42,10 @@ class Compositor {
   void Destroy(TWinControl* w);
   // Brings the back buffer to the window's client size (all of it invalid when it changed).
   void ResizeBuffer(TopLevel& t);
+  // The size of a top-level window's back buffer and surface for a client area of
+  // Width x Height: at least 1 x 1, and clipped to the largest bitmap (imagecodec's side
+  // and pixel limits), so that a window of any size shows what fits and nothing fails.
+  static TPoint SurfaceSize(int Width, int Height);
 
   void InvalidateRootRect(TWinControl* root, const TRect& r);
   // Marks a control's bounds (or a client-coordinate part of it) for repainting.

@@ -628,8 +628,9 @@ void TWinControl::BoundsChanged(bool Moved, bool Resized) {
   if (auto* t = wm.Surfaces().TopLevelOf(this)) {
     TRect in = NonClientInsets();
     TRect cr = ClientRect();
+    const TPoint size = Compositor::SurfaceSize(cr.Width(), cr.Height());
     wm.Backend().SetSurfaceBounds(t->Surface, Saturate32(int64_t{FLeft} + in.Left),
-                                  Saturate32(int64_t{FTop} + in.Top), cr.Width(), cr.Height());
+                                  Saturate32(int64_t{FTop} + in.Top), size.X, size.Y);
     if (Resized) wm.Surfaces().ResizeBuffer(*t);
   }
   if (Resized) {
