@@ -1,6 +1,7 @@
 // The database holds UTF-8 whatever the code page: what another program wrote reads and posts
 // back unchanged, a value the code page cannot show survives a Post of another field, and
-// code-page bytes an earlier version stored are repaired on the next Post.
+// a value is re-encoded only when the user changes it: code-page bytes an earlier version
+// stored, and UTF-8 cut short in its last character, stay as they are until then.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,18 +108,48 @@ TEST_F(TextEncodingTest, PolishNameUnderTheDefaultCodePageSurvivesAndReadsBackUn
             "d\x9F");
 }
 
-TEST_F(TextEncodingTest, CodePageBytesOfAnEarlierVersionAreRepairedOnPost) {
+TEST_F(TextEncodingTest, CodePageBytesOfAnEarlierVersionAreReEncodedOnlyWhenChanged) {
   Put("M\xFCller", "K\xF6ln");  // Windows-1252 bytes: invalid UTF-8
   auto t = OpenTable();
   EXPECT_EQ(t->FieldByName("name")->AsString(), "M\xFCller");
   EXPECT_EQ(t->FieldByName("city")->AsString(), "K\xF6ln");
-  EXPECT_EQ(Column("city"), "K\xF6ln");  // reading repairs nothing
+  EXPECT_EQ(Column("city"), "K\xF6ln");  // reading writes nothing
   t->Edit();
   t->FieldByName("name")->SetAsString("M\xFCller-Lang");
   t->Post();
   EXPECT_EQ(Column("name"), "M\xC3\xBCller-Lang");
-  EXPECT_EQ(Column("city"), "K\xC3\xB6ln");  // not changed, but now valid UTF-8
-  EXPECT_TRUE(IsValidUtf8(Column("city")));
+  EXPECT_EQ(Column("city"), "K\xF6ln");  // not changed: not written
+  t->Edit();
+  t->FieldByName("city")->SetAsString("K\xF6ln-Deutz");
+  t->Post();
+  EXPECT_EQ(Column("city"), "K\xC3\xB6ln-Deutz");  // written, so in UTF-8
+}
+
+// A value cut to a byte length by another program, in the middle of its last character:
+// the rest reads as the UTF-8 it is, and a Post of another column leaves its bytes alone
+// instead of rewriting them double-encoded.
+TEST_F(TextEncodingTest, Utf8CutShortInItsLastCharacterKeepsItsValidPart) {
+  const struct {
+    const char* Stored;
+    const char* Reads;  // in Windows-1252
+  } cases[] = {
+      {"Z\xC3\xBCrich \xE2\x82", "Z\xFCrich ?"},  // '€' cut after two of its three bytes
+      {"Z\xC3\xBCrich \xE2", "Z\xFCrich ?"},
+      {"Gen\xC3", "Gen?"},
+      {"Smile \xF0\x9F\x98", "Smile ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    conn_->Exec("DELETE FROM people");
+    Put("Anna", c.Stored);
+    auto t = OpenTable();
+    EXPECT_EQ(t->FieldByName("city")->AsString(), c.Reads);
+    t->Edit();
+    t->FieldByName("name")->SetAsString("Anna B.");
+    t->Post();
+    EXPECT_EQ(Column("name"), "Anna B.");
+    EXPECT_EQ(Column("city"), c.Stored);
+  }
 }
 
 // Statements, their literals, table and column names reach SQLite in UTF-8 too.

@@ -20,7 +20,9 @@
 #include "vcl/testing/TestDriver.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteQuery.h"
+#include "vcl/db/SQLiteTable.h"
 #include "vcl/engine/FormSyntax.h"
 #include "vcl/graphics/ImgList.h"
 #include "vcl/window/Forms.h"
@@ -241,6 +243,66 @@ TEST_F(BoundedInput, AQueryThatNeverEndsStopsAtItsLimits) {
   query->SetLimits({100, 0, 0});
   EXPECT_THROW(query->Open(), EDatabaseError);
   EXPECT_FALSE(query->Active());
+  delete form;
+}
+
+// A table data set on a view that never ends: read as a copy (no key) it stops at the same
+// limits as a query; ordered by a column (a key), each statement that moves stops at the
+// time limit.
+TEST_F(BoundedInput, ATableOnAViewThatNeverEndsStopsAtItsLimits) {
+  TSQLiteTable::TLimits& defaults = TSQLiteTable::DefaultLimits();
+  const TSQLiteTable::TLimits saved = defaults;
+  struct Restore {
+    TSQLiteTable::TLimits& d;
+    TSQLiteTable::TLimits s;
+    ~Restore() { d = s; }
+  } restore{defaults, saved};
+  vcl::testing::TempDir dir{"ombrix-bounded"};
+  const String file = dir.File("views.sqlite");
+  {
+    auto db = db::SQLiteDatabase::Open(file, false);
+    db->Exec(
+        "CREATE VIEW endless AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+        "SELECT n FROM r");
+    db->Exec(
+        "CREATE VIEW endless_wide AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+        "FROM r) SELECT n, zeroblob(100000) AS b FROM r");
+    db->Exec(
+        "CREATE VIEW many AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+        "WHERE n < 20000) SELECT n FROM r");
+  }
+  auto tableForm = [&](const char* view, const char* index) {
+    return "object Bounded: TForm\n  object Table: TSQLiteTable\n    DatabaseName = '" + file +
+           "'\n    IndexFieldNames = '" + index + "'\n    TableName = '" + view +
+           "'\n    Active = True\n  end\nend\n";
+  };
+  const struct {
+    const char* View;
+    const char* Index;
+    TSQLiteTable::TLimits Limits;
+    const char* Says;
+  } cases[] = {
+      {"many", "", {10000, 0, 0}, "more than 10000 rows"},
+      {"endless", "", {0, 200, 0}, "longer than 200 ms"},
+      {"endless_wide", "", {0, 0, 4 << 20}, "larger than 4194304 bytes"},
+      {"endless", "n", {0, 200, 0}, "longer than 200 ms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.View + String(" by '") + c.Index + "'");
+    defaults = c.Limits;
+    Read(tableForm(c.View, c.Index), c.Says);
+  }
+  // The defaults stop it too; within them a view reads, and one table can go further.
+  defaults = saved;
+  EXPECT_GT(defaults.MaxMilliseconds, 0);
+  TForm* form = Read(tableForm("many", ""), nullptr);
+  ASSERT_NE(form, nullptr);
+  auto* table = dynamic_cast<TSQLiteTable*>(form->FindComponent("Table"));
+  EXPECT_TRUE(table->Active());
+  table->Close();
+  table->SetLimits({100, 0, 0});
+  EXPECT_THROW(table->Open(), EDatabaseError);
+  EXPECT_FALSE(table->Active());
   delete form;
 }
 

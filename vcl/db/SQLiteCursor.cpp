@@ -265,6 +265,52 @@ std::string KeysetCursor::Returning() const {
 
 // --- Fetching -----------------------------------------------------------------------------------
 
+namespace {
+
+// Bounds the time of one statement: SQLite's progress handler interrupts it past the limit,
+// and the interruption is reported as the limit's error.
+class StatementTimer {
+ public:
+  StatementTimer(SQLiteDatabase& db, int64_t maxMilliseconds)
+      : FDb(db), FMax(maxMilliseconds), FStart(std::chrono::steady_clock::now()) {
+    if (FMax > 0) sqlite3_progress_handler(FDb.Handle(), 1000, &StatementTimer::Progress, this);
+  }
+  ~StatementTimer() {
+    if (FMax > 0) sqlite3_progress_handler(FDb.Handle(), 0, nullptr, nullptr);
+  }
+  StatementTimer(const StatementTimer&) = delete;
+  StatementTimer& operator=(const StatementTimer&) = delete;
+
+  template <class F>
+  auto Run(F&& f) -> decltype(f()) {
+    try {
+      return f();
+    } catch (const SQLiteError&) {
+      if (!FTimedOut) throw;
+      throw SQLiteError(
+          "The query ran longer than " + std::to_string(FMax) + " ms and was stopped",
+          SQLITE_INTERRUPT);
+    }
+  }
+
+ private:
+  static int Progress(void* self) {
+    auto* t = static_cast<StatementTimer*>(self);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - t->FStart);
+    if (elapsed.count() <= t->FMax) return 0;
+    t->FTimedOut = true;
+    return 1;
+  }
+
+  SQLiteDatabase& FDb;
+  int64_t FMax;
+  std::chrono::steady_clock::time_point FStart;
+  bool FTimedOut = false;
+};
+
+}  // namespace
+
 std::vector<Row> KeysetCursor::Fetch(const std::string& sql, const Row* key, int limit) {
   std::vector<Row> rows;
   if (limit <= 0) return rows;
@@ -273,7 +319,10 @@ std::vector<Row> KeysetCursor::Fetch(const std::string& sql, const Row* key, int
     for (size_t i = 0; i < key->size(); ++i) q.Bind(static_cast<int>(i + 1), (*key)[i]);
   }
   q.Bind(sqlite3_bind_parameter_index(q.Handle(), ":limit"), int64_t{limit});
-  while (q.Step()) rows.push_back(q.ReadRow());
+  StatementTimer timer(*FDb, FMaxMilliseconds);
+  timer.Run([&] {
+    while (q.Step()) rows.push_back(q.ReadRow());
+  });
   return rows;
 }
 
@@ -326,7 +375,8 @@ std::vector<Row> KeysetCursor::FetchBefore(const Row& key, int limit) {
 
 int64_t KeysetCursor::CountAll() {
   Query q(*FDb, "SELECT count(*) FROM " + FFrom);
-  q.Step();
+  StatementTimer timer(*FDb, FMaxMilliseconds);
+  timer.Run([&] { q.Step(); });
   return q.ColumnInteger(0);
 }
 
@@ -334,7 +384,8 @@ int64_t KeysetCursor::CountAll() {
 int64_t KeysetCursor::CountBefore(const Row& key) {
   Query q(*FDb, "SELECT count(*) FROM " + FFrom + " WHERE " + KeyCondition(false, false));
   for (size_t i = 0; i < key.size(); ++i) q.Bind(static_cast<int>(i + 1), key[i]);
-  q.Step();
+  StatementTimer timer(*FDb, FMaxMilliseconds);
+  timer.Run([&] { q.Step(); });
   return q.ColumnInteger(0);
 }
 

@@ -119,6 +119,11 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   // Rows fetched per round trip; the window holds at most three fetches.
   static constexpr int kFetch = KeysetWindow<Row>::kFetch;
 
+  // Stops each statement the cursor runs (a fetch, a count) once it has run this long, with
+  // SQLiteError naming the limit (milliseconds; 0: no limit): ordering an endless view,
+  // for one, never returns otherwise.
+  void SetTimeLimit(int64_t milliseconds) { FMaxMilliseconds = milliseconds; }
+
  private:
   std::string Select(const std::string& where, bool descending) const;
   std::string KeyCondition(bool after, bool inclusive) const;
@@ -145,6 +150,7 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
 
   KeysetWindow<Row> FRows{*this};
   uint64_t FGeneration;  // the connection's write generation the window reflects
+  int64_t FMaxMilliseconds = 0;
 };
 
 }  // namespace vcl::db

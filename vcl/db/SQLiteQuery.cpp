@@ -9,11 +9,6 @@ TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TQueryDataSet(AOwner) {}
 
 TSQLiteQuery::~TSQLiteQuery() = default;
 
-TSQLiteQuery::TLimits& TSQLiteQuery::DefaultLimits() {
-  static TLimits limits;
-  return limits;
-}
-
 void TSQLiteQuery::OpenCursor() {
   String sql = SQL()->Text();
   if (Trim(sql).empty()) DatabaseError("No SQL statement available", this);
@@ -22,8 +17,8 @@ void TSQLiteQuery::OpenCursor() {
     params.emplace_back(AnsiToUtf8(name), db::ToValue(value));
   Guard([&] {
     // SQLite takes the statement, its literals and names included, in UTF-8.
-    const db::QueryLimits limits{FLimits.MaxRows, FLimits.MaxMilliseconds, FLimits.MaxTempBytes};
-    FResult = std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params, limits);
+    FResult =
+        std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params, CursorLimits());
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                  std::vector<std::string>{});
   });

@@ -102,24 +102,27 @@ void TSQLiteDataSet::DefineFieldsFromCursor() {
   DefineFields(defs);
 }
 
+TSQLiteDataSet::TLimits& TSQLiteDataSet::DefaultLimits() {
+  static TLimits limits;
+  return limits;
+}
+
+db::QueryLimits TSQLiteDataSet::CursorLimits() const {
+  return {FLimits.MaxRows, FLimits.MaxMilliseconds, FLimits.MaxTempBytes};
+}
+
 void TSQLiteDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
   const db::Row& row = FCursor->Current();
-  FRepair.assign(values.size(), false);
-  for (size_t i = 0; i < values.size() && i < row.size(); ++i) {
-    bool invalidUtf8 = false;
-    values[i] = FromValue(row[i], &invalidUtf8);
-    FRepair[i] = invalidUtf8;
-  }
+  for (size_t i = 0; i < values.size() && i < row.size(); ++i) values[i] = FromValue(row[i]);
 }
 
 void TSQLiteDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
                                   const std::vector<bool>& changed) {
+  // Only what the user changed is written (and re-encoded); every other column keeps its
+  // bytes exactly as they are in the file.
   db::KeysetCursor::Assignment assignment;
-  for (size_t i = 0; i < values.size(); ++i) {
-    // Text an earlier version stored in the code page goes back as UTF-8 with the row.
-    const bool repair = !inserting && i < FRepair.size() && FRepair[i];
-    if (changed[i] || repair) assignment.emplace_back(static_cast<int>(i), ToValue(values[i]));
-  }
+  for (size_t i = 0; i < values.size(); ++i)
+    if (changed[i]) assignment.emplace_back(static_cast<int>(i), ToValue(values[i]));
   Guard([&] {
     if (inserting) {
       FCursor->Insert(assignment);
@@ -179,9 +182,10 @@ void TSQLiteTable::OpenCursor() {
           FDatabase,
           "SELECT * FROM " + db::SQLiteDatabase::QuoteIdentifier(info.schema) + "." +
               db::SQLiteDatabase::QuoteIdentifier(info.name),
-          db::QueryResult::Params{});
+          db::QueryResult::Params{}, CursorLimits());
       FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                    std::vector<std::string>{});
+      FCursor->SetTimeLimit(CursorLimits().maxMilliseconds);
       FCanModify = false;
       return;
     }
@@ -195,6 +199,7 @@ void TSQLiteTable::OpenCursor() {
       writable = q.Step() && q.ColumnInteger(0) > 0;
     }
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, info, order);
+    FCursor->SetTimeLimit(CursorLimits().maxMilliseconds);
     FCanModify = writable;
   });
 }

@@ -15,6 +15,7 @@ namespace db {
 class SQLiteDatabase;
 class KeysetCursor;
 class QueryResult;
+struct QueryLimits;
 }  // namespace db
 
 // A failure reported by SQLite; ErrorCode() is SQLite's extended result code
@@ -50,6 +51,21 @@ class TSQLiteDataSet : public TCursorDataSet {
   int BusyTimeout() const { return FBusyTimeout; }
   void SetBusyTimeout(int milliseconds) { FBusyTimeout = milliseconds; }
 
+  // What reading may cost, for a query and a table alike. Opening (or refreshing) a query,
+  // or a table or view that has no key and is read as a copy, fails with EDatabaseError
+  // naming the limit when the copy would pass one, and nothing of it is kept; each
+  // statement that moves through a table or view (a fetch, a count) is stopped at the time
+  // limit. Not published: a form file cannot raise them. 0 turns a limit off. A new data
+  // set takes DefaultLimits(), which an application may change for all created after.
+  struct TLimits {
+    Int64 MaxRows = 1000000;                // rows copied from the result
+    Int64 MaxMilliseconds = 10000;          // time spent running one statement (and copying)
+    Int64 MaxTempBytes = Int64{512} << 20;  // growth of the temporary copy on disk
+  };
+  const TLimits& Limits() const { return FLimits; }
+  void SetLimits(const TLimits& Value) { FLimits = Value; }
+  static TLimits& DefaultLimits();
+
  protected:
   // Opens the connection and sets up FCursor (and the field definitions).
   virtual void OpenCursor() = 0;
@@ -65,6 +81,7 @@ class TSQLiteDataSet : public TCursorDataSet {
 
   // Describes the cursor's columns as fields.
   void DefineFieldsFromCursor();
+  db::QueryLimits CursorLimits() const;
   // Raises ESQLiteError with SQLite's message and code.
   [[noreturn]] void RaiseError(const std::exception& e, bool writing) const override;
 
@@ -73,11 +90,11 @@ class TSQLiteDataSet : public TCursorDataSet {
   // without key).
   std::unique_ptr<db::QueryResult> FResult;
   std::unique_ptr<db::KeysetCursor> FCursor;
-  std::vector<bool> FRepair;  // fields of the current row read from invalid UTF-8
 
  private:
   String FDatabaseName;
   int FBusyTimeout = 2000;
+  TLimits FLimits = DefaultLimits();
 };
 
 // A table or view of a SQLite database, in the order of IndexFieldNames (empty: the
