@@ -4,6 +4,7 @@
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
+#include "vcl/core/Translation.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/db/DB.h"
 #include "vcl/design/DsgnIntf.h"
@@ -44,7 +45,7 @@ class TNDataSetProperty : public TComponentProperty {
       return;
     }
     auto* dataSet = dynamic_cast<TDataSet*>(component);
-    if (dataSet == nullptr) throw EPropertyError("Invalid property value");
+    if (dataSet == nullptr) throw EPropertyError(Tr("Invalid property value"));
     SetOrdValue(static_cast<Int64>(reinterpret_cast<intptr_t>(dataSet)));
   }
 };

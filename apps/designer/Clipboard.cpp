@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "vcl/core/Translation.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/design/DsgnIntf.h"
 #include "vcl/window/Controls.h"
@@ -57,9 +58,9 @@ class TPasteNames {
   void Prepare(form::ObjectNode& Node, bool Top) {
     const TClassInfo* cls = GetClassInfo(Node.ClassName);
     if (cls == nullptr || !OnSomePalettePage(cls))
-      throw EComponentError(Format("Class %s is on no palette page", Node.ClassName));
+      throw EComponentError(Format(Tr("Class %s is on no palette page"), Node.ClassName));
     if (FDataModule && cls->InheritsFrom(ClassInfoOf<TControl>()))
-      throw EComponentError("Controls cannot be placed on a data module");
+      throw EComponentError(Tr("Controls cannot be placed on a data module"));
     if (Taken(Node.Name)) {
       String base = cls->ClassName;
       if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
@@ -125,11 +126,11 @@ form::ObjectNode ParseClipboard(const String& Text) {
   try {
     holder = form::Parse("object Pasted: TPasted\n" + Text + "\nend\n", "clipboard");
   } catch (const form::SyntaxError& e) {
-    throw EReadError("The clipboard holds no components: " + e.Message(), e.Line() - 1,
+    throw EReadError(Format(Tr("The clipboard holds no components: %s"), e.Message()), e.Line() - 1,
                      "clipboard");
   }
   if (holder.Children.empty() || !holder.Properties.empty())
-    throw EReadError("The clipboard holds no components");
+    throw EReadError(Tr("The clipboard holds no components"));
   return holder;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include "apps/designer/Clipboard.h"
 
+#include "vcl/core/Translation.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/engine/FormSyntax.h"
 #include "vcl/engine/RegularFile.h"
@@ -130,7 +131,7 @@ std::unique_ptr<TDesignDocument> TDesignDocument::New(TRootKind Kind, const Stri
   if (!IsValidIdent(Name))
     throw EComponentError(Format("'%s' is not a valid component name", Name));
   if (Application->FindComponent(Name))
-    throw EComponentError(Format("A component named %s already exists", Name));
+    throw EComponentError(Format(Tr("A component named %s already exists"), Name));
   std::unique_ptr<TDesignDocument> doc(new TDesignDocument);
   TComponent* root = nullptr;
   if (Kind == TRootKind::Form)
@@ -164,8 +165,8 @@ std::unique_ptr<TDesignDocument> TDesignDocument::FromText(const String& Text,
   }
   const TRootKind kind = KindOfRoot(node);
   if (!node.Name.empty() && Application->FindComponent(node.Name))
-    throw EReadError(Format("A form or data module named %s is already open", node.Name), node.Line,
-                     FileName);
+    throw EReadError(Format(Tr("A form or data module named %s is already open"), node.Name),
+                     node.Line, FileName);
   std::unique_ptr<TDesignDocument> doc(new TDesignDocument);
   TComponent* root = kind == TRootKind::Form ? static_cast<TComponent*>(new TForm(Application))
                                              : new TDataModule(Application);
@@ -381,7 +382,7 @@ void TDesignDocument::Save(const String& Path) {
   try {
     files::WriteFileReplacing(SystemFileName(Path), text);
   } catch (const files::FileError& e) {
-    throw EWriteError(Format("Cannot write form file %s: %s", Path, e.Reason()));
+    throw EWriteError(Format(Tr("Cannot write form file %s: %s"), Path, e.Reason()));
   }
   FFileName = Path;
   FModified = false;

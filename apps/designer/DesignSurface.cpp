@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/core/Translation.h"
 #include "vcl/window/Messages.h"
 #include "vcl/window/Windows.h"
 
@@ -244,9 +245,10 @@ void TDesignSurface::SelectionChanged() {
   UpdateHandles();
   if (OnSelectionChanged) OnSelectionChanged();
   if (FSelection.size() > 1)
-    Status(Format("%d components selected", static_cast<int>(FSelection.size())));
+    Status(Format(TrN("%d component selected", "%d components selected", FSelection.size()),
+                  static_cast<int>(FSelection.size())));
   else if (FSelection[0] == Root())
-    Status(Root()->Name() + " selected");
+    Status(Format(Tr("%s selected"), Root()->Name()));
   else
     ReportBounds();
 }
@@ -346,10 +348,10 @@ const std::vector<TGrabHandle*> TDesignSurface::Handles() const {
 TComponent* TDesignSurface::Place(TClass Class, TWinControl* Parent, const TRect& Bounds,
                                   const String& Name) {
   if (Class == nullptr || Class->Factory == nullptr)
-    throw EComponentError("This class cannot be placed on a form");
+    throw EComponentError(Tr("This class cannot be placed on a form"));
   const bool visual = IsVisualClass(Class);
   if (visual) {
-    if (FOwnWindow) throw EComponentError("Controls cannot be placed on a data module");
+    if (FOwnWindow) throw EComponentError(Tr("Controls cannot be placed on a data module"));
     if (Parent == nullptr) Parent = FWindow;
     if (!Parent->ControlStyle().Contains(csAcceptsControls))
       throw EComponentError(Format("%s cannot contain controls", Parent->Name()));
@@ -377,7 +379,7 @@ TComponent* TDesignSurface::Place(TClass Class, TWinControl* Parent, const TRect
   Refresh();
   Select(c);
   FDocument.Changed();
-  Status(Format("Placed %s: %s", c->Name(), c->ClassName()));
+  Status(Format(Tr("Placed %s: %s"), c->Name(), c->ClassName()));
   return c;
 }
 
@@ -428,7 +430,7 @@ bool TDesignSurface::StepBack(bool Forward) {
   FDrag = TDrag::None;
   RemoveBand();
   if (!(Forward ? FDocument.Redo() : FDocument.Undo())) {
-    Status(Forward ? "Nothing to redo" : "Nothing to undo");
+    Status(Forward ? Tr("Nothing to redo") : Tr("Nothing to undo"));
     return false;
   }
   Refresh();
@@ -436,7 +438,7 @@ bool TDesignSurface::StepBack(bool Forward) {
   for (const String& n : names)
     if (TComponent* c = Root()->FindComponent(n)) again.push_back(c);
   SelectMany(again);
-  Status(Forward ? "Redone" : "Undone");
+  Status(Forward ? Tr("Redone") : Tr("Undone"));
   return true;
 }
 
@@ -453,7 +455,8 @@ void TDesignSurface::CopySelection() {
   if (chosen.empty()) return;
   // The clipboard holds UTF-8, the document the code page's bytes.
   backend::Current().SetClipboardText(AnsiToUtf8(FDocument.ComponentsText(chosen)));
-  Status(Format("Copied %d component(s)", static_cast<int>(chosen.size())));
+  Status(Format(TrN("Copied %d component(s)", "Copied %d component(s)", chosen.size()),
+                static_cast<int>(chosen.size())));
 }
 
 void TDesignSurface::CutSelection() {
@@ -466,7 +469,8 @@ void TDesignSurface::Paste() {
       FDocument.Paste(Utf8ToAnsi(backend::Current().GetClipboardText()));
   Refresh();
   SelectMany(added);
-  Status(Format("Pasted %d component(s)", static_cast<int>(added.size())));
+  Status(Format(TrN("Pasted %d component(s)", "Pasted %d component(s)", added.size()),
+                static_cast<int>(added.size())));
 }
 
 // --- Grid and alignment
@@ -474,7 +478,7 @@ void TDesignSurface::Paste() {
 
 void TDesignSurface::SetGridSize(int Value) {
   if (Value < 1 || Value > 64)
-    throw EInvalidOperation(Format("A grid of %d pixels is not offered (1 to 64)", Value));
+    throw EInvalidOperation(Format(Tr("A grid of %d pixels is not offered (1 to 64)"), Value));
   FGridSize = Value;
 }
 
@@ -524,8 +528,8 @@ void TDesignSurface::AlignSelection(TAlign How) {
   }
   UpdateHandles();
   FDocument.Changed();
-  Status(Format("Aligned %d controls with %s", static_cast<int>(controls.size()),
-                controls[0]->Name()));
+  Status(Format(TrN("Aligned %d control with %s", "Aligned %d controls with %s", controls.size()),
+                static_cast<int>(controls.size()), controls[0]->Name()));
 }
 
 void TDesignSurface::Status(const String& Text) {
@@ -551,8 +555,10 @@ void TDesignSurface::DeleteSelection() {
   Refresh();
   SelectionChanged();
   FDocument.Changed();
-  Status(doomed.size() == 1 ? Format("Deleted %s", name)
-                            : Format("Deleted %d components", static_cast<int>(doomed.size())));
+  Status(doomed.size() == 1
+             ? Format(Tr("Deleted %s"), name)
+             : Format(TrN("Deleted %d component", "Deleted %d components", doomed.size()),
+                      static_cast<int>(doomed.size())));
 }
 
 // --- Hooks --------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/ExtCtrlsPanel.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/core/Translation.h"
 #include "vcl/db/DB.h"
 #include "vcl/db/PgQuery.h"
 #include "vcl/db/PgTable.h"
@@ -34,7 +35,7 @@ class TStringListProperty : public TClassProperty {
     auto* strings = dynamic_cast<TStrings*>(GetObjValue());
     if (strings == nullptr) return;
     std::unique_ptr<TForm> dlg(new TForm(Application));
-    dlg->SetCaption("String List Editor");
+    dlg->SetCaption(Tr("String List Editor"));
     dlg->SetBorderStyle(bsDialog);
     dlg->SetPosition(poScreenCenter);
     dlg->SetClientWidth(360);
@@ -46,13 +47,13 @@ class TStringListProperty : public TClassProperty {
     memo->Lines()->Assign(strings);
     auto* ok = new TButton(dlg.get());
     ok->SetParent(dlg.get());
-    ok->SetCaption("OK");
+    ok->SetCaption(Tr("OK"));
     ok->SetModalResult(mrOk);
     ok->SetDefault(false);  // Return starts a new line in the memo
     ok->SetBounds(196, 226, 75, 25);
     auto* cancel = new TButton(dlg.get());
     cancel->SetParent(dlg.get());
-    cancel->SetCaption("Cancel");
+    cancel->SetCaption(Tr("Cancel"));
     cancel->SetModalResult(mrCancel);
     cancel->SetCancel(true);
     cancel->SetBounds(277, 226, 75, 25);
@@ -113,7 +114,7 @@ TDesigner::TDesigner() {
   FInspector.OnValueSet = [this](TPersistent* Instance, const String& Property) {
     auto* c = dynamic_cast<TComponent*>(Instance);
     if (c == nullptr || FCurrent == nullptr) return;
-    if (OnStatus) OnStatus(Format("Set %s.%s", c->Name(), Property));
+    if (OnStatus) OnStatus(Format(Tr("Set %s.%s"), c->Name(), Property));
     FCurrent->Document().PropertySet(c, Property);
     // A form's Visible goes to its file; its design window stays shown.
     if (c == FCurrent->Root() && SameText(Property, "Visible") && !FCurrent->Window()->Visible())
@@ -127,7 +128,7 @@ TDesigner::TDesigner() {
     for (const TEntry& e : FEntries)
       if (UsesPackage(*e.Document, package)) doomed.push_back(e.Surface.get());
     for (TDesignSurface* s : doomed) {
-      Say(Format("Closing %s: it uses package %s", s->Root()->Name(), package.Name()));
+      Say(Format(Tr("Closing %s: it uses package %s"), s->Root()->Name(), package.Name()));
       CloseDocument(*s);
     }
   };
@@ -145,13 +146,13 @@ void TDesigner::Say(const String& Text) {
 
 TPackage& TDesigner::LoadPackage(const String& Path) {
   TPackage& p = FPackages.Load(Path);
-  Say(Format("Package %s loaded from %s", p.Name(), p.Path()));
+  Say(Format(Tr("Package %s loaded from %s"), p.Name(), p.Path()));
   if (OnPaletteChanged) OnPaletteChanged();
   for (const TPalettePage& page : PalettePages()) {
     const bool ours = std::any_of(page.Classes.begin(), page.Classes.end(),
                                   [&](TClass c) { return FPackages.PackageOfClass(c) == &p; });
     if (!ours) continue;
-    Say(Format("Its components are on the %s page of the palette", page.Name));
+    Say(Format(Tr("Its components are on the %s page of the palette"), page.Name));
     if (OnPackagePage) OnPackagePage(page.Name);
     break;
   }
@@ -161,8 +162,8 @@ TPackage& TDesigner::LoadPackage(const String& Path) {
 bool TDesigner::UnloadPackage(TPackage& Package) {
   const String name = Package.Name();
   const bool gone = FPackages.Unload(Package);
-  Say(gone ? Format("Package %s unloaded", name)
-           : Format("Package %s unregistered, but the system keeps its module loaded", name));
+  Say(gone ? Format(Tr("Package %s unloaded"), name)
+           : Format(Tr("Package %s unregistered, but the system keeps its module loaded"), name));
   if (OnPaletteChanged) OnPaletteChanged();
   InspectSelection();
   return gone;
@@ -214,15 +215,15 @@ TDesignSurface& TDesigner::NewDocument(TRootKind Kind, const String& Name) {
 
 TDesignSurface& TDesigner::OpenDocument(const String& Path) {
   TDesignSurface& s = Adopt(TDesignDocument::Open(Path));
-  Say(Format("Opened %s (%s)", Path, s.Document().RootClassName()));
+  Say(Format(Tr("Opened %s (%s)"), Path, s.Document().RootClassName()));
   return s;
 }
 
 void TDesigner::SaveDocument(TDesignSurface& Surface, const String& Path) {
   const String path = Path.empty() ? Surface.Document().FileName() : Path;
-  if (path.empty()) throw EWriteError("The document has no file name yet");
+  if (path.empty()) throw EWriteError(Tr("The document has no file name yet"));
   Surface.Document().Save(path);
-  Say(Format("Saved %s", path));
+  Say(Format(Tr("Saved %s"), path));
   if (OnDocumentsChanged) OnDocumentsChanged();
 }
 
@@ -262,7 +263,7 @@ TDesignSurface* TDesigner::FindSurface(const String& RootName) const {
 
 void TDesigner::SetGridSize(int Value) {
   if (Value < 1 || Value > 64)
-    throw EInvalidOperation(Format("A grid of %d pixels is not offered (1 to 64)", Value));
+    throw EInvalidOperation(Format(Tr("A grid of %d pixels is not offered (1 to 64)"), Value));
   for (const TEntry& e : FEntries) e.Surface->SetGridSize(Value);
   FGridSize = Value;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/controls/Dialogs.h"
+#include "vcl/core/Translation.h"
 #include "vcl/window/Windows.h"
 
 namespace designer {
@@ -163,7 +164,7 @@ int TInspectorModel::Find(const String& Path) {
 void TInspectorModel::SetValue(int Row, const String& Value) {
   TNode& node = NodeAt(Row);
   if (node.Editor->GetAttributes().Contains(paReadOnly))
-    throw EPropertyError(Format("Property %s is read-only", node.Editor->GetName()));
+    throw EPropertyError(Format(Tr("Property %s is read-only"), node.Editor->GetName()));
   node.Editor->SetValue(Value);
   ValueSet(node);
   Refresh();

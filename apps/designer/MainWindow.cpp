@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/controls/Dialogs.h"
+#include "vcl/core/Translation.h"
 #include "vcl/window/Windows.h"
 
 namespace designer {
@@ -50,13 +51,13 @@ bool AskFileName(const String& Caption, const String& Prompt, String& Value) {
   edit->SetText(Value);
   auto* ok = new TButton(dlg.get());
   ok->SetParent(dlg.get());
-  ok->SetCaption("OK");
+  ok->SetCaption(Tr("OK"));
   ok->SetModalResult(mrOk);
   ok->SetDefault(true);
   ok->SetBounds(256, 60, 75, 25);
   auto* cancel = new TButton(dlg.get());
   cancel->SetParent(dlg.get());
-  cancel->SetCaption("Cancel");
+  cancel->SetCaption(Tr("Cancel"));
   cancel->SetModalResult(mrCancel);
   cancel->SetCancel(true);
   cancel->SetBounds(337, 60, 75, 25);
@@ -82,13 +83,13 @@ bool AskChoice(const String& Caption, const std::vector<String>& Choices, int& I
   list->OnDblClick = TNotifyEvent::FromFunction([&dlg](TObject*) { dlg->SetModalResult(mrOk); });
   auto* ok = new TButton(dlg.get());
   ok->SetParent(dlg.get());
-  ok->SetCaption("OK");
+  ok->SetCaption(Tr("OK"));
   ok->SetModalResult(mrOk);
   ok->SetDefault(true);
   ok->SetBounds(96, listHeight + 16, 75, 25);
   auto* cancel = new TButton(dlg.get());
   cancel->SetParent(dlg.get());
-  cancel->SetCaption("Cancel");
+  cancel->SetCaption(Tr("Cancel"));
   cancel->SetModalResult(mrCancel);
   cancel->SetCancel(true);
   cancel->SetBounds(177, listHeight + 16, 75, 25);
@@ -102,7 +103,7 @@ bool AskChoice(const String& Caption, const std::vector<String>& Choices, int& I
 
 TInspectorWindow::TInspectorWindow(TComponent* AOwner, TDesigner& Designer)
     : TForm(AOwner), FDesigner(Designer) {
-  SetCaption("Object Inspector");
+  SetCaption(Tr("Object Inspector"));
   SetBounds(8, 150, 300, 520);
   FComponents = new TComboBox(this);
   FComponents->SetParent(this);
@@ -116,8 +117,8 @@ TInspectorWindow::TInspectorWindow(TComponent* AOwner, TDesigner& Designer)
     b->OnClick = TNotifyEvent::FromFunction([this, Page](TObject*) { ShowPage(Page); });
     return b;
   };
-  FPropertiesButton = pageButton("Properties", TInspectorModel::TPage::Properties);
-  FEventsButton = pageButton("Events", TInspectorModel::TPage::Events);
+  FPropertiesButton = pageButton(Tr("Properties"), TInspectorModel::TPage::Properties);
+  FEventsButton = pageButton(Tr("Events"), TInspectorModel::TPage::Events);
   FGrid = new TInspectorGrid(this, Designer.Inspector());
   FGrid->SetParent(this);
   Designer.Inspector().OnChanged = [this] { FGrid->ModelChanged(); };
@@ -182,30 +183,30 @@ void TInspectorWindow::ComponentPicked(TObject*) {
 
 TMainWindow::TMainWindow(TComponent* AOwner, TDesigner& Designer)
     : TForm(AOwner), FDesigner(Designer) {
-  SetCaption("Ombrix Designer");
+  SetCaption(Tr("Ombrix Designer"));
   SetBounds(8, 8, 860, 140);
   SetClientWidth(860);
   SetClientHeight(116);
   SetShowHint(true);
   int x = 4;
-  AddCommand("New Form", x, &TMainWindow::NewForm);
-  AddCommand("New Module", x += 82, &TMainWindow::NewDataModule);
-  AddCommand("Open...", x += 82, &TMainWindow::OpenFile);
-  AddCommand("Save", x += 82, &TMainWindow::SaveFile);
-  AddCommand("Save As...", x += 82, &TMainWindow::SaveFileAs);
-  AddCommand("Close", x += 82, &TMainWindow::CloseFile);
-  AddCommand("Package...", x += 100, &TMainWindow::LoadPackage);
-  AddCommand("Unload...", x += 82, &TMainWindow::UnloadPackage);
+  AddCommand(Tr("New Form"), x, &TMainWindow::NewForm);
+  AddCommand(Tr("New Module"), x += 82, &TMainWindow::NewDataModule);
+  AddCommand(Tr("Open..."), x += 82, &TMainWindow::OpenFile);
+  AddCommand(Tr("Save"), x += 82, &TMainWindow::SaveFile);
+  AddCommand(Tr("Save As..."), x += 82, &TMainWindow::SaveFileAs);
+  AddCommand(Tr("Close"), x += 82, &TMainWindow::CloseFile);
+  AddCommand(Tr("Package..."), x += 100, &TMainWindow::LoadPackage);
+  AddCommand(Tr("Unload..."), x += 82, &TMainWindow::UnloadPackage);
   // The editing commands, on the right of the component buttons; the design window
   // takes their keys too (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V).
   x = 440;
-  AddCommand("Undo", x, &TMainWindow::Undo, 62, 50);
-  AddCommand("Redo", x += 52, &TMainWindow::Redo, 62, 50);
-  AddCommand("Cut", x += 52, &TMainWindow::Cut, 62, 50);
-  AddCommand("Copy", x += 52, &TMainWindow::Copy, 62, 50);
-  AddCommand("Paste", x += 52, &TMainWindow::Paste, 62, 50);
-  AddCommand("Align...", x += 52, &TMainWindow::AlignSelection, 62, 64);
-  AddCommand("Grid...", x += 66, &TMainWindow::SetGrid, 62, 64);
+  AddCommand(Tr("Undo"), x, &TMainWindow::Undo, 62, 50);
+  AddCommand(Tr("Redo"), x += 52, &TMainWindow::Redo, 62, 50);
+  AddCommand(Tr("Cut"), x += 52, &TMainWindow::Cut, 62, 50);
+  AddCommand(Tr("Copy"), x += 52, &TMainWindow::Copy, 62, 50);
+  AddCommand(Tr("Paste"), x += 52, &TMainWindow::Paste, 62, 50);
+  AddCommand(Tr("Align..."), x += 52, &TMainWindow::AlignSelection, 62, 64);
+  AddCommand(Tr("Grid..."), x += 66, &TMainWindow::SetGrid, 62, 64);
   FStatus = new TLabel(this);
   FStatus->SetParent(this);
   FStatus->SetBounds(4, 98, 850, 16);
@@ -261,7 +262,7 @@ void TMainWindow::SetStatus(const String& Text) {
 }
 
 void TMainWindow::UpdateCaption() {
-  String caption = "Ombrix Designer";
+  String caption = Tr("Ombrix Designer");
   if (TDesignSurface* s = FDesigner.Current()) {
     caption += " - " + s->Root()->Name();
     if (s->Document().Modified()) caption += " *";
@@ -314,7 +315,7 @@ void TMainWindow::ShowPage(const String& Page) {
       b->SetHint(cls->ClassName);
     } else {
       b->SetCaption("^");
-      b->SetHint("Select");
+      b->SetHint(Tr("Select"));
       b->SetDown(true);
     }
     b->SetShowHint(true);
@@ -345,9 +346,10 @@ void TMainWindow::ComponentClick(TObject* Sender) {
   if (TDesignSurface* s = FDesigner.Current()) {
     s->SetTool(cls);
     s->OnToolUsed = [this] { ToolUsed(); };
-    SetStatus(cls ? "Click on " + s->Root()->Name() + " to place a " + cls->ClassName : "");
+    SetStatus(cls ? Format(Tr("Click on %s to place a %s"), s->Root()->Name(), cls->ClassName)
+                  : "");
   } else if (cls) {
-    SetStatus("Open or create a form first");
+    SetStatus(Tr("Open or create a form first"));
     ToolUsed();
   }
 }
@@ -371,7 +373,7 @@ void TMainWindow::NewDataModule() {
 
 void TMainWindow::OpenFile() {
   String path;
-  if (!AskFileName("Open", "Form file to open:", path)) return;
+  if (!AskFileName(Tr("Open"), Tr("Form file to open:"), path)) return;
   ShowSurface(FDesigner.OpenDocument(path));
 }
 
@@ -387,7 +389,7 @@ void TMainWindow::SaveFileAs() {
   if (s == nullptr) return;
   String path =
       s->Document().FileName().empty() ? s->Root()->Name() + ".dfm" : s->Document().FileName();
-  if (!AskFileName("Save As", "Save " + s->Root()->Name() + " to:", path)) return;
+  if (!AskFileName(Tr("Save As"), Format(Tr("Save %s to:"), s->Root()->Name()), path)) return;
   FDesigner.SaveDocument(*s, path);
 }
 
@@ -395,8 +397,8 @@ void TMainWindow::CloseFile() {
   TDesignSurface* s = FDesigner.Current();
   if (s == nullptr) return;
   if (s->Document().Modified()) {
-    const int answer =
-        MessageDlg("Save changes to " + s->Root()->Name() + "?", mtConfirmation, mbYesNoCancel, 0);
+    const int answer = MessageDlg(Format(Tr("Save changes to %s?"), s->Root()->Name()),
+                                  mtConfirmation, mbYesNoCancel, 0);
     if (answer == mrCancel) return;
     if (answer == mrYes) {
       SaveFile();
@@ -408,29 +410,30 @@ void TMainWindow::CloseFile() {
 
 void TMainWindow::LoadPackage() {
   String path;
-  if (!AskFileName("Load Package", "Package module to load (only this file is loaded):", path))
+  if (!AskFileName(Tr("Load Package"), Tr("Package module to load (only this file is loaded):"),
+                   path))
     return;
   FDesigner.LoadPackage(path);
 }
 
 void TMainWindow::UnloadPackage() {
   if (FDesigner.Packages().Packages().empty()) {
-    SetStatus("No package is loaded");
+    SetStatus(Tr("No package is loaded"));
     return;
   }
   String name = FDesigner.Packages().Packages().back()->Name();
-  if (!AskFileName("Unload Package",
-                   "Package to unload (forms that use it are closed without saving):", name))
+  if (!AskFileName(Tr("Unload Package"),
+                   Tr("Package to unload (forms that use it are closed without saving):"), name))
     return;
   TPackage* p = FDesigner.Packages().Find(name);
-  if (p == nullptr) throw EInvalidOperation("No package " + name + " is loaded");
+  if (p == nullptr) throw EInvalidOperation(Format(Tr("No package %s is loaded"), name));
   FDesigner.UnloadPackage(*p);
 }
 
 namespace {
 
 TDesignSurface& CurrentSurface(TDesigner& D) {
-  if (D.Current() == nullptr) throw EInvalidOperation("Open or create a form first");
+  if (D.Current() == nullptr) throw EInvalidOperation(Tr("Open or create a form first"));
   return *D.Current();
 }
 
@@ -459,26 +462,27 @@ void TMainWindow::Paste() {
 void TMainWindow::AlignSelection() {
   TDesignSurface& s = CurrentSurface(FDesigner);
   using A = TDesignSurface::TAlign;
-  static const std::vector<std::pair<String, A>> choices{{"Left edges", A::Lefts},
-                                                         {"Right edges", A::Rights},
-                                                         {"Tops", A::Tops},
-                                                         {"Bottoms", A::Bottoms},
-                                                         {"Centres across", A::HorzCentres},
-                                                         {"Centres down", A::VertCentres},
-                                                         {"Same width", A::Widths},
-                                                         {"Same height", A::Heights}};
+  static const std::vector<std::pair<const char*, A>> choices{
+      {N_("Left edges"), A::Lefts},
+      {N_("Right edges"), A::Rights},
+      {N_("Tops"), A::Tops},
+      {N_("Bottoms"), A::Bottoms},
+      {N_("Centres across"), A::HorzCentres},
+      {N_("Centres down"), A::VertCentres},
+      {N_("Same width"), A::Widths},
+      {N_("Same height"), A::Heights}};
   std::vector<String> names;
-  for (const auto& c : choices) names.push_back(c.first);
+  for (const auto& c : choices) names.push_back(Tr(c.first));
   int index = 0;
-  if (!AskChoice("Align with " + s.Selection()[0]->Name(), names, index)) return;
+  if (!AskChoice(Format(Tr("Align with %s"), s.Selection()[0]->Name()), names, index)) return;
   s.AlignSelection(choices[static_cast<size_t>(index)].second);
 }
 
 void TMainWindow::SetGrid() {
   String size = IntToStr(FDesigner.GridSize());
-  if (!AskFileName("Grid", "Grid size in pixels (1 for none):", size)) return;
+  if (!AskFileName(Tr("Grid"), Tr("Grid size in pixels (1 for none):"), size)) return;
   FDesigner.SetGridSize(StrToInt(size));
-  SetStatus("Grid of " + size + " pixels");
+  SetStatus(Format(Tr("Grid of %s pixels"), size));
 }
 
 bool TMainWindow::CloseQuery() {
@@ -486,8 +490,8 @@ bool TMainWindow::CloseQuery() {
   bool modified = false;
   for (TDesignSurface* s : FDesigner.Surfaces()) modified = modified || s->Document().Modified();
   if (!modified) return true;
-  return MessageDlg("Some documents have unsaved changes. Quit anyway?", mtConfirmation, mbYesNo,
-                    0) == mrYes;
+  return MessageDlg(Tr("Some documents have unsaved changes. Quit anyway?"), mtConfirmation,
+                    mbYesNo, 0) == mrYes;
 }
 
 }  // namespace designer

@@ -16,6 +16,7 @@
 #include "vcl/engine/CodePage.h"
 #include "vcl/engine/Environment.h"
 #include "vcl/controls/Dialogs.h"
+#include "vcl/core/Translation.h"
 #include "vcl/window/Forms.h"
 
 using namespace vcl;
@@ -26,7 +27,7 @@ int RunWindows(designer::TDesigner& D, const std::vector<String>& Args) {
   InstallMessageDialogs();
   auto* main = new designer::TMainWindow(Application, D);
   Application->SetMainForm(main);
-  Application->SetTitle("Ombrix Designer");
+  Application->SetTitle(Tr("Ombrix Designer"));
   main->Show();
   main->InspectorWindow()->Show();
   for (size_t i = 0; i + 1 < Args.size(); i += 2) {

@@ -3,6 +3,7 @@
 // through the real dialog driven by the test driver.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,44 @@ TEST_F(EnglishFallback, ACatalogueTheCodePageCannotHoldIsNotUsed) {
   drv.Click(Btn(nbDelete));
   EXPECT_EQ(LastDialogInfo().Text, "Ok to delete this record?");
   EXPECT_EQ(LastDialogInfo().Captions, (std::vector<String>{"OK", "Cancel"}));
+}
+
+using DataSetMessages = navtest::NavTest;
+
+// A data set's message to its user is translated; the words a Boolean field is read from are
+// not (form files and stored data keep them), and a developer's message stays English.
+TEST_F(DataSetMessages, AFieldsErrorIsTranslatedButTheBooleanWordsAreNot) {
+  LanguageEnv env({{"LANG", "pl_PL.UTF-8"}, {"OMBRIX_LOCALE_DIR", l10ntest::kBuildLocaleDir}},
+                  1250);
+  db::SQLiteDatabase::Open(dbFile)->Exec(
+      "CREATE TABLE flags(id INTEGER PRIMARY KEY, done BOOLEAN); INSERT INTO flags VALUES (1, 0)");
+  auto* t = new TSQLiteTable(form);
+  t->SetName("Flags");
+  t->SetDatabaseName(dbFile);
+  t->SetTableName("flags");
+  t->Open();
+  const auto messageOf = [](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const EDatabaseError& e) {
+      return e.Message();
+    }
+    return String("no error");
+  };
+  TField* done = t->FieldByName("done");
+  EXPECT_EQ(messageOf([&] { done->SetAsString("Yes"); }),
+            "Flags: " + InCodePage(1250, "Zbiór danych nie jest w trybie edycji ani wstawiania"));
+  t->Edit();
+  EXPECT_EQ(messageOf([&] { done->SetAsString(InCodePage(1250, "Prawda")); }),
+            "Flags: " +
+                InCodePage(1250, "'Prawda' nie jest poprawną wartością logiczną dla pola 'done'"));
+  done->SetAsString("Yes");
+  EXPECT_TRUE(done->AsBoolean());
+  EXPECT_EQ(messageOf([&] { t->FieldByName("missing"); }), "Flags: Field 'missing' not found");
+  t->Cancel();
+  t->Close();
+  EXPECT_EQ(messageOf([&] { t->Edit(); }),
+            "Flags: " + InCodePage(1250, "Nie można wykonać tej operacji na zamkniętym zbiorze danych"));
 }
 
 }  // namespace

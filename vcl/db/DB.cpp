@@ -1,5 +1,6 @@
 #include "vcl/db/DB.h"
 #include "vcl/core/ScopeExit.h"
+#include "vcl/core/Translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +10,10 @@ namespace vcl {
 
 namespace {
 
-const char* const kClosed = "Cannot perform this operation on a closed dataset";
-const char* const kNotEditing = "Dataset not in edit or insert mode";
-const char* const kReadOnly = "Cannot modify a read-only dataset";
-const char* const kEmpty = "Cannot perform this operation on an empty dataset";
+const char* const kClosed = N_("Cannot perform this operation on a closed dataset");
+const char* const kNotEditing = N_("Dataset not in edit or insert mode");
+const char* const kReadOnly = N_("Cannot modify a read-only dataset");
+const char* const kEmpty = N_("Cannot perform this operation on an empty dataset");
 
 }  // namespace
 
@@ -132,14 +133,16 @@ Int64 TField::AsLargeInt() const {
       break;
     }
   }
-  DatabaseError("'" + AsString() + "' is not a valid integer value for field '" + FFieldName + "'",
-                FDataSet);
+  DatabaseError(
+      Format(Tr("'%s' is not a valid integer value for field '%s'"), AsString(), FFieldName),
+      FDataSet);
 }
 
 Integer TField::AsInteger() const {
   Int64 v = AsLargeInt();
   if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max()) {
-    DatabaseError("'" + IntToStr(v) + "' is out of range for field '" + FFieldName + "'", FDataSet);
+    DatabaseError(Format(Tr("'%s' is out of range for field '%s'"), IntToStr(v), FFieldName),
+                  FDataSet);
   }
   return static_cast<Integer>(v);
 }
@@ -157,9 +160,9 @@ double TField::AsFloat() const {
       double d;
       if (v.Bytes().empty()) return 0;
       if (TryStrToFloat(v.Bytes(), d)) return d;
-      DatabaseError(
-          "'" + v.Bytes() + "' is not a valid floating point value for field '" + FFieldName + "'",
-          FDataSet);
+      DatabaseError(Format(Tr("'%s' is not a valid floating point value for field '%s'"), v.Bytes(),
+                           FFieldName),
+                    FDataSet);
     }
   }
 }
@@ -191,7 +194,7 @@ bool TField::AsBoolean() const {
       int b = ParseBoolean(v.Bytes());
       if (b >= 0) return b == 1;
       DatabaseError(
-          "'" + v.Bytes() + "' is not a valid boolean value for field '" + FFieldName + "'",
+          Format(Tr("'%s' is not a valid boolean value for field '%s'"), v.Bytes(), FFieldName),
           FDataSet);
     }
   }
@@ -214,8 +217,9 @@ void TField::SetAsString(const String& value) {
     if (value.empty()) return Clear();
     int b = ParseBoolean(value);
     if (b < 0) {
-      DatabaseError("'" + value + "' is not a valid boolean value for field '" + FFieldName + "'",
-                    FDataSet);
+      DatabaseError(
+          Format(Tr("'%s' is not a valid boolean value for field '%s'"), value, FFieldName),
+          FDataSet);
     }
     return Store(TFieldValue::Integer(b));
   }
@@ -223,8 +227,9 @@ void TField::SetAsString(const String& value) {
     if (value.empty()) return Clear();
     Int64 i;
     if (!TryStrToInt64(value, i)) {
-      DatabaseError("'" + value + "' is not a valid integer value for field '" + FFieldName + "'",
-                    FDataSet);
+      DatabaseError(
+          Format(Tr("'%s' is not a valid integer value for field '%s'"), value, FFieldName),
+          FDataSet);
     }
     return Store(TFieldValue::Integer(i));
   }
@@ -233,7 +238,7 @@ void TField::SetAsString(const String& value) {
     double d;
     if (!TryStrToFloat(value, d)) {
       DatabaseError(
-          "'" + value + "' is not a valid floating point value for field '" + FFieldName + "'",
+          Format(Tr("'%s' is not a valid floating point value for field '%s'"), value, FFieldName),
           FDataSet);
     }
     return Store(TFieldValue::Float(d));
@@ -259,8 +264,9 @@ void TField::SetAsFloat(double value) {
   if (IsIntegerType()) {
     double r = std::round(value);
     if (!(r >= -9.2e18 && r <= 9.2e18)) {
-      DatabaseError("'" + FloatToStr(value) + "' is out of range for field '" + FFieldName + "'",
-                    FDataSet);
+      DatabaseError(
+          Format(Tr("'%s' is out of range for field '%s'"), FloatToStr(value), FFieldName),
+          FDataSet);
     }
     return Store(TFieldValue::Integer(static_cast<Int64>(r)));
   }
@@ -337,7 +343,7 @@ void TDataSet::Scrolled() {
 }
 
 void TDataSet::UpdateRecord() {
-  if (FState != dsEdit && FState != dsInsert) DatabaseError(kNotEditing, this);
+  if (FState != dsEdit && FState != dsInsert) DatabaseError(Tr(kNotEditing), this);
   DataEvent(deUpdateRecord);
 }
 
@@ -393,11 +399,11 @@ void TDataSet::DoEvent(const TDataSetNotifyEvent& event) {
 }
 
 void TDataSet::CheckActive() const {
-  if (!Active()) DatabaseError(kClosed, this);
+  if (!Active()) DatabaseError(Tr(kClosed), this);
 }
 
 void TDataSet::CheckCanModify() const {
-  if (!CanModify()) DatabaseError(kReadOnly, this);
+  if (!CanModify()) DatabaseError(Tr(kReadOnly), this);
 }
 
 bool TDataSet::CanModify() const {
@@ -425,10 +431,10 @@ const TFieldValue& TDataSet::FieldValue(int index) const {
 }
 
 void TDataSet::SetFieldValue(int index, TFieldValue value) {
-  if (FState != dsEdit && FState != dsInsert) DatabaseError(kNotEditing, this);
+  if (FState != dsEdit && FState != dsInsert) DatabaseError(Tr(kNotEditing), this);
   TField* field = FFields.Fields(index);
   if (field->ReadOnly())
-    DatabaseError("Field '" + field->FieldName() + "' cannot be modified", this);
+    DatabaseError(Format(Tr("Field '%s' cannot be modified"), field->FieldName()), this);
   // Writing back the value a field already holds changes nothing: Post then leaves the
   // column alone, so that a value shown with '?' (characters outside the code page) survives
   // a form that writes every field.
@@ -674,7 +680,7 @@ void TDataSet::Cancel() {
 void TDataSet::Delete() {
   CheckActive();
   if (FState == dsInsert) return Cancel();
-  if (IsEmpty()) DatabaseError(kEmpty, this);
+  if (IsEmpty()) DatabaseError(Tr(kEmpty), this);
   CheckCanModify();
   DoEvent(BeforeDelete);
   DoEvent(BeforeScroll);

@@ -1,4 +1,5 @@
 #include "vcl/db/PgConnection.h"
+#include "vcl/core/Translation.h"
 
 #include <libpq-fe.h>
 
@@ -478,8 +479,9 @@ void PgConnection::Connect() {
     PQconninfoOption* parsed = PQconninfoParse(conninfo_.c_str(), &error);
     PQfreemem(error);  // it may quote the string, password and all
     if (!parsed) {
-      throw PgError("Cannot connect to database \"" + safeName_ + "\": " + ConnInfoFault(conninfo_),
-                    PgError::Connect);
+      throw PgError(
+          Format(Tr("Cannot connect to database \"%s\": %s"), safeName_, ConnInfoFault(conninfo_)),
+          PgError::Connect);
     }
     PQconninfoFree(parsed);
   }
@@ -495,8 +497,9 @@ void PgConnection::Connect() {
     std::string message = Scrubbed(FirstLine(PQerrorMessage(conn_)));
     PQfinish(conn_);
     conn_ = nullptr;
-    throw PgError("Cannot connect to database \"" + safeName_ + "\": " + Utf8ToAnsi(message),
-                  PgError::Connect);
+    throw PgError(
+        Format(Tr("Cannot connect to database \"%s\": %s"), safeName_, Utf8ToAnsi(message)),
+        PgError::Connect);
   }
   ++session_;
   // The server's notices are not for the user; the layer writes nothing to stderr.
@@ -511,7 +514,7 @@ void PgConnection::EnsureConnected() {
   if (!Broken()) return;
   if (inTransaction_) {
     inTransaction_ = false;
-    throw PgError("the connection to the database server was lost", PgError::Lost);
+    throw PgError(Tr("the connection to the database server was lost"), PgError::Lost);
   }
   Connect();
 }
@@ -534,7 +537,7 @@ void PgConnection::Fail(pg_result* result, bool inCommit) {
     // A session the server ended is of no further use: drop it, the next call reconnects.
     PQfinish(conn_);
     conn_ = nullptr;
-    throw PgError("the connection to the database server was lost (" + message + ")",
+    throw PgError(Format(Tr("the connection to the database server was lost (%s)"), message),
                   inCommit ? PgError::CommitUnknown : PgError::Lost, sqlState);
   }
   throw PgError(message, PgError::Server, sqlState);

@@ -1,6 +1,7 @@
 // The keyset cursor's writes: each in a transaction of its own, Update and Delete guarded by
 // the row version (xmin) read with the row, so that a row another user changed or deleted
 // since is never overwritten.
+#include "vcl/core/Translation.h"
 #include "vcl/db/PgCursor.h"
 
 namespace vcl::db {
@@ -8,8 +9,8 @@ namespace vcl::db {
 void PgTableCursor::Conflict(const Condition& sameRow) {
   PgResult r =
       FConnection->Exec("SELECT 1 FROM " + FFrom + " WHERE " + sameRow.sql, sameRow.params, false);
-  throw PgConflict(r.Rows() > 0 ? "Record changed by another user"
-                                : "Record deleted by another user");
+  throw PgConflict(r.Rows() > 0 ? Tr("Record changed by another user")
+                                : Tr("Record deleted by another user"));
 }
 
 void PgTableCursor::Insert(const Assignment& values) {
@@ -32,7 +33,7 @@ void PgTableCursor::Insert(const Assignment& values) {
   {
     PgConnection::Transaction transaction(*FConnection);
     PgResult r = FConnection->Exec(sql, params, false);
-    if (r.Rows() != 1) throw PgError("The new record was not stored", PgError::Server);
+    if (r.Rows() != 1) throw PgError(Tr("The new record was not stored"), PgError::Server);
     row = r.ReadRow(0);
     transaction.Commit();
   }
@@ -46,7 +47,7 @@ void PgTableCursor::Insert(const Assignment& values) {
 }
 
 void PgTableCursor::Update(const Assignment& values) {
-  if (!HasRow()) throw PgError("No current record", PgError::Server);
+  if (!HasRow()) throw PgError(Tr("No current record"), PgError::Server);
   if (values.empty()) return;
   std::vector<TFieldValue> params;
   std::string sql = "UPDATE " + FFrom + " SET ";
@@ -79,7 +80,7 @@ void PgTableCursor::Update(const Assignment& values) {
 }
 
 void PgTableCursor::Delete() {
-  if (!HasRow()) throw PgError("No current record", PgError::Server);
+  if (!HasRow()) throw PgError(Tr("No current record"), PgError::Server);
   PgRow key = CurrentKey();
   Condition same = SameRow(Current());
   std::vector<TFieldValue> params = same.params;

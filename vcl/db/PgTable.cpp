@@ -1,4 +1,5 @@
 #include "vcl/db/PgTable.h"
+#include "vcl/core/Translation.h"
 
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgCursor.h"
@@ -90,7 +91,7 @@ void TPgDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
 void TPgDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
                               const std::vector<bool>& changed) {
   auto* table = dynamic_cast<db::PgTableCursor*>(FCursor.get());
-  if (!table) DatabaseError("Cannot modify a read-only dataset", this);
+  if (!table) DatabaseError(Tr("Cannot modify a read-only dataset"), this);
   db::PgTableCursor::Assignment assignment;
   for (size_t i = 0; i < values.size(); ++i) {
     if (changed[i]) assignment.emplace_back(static_cast<int>(i), values[i]);
@@ -108,7 +109,7 @@ void TPgDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& va
 
 void TPgDataSet::InternalDelete() {
   auto* table = dynamic_cast<db::PgTableCursor*>(FCursor.get());
-  if (!table) DatabaseError("Cannot modify a read-only dataset", this);
+  if (!table) DatabaseError(Tr("Cannot modify a read-only dataset"), this);
   Guard([&] { table->Delete(); }, true);
 }
 

@@ -1,5 +1,6 @@
 #include "vcl/db/SQLiteCursor.h"
 #include "vcl/core/ScopeExit.h"
+#include "vcl/core/Translation.h"
 
 #include <sqlite3.h>
 
@@ -489,7 +490,7 @@ void KeysetCursor::Insert(const Assignment& values) {
         newKey.push_back(it->second);
       }
     } else {
-      if (!q.Step()) throw SQLiteError("The new record was not stored", SQLITE_ERROR);
+      if (!q.Step()) throw SQLiteError(Tr("The new record was not stored"), SQLITE_ERROR);
       newKey = q.ReadRow();
       q.Run();
     }
@@ -504,7 +505,7 @@ void KeysetCursor::Insert(const Assignment& values) {
 }
 
 void KeysetCursor::Update(const Assignment& values) {
-  if (!HasRow()) throw SQLiteError("No current record", SQLITE_MISUSE);
+  if (!HasRow()) throw SQLiteError(Tr("No current record"), SQLITE_MISUSE);
   if (values.empty()) return;
   Row oldKey = CurrentKey();
   std::string sql = "UPDATE " + FFrom + " SET ";
@@ -532,7 +533,7 @@ void KeysetCursor::Update(const Assignment& values) {
       }
     } else {
       if (!q.Step()) {
-        throw SQLiteError("Record not found or changed by another user", SQLITE_NOTFOUND);
+        throw SQLiteError(Tr("Record not found or changed by another user"), SQLITE_NOTFOUND);
       }
       newKey = q.ReadRow();
       q.Run();
@@ -544,7 +545,7 @@ void KeysetCursor::Update(const Assignment& values) {
 }
 
 void KeysetCursor::Delete() {
-  if (!HasRow()) throw SQLiteError("No current record", SQLITE_MISUSE);
+  if (!HasRow()) throw SQLiteError(Tr("No current record"), SQLITE_MISUSE);
   Row key = CurrentKey();
   std::string sql = "DELETE FROM " + FFrom + " WHERE " + KeyEquals(1);
   if (!FSource.isView) sql += Returning();
@@ -553,7 +554,7 @@ void KeysetCursor::Delete() {
     Query q(*FDb, sql);
     for (size_t i = 0; i < key.size(); ++i) q.Bind(static_cast<int>(i + 1), key[i]);
     if (!FSource.isView && !q.Step()) {
-      throw SQLiteError("Record not found or changed by another user", SQLITE_NOTFOUND);
+      throw SQLiteError(Tr("Record not found or changed by another user"), SQLITE_NOTFOUND);
     }
     q.Run();
   }
