@@ -239,3 +239,33 @@ TEST(ComboBoxLifetime, SimpleStyleShowsItsListBelowTheEdit) {
 }
 
 }  // namespace
+
+// The edit part is an edit field inside the combo box; the combo box keeps the focus, the
+// clicks and the tab stop.
+TEST_F(ComboBoxTest, TheEditPartIsAChildEditThatLeavesFocusAndClicksToTheComboBox) {
+  TComboEdit* part = combo->EditPart();
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Parent(), combo);
+  EXPECT_TRUE(part->Visible());
+  EXPECT_FALSE(part->CanFocus());
+  auto* next = Make<TEdit>(10, 60, 100, 21);
+  drv.TypeText("Pear tree");
+  EXPECT_EQ(part->Text(), "Pear tree");
+  EXPECT_TRUE(part->Focused());  // shows the caret while the combo box has the focus
+  // A click in the edit part places the caret and leaves the focus with the combo box.
+  next->SetFocus();
+  drv.Process();
+  EXPECT_FALSE(part->Focused());
+  const TPoint inPart = part->ClientToScreen(part->PointFromPos(4));
+  const TPoint at = combo->ScreenToClient(inPart);
+  drv.Click(combo, at.X, at.Y + 2);
+  EXPECT_EQ(GetFocus(), combo->Handle());
+  EXPECT_EQ(combo->SelStart(), 4);
+  EXPECT_EQ(combo->SelLength(), 0);
+  // Tab goes on past the combo box, not into its part.
+  drv.KeyPress(VK_TAB);
+  EXPECT_EQ(GetFocus(), next->Handle());
+  // A list-only combo box shows no edit part.
+  combo->SetStyle(csDropDownList);
+  EXPECT_FALSE(part->Visible());
+}

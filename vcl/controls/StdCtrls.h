@@ -21,6 +21,8 @@
 //   KeyDown is virtual and runs before the combo box acts on the key; Change() is virtual and
 //   runs for user edits of the edit part and for a pick from the list, never for a
 //   programmatic Text or ItemIndex write. CB_SETEDITSEL takes LParam = MakeLong(start, end).
+//   The edit part (EditPart, a TCustomEdit) does the editing: what ComboKey and ComboChar
+//   leave to it behaves exactly as in an edit field.
 // Publishing inherited properties in a descendant: vcl/window/Publish.h (and
 // vcl/controls/StdCtrlsPublish.h for the border style).
 // Form files find these classes by name once RegisterStdCtrlsUnit() has run (the same for
@@ -372,8 +374,9 @@ class TCustomEdit : public TCustomControl {
   // Return true when handled.
   virtual bool EditKey(Word Key, TShiftState Shift);
   virtual bool EditChar(char Key);
-  // The part of the client area the text is drawn in.
+  // The part of the client area the text is laid out in, and the part it may be drawn in.
   virtual TRect TextRect() const;
+  virtual TRect TextClipRect() const { return TextRect(); }
   virtual void PaintText(TCanvas* Canvas, const TRect& Area);
   // Keeps the caret in view after it moved.
   virtual void ScrollCaret();
@@ -857,6 +860,45 @@ class TComboBoxStrings : public TListBoxStrings {
 
 // The list of a combo box: the drop-down (a child of the form, above its siblings, while
 // dropped down) or the always-visible list of a simple combo box. It never takes the focus.
+// The edit part of a combo box with one (csDropDown, csSimple): the layer's single-line edit
+// as the combo box's child window, so that typing, the caret, the selection, scrolling, the
+// clipboard and undo work as in every edit field. The combo box keeps the focus and the
+// mouse: its keys and characters reach the edit part from the combo box's own handling
+// (after KeyDown and KeyPress), a click in it is the combo box's, and the part shows its
+// caret and selection while the combo box has the focus. Every change by the user runs the
+// combo box's Change.
+class TComboEdit : public TCustomEdit {
+  VCL_DECLARE_CLASS(TComboEdit);
+
+ public:
+  using inherited = TCustomEdit;
+  explicit TComboEdit(TCustomComboBox* Combo);
+  TCustomComboBox* Combo() const { return FCombo; }
+  bool CanFocus() const override { return false; }
+  // The combo box's focus.
+  bool Focused() const override;
+
+  // A key or a character the combo box leaves to its edit part; true when handled.
+  bool HandleKey(Word Key, TShiftState Shift) { return EditKey(Key, Shift); }
+  bool HandleChar(char Key) { return EditChar(Key); }
+  // Sets the text without a change notification (an item was selected, a program wrote it).
+  void SetTextQuiet(const String& S, bool SelectAllText);
+  void SetSel(int32_t Start, int32_t End);
+  // The caret to the character nearest to client x (Extend: the selection with it).
+  void PlaceCaret(int X, bool Extend);
+  // Case conversion of what is typed and pasted from now on; the text stays as it is.
+  void SetTypingCase(TEditCharCase Value) { FCharCase = Value; }
+
+ protected:
+  friend class TCustomComboBox;
+  void Change() override;
+  void CMHitTest(TMessage& Message) override;
+  // The text shows up to the edges of the part, its margins included.
+  TRect TextClipRect() const override { return ClientRect(); }
+
+  TCustomComboBox* FCombo;
+};
+
 class TComboListBox : public TCustomListBox {
   VCL_DECLARE_CLASS(TComboListBox);
 
@@ -916,18 +958,20 @@ class TCustomComboBox : public TCustomControl {
   int32_t MaxLength() const { return FMaxLength; }
   void SetMaxLength(int32_t Value);
   TEditCharCase CharCase() const { return FCharCase; }
-  void SetCharCase(TEditCharCase Value) { FCharCase = Value; }
+  void SetCharCase(TEditCharCase Value);
 
-  int32_t SelStart() const { return FEdit.SelStart(); }
+  int32_t SelStart() const { return FEditPart->SelStart(); }
   void SetSelStart(int32_t Value);
-  int32_t SelLength() const { return FEdit.SelLength(); }
+  int32_t SelLength() const { return FEditPart->SelLength(); }
   void SetSelLength(int32_t Value);
-  String SelText() const { return FEdit.SelText(); }
+  String SelText() const { return FEditPart->SelText(); }
   void SetSelText(const String& Value);
   void SelectAll();
   // Empties the text and removes all items.
   virtual void Clear();
-  const TEditText& EditText() const { return FEdit; }
+  const TEditText& EditText() const { return FEditPart->EditText(); }
+  // The edit part (a child window; hidden in the styles without one).
+  TComboEdit* EditPart() const { return FEditPart; }
 
   // The drop-down list (or a simple combo box's list), created on first use.
   TComboListBox* ListBox();
@@ -950,6 +994,7 @@ class TCustomComboBox : public TCustomControl {
  protected:
   friend class TComboListBox;
   friend class TComboBoxStrings;
+  friend class TComboEdit;
 
   // Raised for user edits of the edit part and for a pick from the list; raises OnChange.
   virtual void Change();
@@ -1007,9 +1052,9 @@ class TCustomComboBox : public TCustomControl {
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
-  // The combo box's own handling of a key / character that KeyDown / KeyPress left alone.
+  // The combo box's own handling of a key / character that KeyDown / KeyPress left alone;
+  // what the list does not take goes to the edit part.
   virtual bool ComboKey(Word Key, TShiftState Shift);
-  bool EditKey(Word Key, TShiftState Shift);
   virtual bool ComboChar(char Key);
   bool HasEdit() const { return FStyle == csDropDown || FStyle == csSimple; }
   // The user picked item Index (arrow keys, a click in the list): the edit text becomes the
@@ -1019,12 +1064,12 @@ class TCustomComboBox : public TCustomControl {
   void SetEditTextQuiet(const String& S, bool SelectAllText);
   // A user edit of the edit part: text to the control, then Change.
   void EditChanged();
+  // Puts the edit part over the edit rectangle, shown in the styles that have one.
+  void PlaceEdit();
   // The first item beginning with FText (caseless), or -1.
   int FindFollowedItem();
   void PlaceList();
   void ItemsChanged();
-  void ScrollCaret();
-  int32_t EditPosFromX(int X);
   int EditHeight() const;
   int32_t LineHeight() const;
   void AdjustHeight();
@@ -1035,13 +1080,12 @@ class TCustomComboBox : public TCustomControl {
   TComboListBox* FStore;  // holds the items and ItemIndex
   TComboListBox* FList = nullptr;
   TCanvas* FItemCanvas = nullptr;
-  TEditText FEdit;
+  TComboEdit* FEditPart;  // owned as a component
   // The last text the dropped list's highlight followed and its first match (-1: none), valid
   // until the items change: a longer text's first match cannot come before it.
   String FFollowText;
   int FFollowIndex = -1;
   bool FFollowValid = false;
-  int32_t FScrollX = 0;
   TComboBoxStyle FStyle = csDropDown;
   bool FDroppedDown = false;
   int FDropDownCount = 8;

@@ -8,6 +8,51 @@
 
 namespace vcl {
 
+// --- TComboEdit ---------------------------------------------------------------------------------
+
+TComboEdit::TComboEdit(TCustomComboBox* Combo) : TCustomEdit(Combo), FCombo(Combo) {
+  SetSubComponent(true);
+  SetTabStop(false);
+  SetBorderStyle(bsNone);
+  SetAutoSize(false);
+  SetAutoSelect(false);
+  // The combo box's colour and font.
+  SetParentColor(true);
+}
+
+bool TComboEdit::Focused() const {
+  return FCombo && FCombo->Focused();
+}
+
+void TComboEdit::SetTextQuiet(const String& S, bool SelectAllText) {
+  FEdit.SetText(S);
+  if (SelectAllText) FEdit.SelectAll();
+  FText = FEdit.Text();
+  ++FTextVersion;
+  FScrollX = 0;
+  SelectionMoved();
+}
+
+void TComboEdit::SetSel(int32_t Start, int32_t End) {
+  FEdit.SetSel(Start, End);
+  SelectionMoved();
+}
+
+void TComboEdit::PlaceCaret(int X, bool Extend) {
+  FEdit.MoveCaret(PosFromPoint(Point(X, 0)), Extend);
+  SelectionMoved();
+}
+
+void TComboEdit::Change() {
+  inherited::Change();
+  if (FCombo) FCombo->EditChanged();
+}
+
+// The combo box takes the clicks on its edit part.
+void TComboEdit::CMHitTest(TMessage& Message) {
+  Message.Result = 0;
+}
+
 // --- TComboListBox ------------------------------------------------------------------------------
 
 TComboListBox::TComboListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
@@ -69,7 +114,7 @@ void TComboListBox::ListMouseUp(int X, int Y, TShiftState Shift) {
   TCustomComboBox* combo = FCombo;
   combo->SetDroppedDown(false);
   const String& text = (*FData)[static_cast<size_t>(i)].Text;
-  if (i != combo->ItemIndex() || text != combo->FEdit.Text()) combo->PickItem(i);
+  if (i != combo->ItemIndex() || text != combo->EditText().Text()) combo->PickItem(i);
 }
 
 void TComboListBox::SelectionChanged() {
@@ -84,7 +129,7 @@ void TComboListBox::ItemsChanged() {
 // --- TCustomComboBox ----------------------------------------------------------------------------
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TCustomControl(AOwner), FStore(new TComboListBox(nullptr)), FEdit(false) {
+    : TCustomControl(AOwner), FStore(new TComboListBox(nullptr)), FEditPart(new TComboEdit(this)) {
   FStore->FCombo = this;
   FStore->FIsStore = true;
   FItems = new TComboBoxStrings(FStore, this);
@@ -94,9 +139,14 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
+  FEditPart->SetParent(this);
+  PlaceEdit();
 }
 
 TCustomComboBox::~TCustomComboBox() {
+  // The edit part goes with the components the combo box owns; until then it changes nothing
+  // here.
+  FEditPart->FCombo = nullptr;
   if (FList) {
     TComboListBox* list = FList;
     FList = nullptr;
@@ -160,6 +210,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
   }
   if (HandleAllocated()) RecreateWnd();
   AdjustHeight();
+  PlaceEdit();
   PlaceList();
   Invalidate();
 }
@@ -185,23 +236,24 @@ void TCustomComboBox::SetSorted(bool Value) {
 
 void TCustomComboBox::SetMaxLength(int32_t Value) {
   FMaxLength = std::max(Value, 0);
+  FEditPart->SetMaxLength(FMaxLength);
+}
+
+void TCustomComboBox::SetCharCase(TEditCharCase Value) {
+  FCharCase = Value;
+  FEditPart->SetTypingCase(Value);
 }
 
 void TCustomComboBox::SetSelStart(int32_t Value) {
-  FEdit.SetSelStart(Value);
-  ScrollCaret();
-  Invalidate();
+  FEditPart->SetSelStart(Value);
 }
 
 void TCustomComboBox::SetSelLength(int32_t Value) {
-  FEdit.SetSelLength(Value);
-  ScrollCaret();
-  Invalidate();
+  FEditPart->SetSelLength(Value);
 }
 
 void TCustomComboBox::SetSelText(const String& Value) {
-  if (!HasEdit()) return;
-  if (FEdit.ReplaceSel(Value, FMaxLength)) EditChanged();
+  if (HasEdit()) FEditPart->SetSelText(Value);
 }
 
 const String& TCustomComboBox::ItemText(int Index) const {
@@ -213,9 +265,7 @@ const TListItemVector& TCustomComboBox::ItemData() const {
 }
 
 void TCustomComboBox::SelectAll() {
-  FEdit.SelectAll();
-  ScrollCaret();
-  Invalidate();
+  FEditPart->SelectAll();
 }
 
 void TCustomComboBox::Clear() {
@@ -259,17 +309,13 @@ void TCustomComboBox::MeasureItem(int Index, int& Height) {
 }
 
 void TCustomComboBox::SetEditTextQuiet(const String& S, bool SelectAllText) {
-  FEdit.SetText(S);
-  if (SelectAllText && HasEdit()) FEdit.SelectAll();
+  FEditPart->SetTextQuiet(S, SelectAllText && HasEdit());
   FText = S;
-  FScrollX = 0;
-  ScrollCaret();
   Invalidate();
 }
 
 void TCustomComboBox::EditChanged() {
-  FText = FEdit.Text();
-  ScrollCaret();
+  FText = FEditPart->EditText().Text();
   Invalidate();
   if (FDroppedDown && FList) {
     // The list's highlight follows what is typed.
@@ -360,7 +406,7 @@ void TCustomComboBox::CMTextChanged(TMessage& Message) {
     SetEditTextQuiet(i >= 0 ? FItems->Strings(i) : String(), false);
     return;
   }
-  if (FText != FEdit.Text()) SetEditTextQuiet(FText, true);
+  if (FText != EditText().Text()) SetEditTextQuiet(FText, true);
 }
 
 void TCustomComboBox::ItemsChanged() {
@@ -383,7 +429,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
     if (!self || !FDroppedDown) return;
     TComboListBox* list = ListBox();
     int hot = ItemIndex();
-    if (hot < 0 && HasEdit()) hot = FItems->IndexOf(FEdit.Text());
+    if (hot < 0 && HasEdit()) hot = FItems->IndexOf(EditText().Text());
     list->SetItemIndex(hot);
     PlaceList();
     if (!list->Parent()) {
@@ -470,12 +516,23 @@ void TCustomComboBox::CreateParams(TCreateParams& Params) {
 void TCustomComboBox::CreateWnd() {
   inherited::CreateWnd();
   AdjustHeight();
+  PlaceEdit();
   if (FStyle == csSimple) PlaceList();
 }
 
 void TCustomComboBox::Loaded() {
   inherited::Loaded();
   AdjustHeight();
+  PlaceEdit();
+}
+
+// The part's text starts one pixel right of the edit rectangle and one below its top, the
+// line centred in the rectangle.
+void TCustomComboBox::PlaceEdit() {
+  FEditPart->SetVisible(HasEdit());
+  const TRect er = EditRect();
+  const int top = std::max(er.Top, er.Top + (er.Height() - LineHeight()) / 2 - 1);
+  FEditPart->SetBounds(er.Left, top, std::max(er.Width(), 0), std::max(er.Bottom - top, 0));
 }
 
 int32_t TCustomComboBox::LineHeight() const {
@@ -502,12 +559,13 @@ void TCustomComboBox::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int
   if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable)
     AHeight = std::max(AHeight, FItemHeight + 6);
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FEditPart) PlaceEdit();
   if (FDroppedDown || FStyle == csSimple) PlaceList();
 }
 
 void TCustomComboBox::WMSize(TWMSize& Message) {
   inherited::WMSize(Message);
-  ScrollCaret();
+  PlaceEdit();
   if (FStyle == csSimple) PlaceList();
   Invalidate();
 }
@@ -516,12 +574,15 @@ void TCustomComboBox::CMFontChanged(TMessage& Message) {
   inherited::CMFontChanged(Message);
   if (FList) FList->SetFont(Font());
   AdjustHeight();
+  PlaceEdit();
   Invalidate();
 }
 
 void TCustomComboBox::CMEnabledChanged(TMessage& Message) {
   inherited::CMEnabledChanged(Message);
   if (!Enabled()) SetDroppedDown(false);
+  // The part's text greys with the combo box.
+  FEditPart->SetEnabled(Enabled());
   Invalidate();
 }
 
@@ -535,10 +596,7 @@ void TCustomComboBox::WMGetDlgCode(TWMGetDlgCode& Message) {
 
 void TCustomComboBox::DoEnter() {
   // The platform selects the whole edit text when the combo box receives the focus.
-  if (HasEdit() && !FControlState.Contains(csLButtonDown)) {
-    FEdit.SelectAll();
-    ScrollCaret();
-  }
+  if (HasEdit() && !FControlState.Contains(csLButtonDown)) FEditPart->SelectAll();
   inherited::DoEnter();
 }
 
@@ -597,14 +655,12 @@ void TCustomComboBox::CBSetEditSel(TMessage& Message) {
   }
   auto start = static_cast<int16_t>(Message.LParamLo());
   auto end = static_cast<int16_t>(Message.LParamHi());
-  FEdit.SetSel(start, end);
-  ScrollCaret();
-  Invalidate();
+  FEditPart->SetSel(start, end);
   Message.Result = 1;
 }
 
 void TCustomComboBox::CBGetEditSel(TMessage& Message) {
-  AnswerGetSel(FEdit, Message);
+  AnswerGetSel(EditText(), Message);
 }
 
 void TCustomComboBox::CBShowDropDown(TMessage& Message) {
@@ -677,16 +733,9 @@ void TCustomComboBox::CBSelectString(TMessage& Message) {
   Message.Result = m.Result;
 }
 
-// WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR on the edit part.
+// WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR go to the edit part.
 void TCustomComboBox::WMClipboard(TMessage& Message) {
-  if (!HasEdit()) return;
-  if (Message.Msg != WM_PASTE && FEdit.SelLength() > 0)
-    if (Message.Msg != WM_CLEAR)
-      Clipboard().SetAsText(FEdit.SelText());
-  if (Message.Msg == WM_COPY) return;
-  String ins =
-      Message.Msg == WM_PASTE ? Clipboard().AsText() : String();
-  if (FEdit.ReplaceSel(ins, FMaxLength)) EditChanged();
+  if (HasEdit()) Message.Result = FEditPart->Perform(Message.Msg, Message.WParam, Message.LParam);
 }
 
 // Another control was clicked: the list closes.
@@ -727,7 +776,7 @@ void TCustomComboBox::MoveSelection(int Target) {
     // While dropped down the highlight and the text follow, as a pick.
     FList->SetItemIndex(Target);
   }
-  if (Target != ItemIndex() || FEdit.Text() != FItems->Strings(Target)) PickItem(Target);
+  if (Target != ItemIndex() || EditText().Text() != FItems->Strings(Target)) PickItem(Target);
 }
 
 bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
@@ -760,7 +809,8 @@ bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
       if (FDroppedDown) {
         int hot = FList ? FList->ItemIndex() : -1;
         SetDroppedDown(false);
-        if (hot >= 0 && (hot != ItemIndex() || FEdit.Text() != FItems->Strings(hot))) PickItem(hot);
+        if (hot >= 0 && (hot != ItemIndex() || EditText().Text() != FItems->Strings(hot)))
+          PickItem(hot);
         return true;
       }
       return false;
@@ -784,57 +834,7 @@ bool TCustomComboBox::ComboKey(Word Key, TShiftState Shift) {
     }
     return false;
   }
-  return EditKey(Key, Shift);
-}
-
-// The edit part's keys: caret movement, deleting, the clipboard and undo.
-bool TCustomComboBox::EditKey(Word Key, TShiftState Shift) {
-  const bool alt = Shift.Contains(ssAlt);
-  const bool shift = Shift.Contains(ssShift);
-  const bool ctrl = Shift.Contains(ssCtrl);
-  if (auto pos = CaretKeyTarget(FEdit, Key, shift, ctrl)) {
-    FEdit.MoveCaret(*pos, shift);
-    ScrollCaret();
-    Invalidate();
-    return true;
-  }
-  auto copy = [&]() {
-    if (FEdit.SelLength() > 0) Clipboard().SetAsText(FEdit.SelText());
-  };
-  switch (Key) {
-    case VK_DELETE:
-      if (shift) copy();
-      if (FEdit.DeleteForward(ctrl && !shift)) EditChanged();
-      return true;
-    case VK_INSERT:
-      if (shift) Perform(WM_PASTE);
-      if (ctrl) copy();
-      return true;
-    default:
-      break;
-  }
-  if (ctrl && !alt) {
-    switch (Key) {
-      case 'A':
-        SelectAll();
-        return true;
-      case 'C':
-        copy();
-        return true;
-      case 'X':
-        Perform(WM_CUT);
-        return true;
-      case 'V':
-        Perform(WM_PASTE);
-        return true;
-      case 'Z':
-        if (FEdit.Undo()) EditChanged();
-        return true;
-      default:
-        break;
-    }
-  }
-  return false;
+  return FEditPart->HandleKey(Key, Shift);
 }
 
 bool TCustomComboBox::ComboChar(char Key) {
@@ -855,37 +855,10 @@ bool TCustomComboBox::ComboChar(char Key) {
     }
     return true;
   }
-  if (k == VK_BACK || k == 127) {
-    if (FEdit.DeleteBack(k == 127)) EditChanged();
-    return true;
-  }
-  if (k < 32) return true;
-  String s(1, Key);
-  if (FCharCase == ecUpperCase) s = AnsiUpperCase(s);
-  if (FCharCase == ecLowerCase) s = AnsiLowerCase(s);
-  if (FEdit.ReplaceSel(s, FMaxLength))
-    EditChanged();
-  else
-    MessageBeep(0);
-  return true;
+  return FEditPart->HandleChar(Key);
 }
 
 // --- Mouse --------------------------------------------------------------------------------------
-
-int32_t TCustomComboBox::EditPosFromX(int X) {
-  TCanvas* c = Canvas();
-  c->SetFont(Font());
-  const String& text = FEdit.Text();
-  int x = X - EditRect().Left - 1 + FScrollX;
-  if (x <= 0) return 0;
-  int acc = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    int w = c->TextWidth(text.substr(i, 1));
-    if (x < acc + (w + 1) / 2) return static_cast<int32_t>(i);
-    acc += w;
-  }
-  return static_cast<int32_t>(text.size());
-}
 
 void TCustomComboBox::WMLButtonDown(TWMLButtonDown& Message) {
   FDroppedAtPress = FDroppedDown;
@@ -908,24 +881,18 @@ void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       if (FDroppedDown == FDroppedAtPress) SetDroppedDown(!FDroppedDown);
     } else if (HasEdit() && EditRect().Contains(p)) {
       if (!Shift.Contains(ssDouble)) {
-        FEdit.MoveCaret(EditPosFromX(X), Shift.Contains(ssShift));
+        FEditPart->PlaceCaret(X - FEditPart->Left(), Shift.Contains(ssShift));
         FSelecting = true;
       } else {
-        FEdit.SelectAll();
+        FEditPart->SelectAll();
       }
-      ScrollCaret();
-      Invalidate();
     }
   }
   inherited::MouseDown(Button, Shift, X, Y);
 }
 
 void TCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FSelecting) {
-    FEdit.MoveCaret(EditPosFromX(X), true);
-    ScrollCaret();
-    Invalidate();
-  }
+  if (FSelecting) FEditPart->PlaceCaret(X - FEditPart->Left(), true);
   inherited::MouseMove(Shift, X, Y);
 }
 
@@ -955,19 +922,6 @@ TRect TCustomComboBox::EditRect() const {
   return Rect(r.Left + 1, r.Top + 1, ButtonRect().Left - 1, r.Bottom - 1);
 }
 
-void TCustomComboBox::ScrollCaret() {
-  if (!HasEdit()) return;
-  TCanvas* c = Canvas();
-  c->SetFont(Font());
-  const String& text = FEdit.Text();
-  int width = std::max(EditRect().Width() - 2, 1);
-  int caretX = c->TextWidth(text.substr(0, static_cast<size_t>(FEdit.Caret())));
-  int textW = c->TextWidth(text);
-  if (caretX - FScrollX >= width) FScrollX = caretX - width + 1;
-  if (caretX < FScrollX) FScrollX = std::max(0, caretX - width / 3);
-  FScrollX = std::clamp(FScrollX, 0, std::max(0, std::max(textW, caretX + 1) - width));
-}
-
 void TCustomComboBox::Paint() {
   TCanvas* c = Canvas();
   TRect client = ClientRect();
@@ -982,10 +936,10 @@ void TCustomComboBox::Paint() {
     c->Brush()->SetColor(Color());
     c->FillRect(frame);
   }
-  int lineH = LineHeight();
-  int ty = er.Top + (er.Height() - lineH) / 2;
-  TColor textColor = Enabled() ? Font()->Color() : clGrayText;
+  // The edit part, a child window, paints its own text.
   if (!HasEdit()) {
+    int ty = er.Top + (er.Height() - LineHeight()) / 2;
+    TColor textColor = Enabled() ? Font()->Color() : clGrayText;
     int index = ItemIndex();
     bool focusedLook = Focused() && !FDroppedDown;
     TRect tr = er;
@@ -1016,38 +970,6 @@ void TCustomComboBox::Paint() {
       c->Brush()->SetColor(clHighlight);
       c->DrawFocusRect(tr);
     }
-  } else {
-    TCanvas::TState cs = c->SaveState();
-    c->IntersectClipRect(er);
-    const String& text = FEdit.Text();
-    int x0 = er.Left + 1 - FScrollX;
-    int32_t ss = FEdit.SelStart(), se = FEdit.SelEnd();
-    if (!Focused()) ss = se = 0;
-    auto seg = [&](int32_t from, int32_t to, bool sel) {
-      if (to <= from) return;
-      String part = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
-      int px = x0 + c->TextWidth(text.substr(0, static_cast<size_t>(from)));
-      if (sel) {
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(clHighlight);
-        c->FillRect(Rect(px, ty, px + c->TextWidth(part), ty + lineH));
-        c->Font()->SetColor(clHighlightText);
-      } else {
-        c->Font()->SetColor(textColor);
-      }
-      c->Brush()->SetStyle(bsClear);
-      c->TextOut(px, ty, part);
-    };
-    seg(0, ss, false);
-    seg(ss, se, true);
-    seg(se, static_cast<int32_t>(text.size()), false);
-    if (Focused()) {
-      int cx = x0 + c->TextWidth(text.substr(0, static_cast<size_t>(FEdit.Caret())));
-      c->Brush()->SetStyle(bsSolid);
-      c->Brush()->SetColor(clWindowText);
-      c->FillRect(Rect(cx, ty, cx + 1, ty + lineH));
-    }
-    c->RestoreState(cs);
   }
   if (FStyle != csSimple) {
     TRect br = ButtonRect();

@@ -534,10 +534,9 @@ void TCustomEdit::Paint() {
   c->Brush()->SetColor(Color());
   c->FillRect(r);
   c->SetFont(Font());
-  TRect area = TextRect();
   TCanvas::TState saved = c->SaveState();
-  c->IntersectClipRect(area);
-  PaintText(c, area);
+  c->IntersectClipRect(TextClipRect());
+  PaintText(c, TextRect());
   c->RestoreState(saved);
 }
 
