@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "runtime/Completion.h"
+#include "vcl/engine/AsciiCase.h"
+
 #include "vcl/window/Menus.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Publish.h"
@@ -17,7 +20,7 @@ namespace {
 
 // Only a-z change: every other byte, accented letters included, matches only itself.
 inline unsigned char UpAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+  return static_cast<unsigned char>(ascii::UpCase(static_cast<char>(c)));
 }
 
 // Whether Item begins with the already upper-cased Prefix.
@@ -81,17 +84,16 @@ void TQomboBox::SetEditSel(size_t Start, size_t End) {
 
 void TQomboBox::Change() {
   inherited::Change();
-  if (!FComplete) return;
   if (Style() != csDropDown && Style() != csSimple) return;
   const String text = Text();
-  if (text.size() < FMinLength) return;
-  if (Items()->Count() == 0) return;
-  if (FLastKey == VK_TAB || FLastKey == VK_ESCAPE) return;
+  const TCompletionStep step =
+      CompletionStep(FComplete, text.size(), FMinLength, Items()->Count(), FLastKey);
+  if (step == TCompletionStep::None) return;
 
   const int match = FindCompletion(text);
   if (match < 0) return;
 
-  if (FLastKey == VK_BACK || FLastKey == VK_DELETE) {
+  if (step == TCompletionStep::Follow) {
     // After deleting, only the list follows: the typed text stays as it is.
     const String typed = Text();
     SetItemIndex(match);
@@ -120,15 +122,21 @@ void TQomboBox::KeyDown(Word& Key, TShiftState Shift) {
   String before = Text();
   inherited::KeyDown(Key, Shift);
   FLastKey = Key;
+  // Puts back the text from before the list moved, when moving it changed the text. A text
+  // that did not change is not written again: a write keeps the text only up to a NUL, and
+  // what the user typed or pasted stays whole, as in every edit field.
+  const auto restore = [this](const String& text) {
+    if (Text() != text) SetText(text);
+  };
   switch (Key) {
     case VK_TAB:
       SetDroppedDown(false);
-      SetText(before);
+      restore(before);
       break;
     case VK_RETURN:
       before = Text();
       SetDroppedDown(false);
-      SetText(before);
+      restore(before);
       Change();
       break;
     case VK_ESCAPE: {
@@ -142,7 +150,7 @@ void TQomboBox::KeyDown(Word& Key, TShiftState Shift) {
     default:
       // Dropping the list down may replace the text; the typed state is put back.
       SetDroppedDown(true);
-      SetText(before);
+      restore(before);
       break;
   }
 }
