@@ -8,6 +8,7 @@
 #include <exception>
 #include <utility>
 
+#include "runtime/Completion.h"
 #include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/Menus.h"
@@ -447,16 +448,15 @@ void TNQolumnComboBox::Change() {
   inherited::Change();
   // A text read from a form file stays as stored, whatever items were read before it.
   if (ComponentState().Contains(vcl::csLoading)) return;
-  if (!FComplete || !ListAlive()) return;
+  if (!ListAlive()) return;
   const String text = Text();
-  if (text.size() < FMinLengthComplete) return;
-  if (FListBox->Count() == 0) return;
-  if (FLastKey == vcl::VK_TAB || FLastKey == vcl::VK_ESCAPE) return;
+  const TCompletionStep step =
+      CompletionStep(FComplete, text.size(), FMinLengthComplete, FListBox->Count(), FLastKey);
+  if (step == TCompletionStep::None) return;
   const String upper = vcl::UpperCase(text);
-  const bool deletion = FLastKey == vcl::VK_BACK || FLastKey == vcl::VK_DELETE;
   const int found = FindReference(text, upper);
   if (found < 0) return;
-  if (deletion) {
+  if (step == TCompletionStep::Follow) {
     SetItemIndex(found);
     const auto length = static_cast<int32_t>(text.size());
     SetSelStart(length);

@@ -7,6 +7,7 @@
 
 #include "runtime/NQolCBox.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/engine/AsciiCase.h"
 #include "vcl/window/Windows.h"
 
 namespace ombrix {
@@ -129,7 +130,7 @@ void TCBList::DoExit() {
 namespace {
 
 inline unsigned char UpAscii(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+  return static_cast<unsigned char>(vcl::ascii::UpCase(static_cast<char>(c)));
 }
 
 }  // namespace
