@@ -311,12 +311,12 @@ void TCustomComboBox::MeasureItem(int Index, int& Height) {
 void TCustomComboBox::SetEditTextQuiet(const String& S, bool SelectAllText) {
   FEditPart->SetTextQuiet(S, SelectAllText && HasEdit());
   FText = S;
-  Invalidate();
+  // The edit part repaints itself; without one the combo box shows the text.
+  if (!HasEdit()) Invalidate();
 }
 
 void TCustomComboBox::EditChanged() {
   FText = FEditPart->EditText().Text();
-  Invalidate();
   if (FDroppedDown && FList) {
     // The list's highlight follows what is typed.
     if (!FText.empty()) {
