@@ -3,11 +3,16 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace vcl::db {
 
@@ -485,12 +490,27 @@ void PgConnection::Connect() {
     }
     PQconninfoFree(parsed);
   }
-  std::string timeout = std::to_string(options_.connectTimeoutSeconds);
-  // Later entries win: the string's own connect_timeout overrides ours, UTF-8 is ours.
-  const char* keys[] = {"connect_timeout", "dbname", "client_encoding",
+  // Later entries win: the wait and UTF-8 are ours. A connect_timeout in the string counts
+  // only when it is shorter: none may mean "wait for ever".
+  int wait = options_.connectTimeoutSeconds > 0 ? options_.connectTimeoutSeconds
+                                                : kDefaultConnectTimeout;
+  {
+    char* error = nullptr;
+    if (PQconninfoOption* parsed = PQconninfoParse(conninfo_.c_str(), &error)) {
+      for (PQconninfoOption* o = parsed; o->keyword; ++o) {
+        if (std::string(o->keyword) != "connect_timeout" || !o->val) continue;
+        int given = 0;
+        const char* end = o->val + std::strlen(o->val);
+        if (std::from_chars(o->val, end, given).ptr == end && given > 0) wait = std::min(wait, given);
+      }
+      PQconninfoFree(parsed);
+    }
+    PQfreemem(error);
+  }
+  const std::string timeout = std::to_string(wait);
+  const char* keys[] = {"dbname", "connect_timeout", "client_encoding",
                         "fallback_application_name", nullptr};
-  const char* values[] = {options_.connectTimeoutSeconds > 0 ? timeout.c_str() : nullptr,
-                          conninfo_.c_str(), "UTF8", "ombrix", nullptr};
+  const char* values[] = {conninfo_.c_str(), timeout.c_str(), "UTF8", "ombrix", nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_) throw std::bad_alloc();
   if (PQstatus(conn_) != CONNECTION_OK) {
@@ -504,10 +524,16 @@ void PgConnection::Connect() {
   ++session_;
   // The server's notices are not for the user; the layer writes nothing to stderr.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-  if (options_.statementTimeoutMs > 0) {
-    PgResult r(PQexec(conn_, ("SET statement_timeout = " +
-                              std::to_string(options_.statementTimeoutMs)).c_str()));
-  }
+  // Every round trip waits with a deadline of its own, never in a blocking call.
+  PQsetnonblocking(conn_, 1);
+  std::vector<std::string> settings;
+  if (options_.statementTimeoutMs > 0)
+    settings.push_back("SET statement_timeout = " + std::to_string(options_.statementTimeoutMs));
+  // The server looks for a client that went away while it runs a long statement, and
+  // stops the work instead of finishing it for nobody.
+  if (PQserverVersion(conn_) >= 140000)
+    settings.push_back("SET client_connection_check_interval = 1000");
+  for (const std::string& s : settings) PQclear(RoundTrip(s.c_str(), 0, nullptr, false));
 }
 
 void PgConnection::EnsureConnected() {
@@ -554,14 +580,82 @@ PgResult PgConnection::Exec(const std::string& sql, const std::vector<TFieldValu
   }
   for (int attempt = 0;; ++attempt) {
     EnsureConnected();
-    pg_result* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                values.data(), nullptr, nullptr, 0);
+    pg_result* r = RoundTrip(sql.c_str(), static_cast<int>(values.size()), values.data(), false);
     ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return PgResult(r);
     bool retry = attempt == 0 && idempotent && !inTransaction_ && Broken();
     if (!retry) Fail(r, false);
     PQclear(r);
   }
+}
+
+namespace {
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+bool PgConnection::WaitSocket(bool forWrite, int64_t deadlineMs) {
+  const int fd = PQsocket(conn_);
+  if (fd < 0) return true;  // libpq reports the broken connection itself
+  for (;;) {
+    int timeout = -1;
+    if (options_.responseTimeoutMs > 0) {
+      const int64_t left = deadlineMs - NowMs();
+      if (left <= 0) return false;
+      timeout = static_cast<int>(std::min<int64_t>(left, 1 << 30));
+    }
+    pollfd p{fd, static_cast<short>(POLLIN | (forWrite ? POLLOUT : 0)), 0};
+    const int rc = ::poll(&p, 1, timeout);
+    if (rc > 0) return true;
+    if (rc == 0) return false;
+    if (errno != EINTR) return true;
+  }
+}
+
+void PgConnection::GiveUp(bool inCommit) {
+  inTransaction_ = false;
+  PQfinish(conn_);  // non-blocking: the goodbye is not waited for
+  conn_ = nullptr;
+  throw PgError("the database server did not answer within " +
+                    std::to_string(options_.responseTimeoutMs) +
+                    " ms, and the connection to it was closed",
+                inCommit ? PgError::CommitUnknown : PgError::TimedOut, "08006");
+}
+
+pg_result* PgConnection::RoundTrip(const char* sql, int count, const char* const* values,
+                                   bool inCommit) {
+  const int64_t deadline = NowMs() + options_.responseTimeoutMs;
+  if (!PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0)) return nullptr;
+  for (int flushed; (flushed = PQflush(conn_)) != 0;) {
+    if (flushed < 0) return nullptr;
+    if (!WaitSocket(true, deadline)) GiveUp(inCommit);
+    if (!PQconsumeInput(conn_)) return nullptr;
+  }
+  pg_result* kept = nullptr;
+  for (;;) {
+    while (PQisBusy(conn_)) {
+      if (!WaitSocket(false, deadline)) {
+        PQclear(kept);
+        GiveUp(inCommit);
+      }
+      if (!PQconsumeInput(conn_)) break;
+    }
+    pg_result* r = PQgetResult(conn_);
+    if (r == nullptr) break;
+    if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+      PQclear(r);
+    } else {
+      PQclear(kept);
+      kept = r;
+    }
+    if (Broken()) break;
+  }
+  return kept;
 }
 
 bool PgConnection::ReadOnlySession() {
@@ -583,12 +677,18 @@ PgConnection::Transaction::Transaction(PgConnection& c, bool readOnly) : c_(c) {
 PgConnection::Transaction::~Transaction() {
   if (done_ || !c_.inTransaction_) return;
   c_.inTransaction_ = false;
-  if (!c_.Broken()) PQclear(PQexec(c_.conn_, "ROLLBACK"));
+  if (c_.Broken()) return;
+  try {
+    PQclear(c_.RoundTrip("ROLLBACK", 0, nullptr, false));
+  } catch (const PgError&) {
+    // The server did not answer: the connection is closed, which rolls back as well.
+  }
 }
 
 void PgConnection::Transaction::Commit() {
   done_ = true;
-  pg_result* r = PQexec(c_.conn_, "COMMIT");
+  if (c_.Broken()) c_.Fail(nullptr, true);
+  pg_result* r = c_.RoundTrip("COMMIT", 0, nullptr, true);
   c_.inTransaction_ = false;
   if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
     PQclear(r);

@@ -29,6 +29,7 @@ class PgError : public std::runtime_error {
     Connect,         // no connection could be made
     Lost,            // the connection broke before the outcome was known to be "not done"
     CommitUnknown,   // the connection broke while a COMMIT was under way
+    TimedOut,        // the server did not answer in time: the client closed the connection
   };
   PgError(const std::string& message, Kind kind, std::string sqlState = "")
       : std::runtime_error(message), kind_(kind), sqlState_(std::move(sqlState)) {}
@@ -91,9 +92,16 @@ TFieldType PgFieldType(unsigned typeOid);
 class PgConnection {
  public:
   struct Options {
-    int connectTimeoutSeconds = 10;  // 0: libpq's default (wait for ever)
-    int statementTimeoutMs = 0;      // 0: none
+    // Seconds to wait for a connection; 0 (or less) takes the default, 10. A
+    // connect_timeout in the connection string may shorten the wait, never lengthen it.
+    int connectTimeoutSeconds = kDefaultConnectTimeout;
+    int statementTimeoutMs = 0;  // the server's statement_timeout; 0: none
+    // How long the client waits for the server's answer to one statement before it gives
+    // the connection up (the server ends the statement when it notices); 0: no limit of
+    // its own.
+    int responseTimeoutMs = 0;
   };
+  static constexpr int kDefaultConnectTimeout = 10;
   PgConnection(std::string conninfo, Options options);
   ~PgConnection();
   PgConnection(const PgConnection&) = delete;
@@ -138,6 +146,13 @@ class PgConnection {
   void EnsureConnected();
   bool Broken() const;
   [[noreturn]] void Fail(pg_result* result, bool inCommit);
+  // Sends one statement and collects its result (the first error, else the last result;
+  // null when sending failed), waiting at most responseTimeoutMs for the server.
+  pg_result* RoundTrip(const char* sql, int count, const char* const* values, bool inCommit);
+  // Waits until the socket can be read (or written); false once the deadline has passed.
+  bool WaitSocket(bool forWrite, int64_t deadlineMs);
+  // The server did not answer in time: the connection is closed without waiting for it.
+  [[noreturn]] void GiveUp(bool inCommit);
   // A message of libpq without any piece of a password it may quote.
   std::string Scrubbed(std::string message) const;
 

@@ -133,8 +133,11 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
 class PgQueryCursor : public PgCursor {
  public:
   // Runs `sql` (one SELECT; parameters $1, $2 ... bound to `params`) in a read-only
-  // transaction and keeps its result on the server.
-  PgQueryCursor(std::shared_ptr<PgConnection> c, std::string sql, std::vector<TFieldValue> params);
+  // transaction and keeps its result on the server: at most maxRows + 1 rows of it (0: all),
+  // and a result with more is refused. A statement that writes anything (a function it
+  // calls that creates a large object, say) is refused and rolled back.
+  PgQueryCursor(std::shared_ptr<PgConnection> c, std::string sql, std::vector<TFieldValue> params,
+                int64_t maxRows = 0);
   ~PgQueryCursor() override;
 
   struct Column {
@@ -164,6 +167,7 @@ class PgQueryCursor : public PgCursor {
 
   std::shared_ptr<PgConnection> FConnection;
   std::string FSql, FCursorName;
+  int64_t FMaxRows = 0;
   uint64_t FSession = 0;  // the connection's session the cursor lives in
   std::vector<TFieldValue> FParams;
   std::vector<Column> FColumns;

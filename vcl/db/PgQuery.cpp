@@ -101,6 +101,62 @@ std::string NumberNamedParameters(const std::string& sql, std::vector<std::strin
   return out;
 }
 
+std::string FunctionActingOutside(const std::string& sql) {
+  static const char* const kOutside[] = {
+      "lo_import",           "lo_export",           "pg_file_write",
+      "pg_file_rename",      "pg_file_unlink",      "pg_file_sync",
+      "pg_read_file",        "pg_read_binary_file", "pg_ls_dir",
+      "pg_stat_file",        "pg_terminate_backend", "pg_cancel_backend",
+      "pg_reload_conf",      "pg_rotate_logfile",   "pg_promote",
+      "pg_switch_wal",       "pg_create_restore_point", "pg_backup_start",
+      "pg_backup_stop",      "pg_start_backup",     "pg_stop_backup",
+      "pg_notify",           "set_config",          "dblink",
+      "dblink_exec",         "dblink_connect",      "dblink_connect_u",
+      "dblink_send_query",   "dblink_open",         "pg_logical_emit_message",
+  };
+  auto outside = [](const std::string& name) {
+    if (name.rfind("pg_advisory_", 0) == 0) return true;  // session locks outlive it
+    for (const char* f : kOutside)
+      if (name == f) return true;
+    return false;
+  };
+  const size_t n = sql.size();
+  for (size_t i = 0; i < n;) {
+    if (sql[i] == '"') {
+      // A quoted name: as written, its doubled quotes single.
+      const size_t end = SkipLiteral(sql, i);
+      std::string name;
+      for (size_t j = i + 1; j + 1 < end; ++j) {
+        name += sql[j];
+        if (sql[j] == '"') ++j;
+      }
+      const bool escaped = i >= 2 && sql[i - 1] == '&' && (sql[i - 2] == 'U' || sql[i - 2] == 'u');
+      if (escaped && name.find('\\') != std::string::npos) return "U&\"" + name + "\"";
+      if (outside(name)) return name;
+      i = end;
+      continue;
+    }
+    const size_t end = SkipLiteral(sql, i);
+    if (end > i) {
+      i = end;
+      continue;
+    }
+    if (IsNameStart(sql[i]) && (i == 0 || (!IsNameChar(sql[i - 1]) && sql[i - 1] != '$'))) {
+      size_t j = i;
+      std::string name;
+      while (j < n && (IsNameChar(sql[j]) || sql[j] == '$')) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[j])));
+        ++j;
+      }
+      if (outside(name)) return name;
+      i = j;
+      continue;
+    }
+    ++i;
+  }
+  return "";
+}
+
 }  // namespace db
 
 TPgQuery::TPgQuery(TComponent* AOwner) : TQueryDataSet(AOwner) {}
@@ -127,8 +183,13 @@ void TPgQuery::OpenCursor() {
     }
     params[index] = value;
   }
+  if (const std::string f = db::FunctionActingOutside(sql); !f.empty()) {
+    DatabaseError("The query calls " + Utf8ToAnsi(f) +
+                      ", which acts outside the transaction; a query may only read",
+                  this);
+  }
   Guard([&] {
-    auto cursor = std::make_unique<db::PgQueryCursor>(FConnection, sql, params);
+    auto cursor = std::make_unique<db::PgQueryCursor>(FConnection, sql, params, Limits().MaxRows);
     std::vector<TFieldDef> defs;
     for (const auto& c : cursor->Columns()) {
       TFieldDef d;

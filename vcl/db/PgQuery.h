@@ -34,6 +34,12 @@ namespace db {
 // (their names, without the colon, in `names`); quoted text, quoted names, comments,
 // dollar-quoted text and "::" casts are left alone.
 std::string NumberNamedParameters(const std::string& sql, std::vector<std::string>& names);
+// The first function the statement names that acts outside the transaction, where rolling
+// back undoes nothing (lo_export writes a file on the server, pg_terminate_backend ends a
+// session, set_config changes the session, dblink reaches another server ...), or a name
+// that cannot be checked (a Unicode-escaped identifier); "" when it names none. Names
+// are compared as the server folds them; quoted text and comments are not names.
+std::string FunctionActingOutside(const std::string& sql);
 }  // namespace db
 
 }  // namespace vcl

@@ -22,8 +22,11 @@ std::string WithoutTail(std::string sql) {
 }  // namespace
 
 PgQueryCursor::PgQueryCursor(std::shared_ptr<PgConnection> c, std::string sql,
-                             std::vector<TFieldValue> params)
-    : FConnection(std::move(c)), FSql(WithoutTail(std::move(sql))), FParams(std::move(params)) {
+                             std::vector<TFieldValue> params, int64_t maxRows)
+    : FConnection(std::move(c)),
+      FSql(WithoutTail(std::move(sql))),
+      FMaxRows(maxRows),
+      FParams(std::move(params)) {
   if (FSql.empty()) throw PgError("The query is empty", PgError::Server);
   Declare();
 }
@@ -38,10 +41,32 @@ PgQueryCursor::~PgQueryCursor() {
 
 void PgQueryCursor::Declare() {
   FCursorName = "ombrix_cursor_" + std::to_string(++g_cursorCounter);
+  // The server keeps the result at COMMIT: never more of it than one row past the limit.
+  // As a subquery the statement must be one SELECT (or VALUES, TABLE ...), nothing else.
+  const std::string select =
+      FMaxRows > 0 ? "SELECT * FROM (" + FSql + "\n) AS ombrix_query LIMIT " +
+                         std::to_string(FMaxRows + 1)
+                   : FSql;
+  int64_t count = 0;
   {
     PgConnection::Transaction transaction(*FConnection, true);
-    FConnection->Exec("DECLARE " + FCursorName + " SCROLL CURSOR WITH HOLD FOR " + FSql, FParams,
-                      false);
+    FConnection->Exec("DECLARE " + FCursorName + " SCROLL CURSOR WITH HOLD FOR " + select,
+                      FParams, false);
+    // Run to its end here, the statement gives its count, and the transaction tells
+    // whether anything it called wrote: a read-only transaction does not stop every
+    // function that writes (large objects), an assigned transaction id shows them all.
+    count = FConnection->Exec("MOVE FORWARD ALL IN " + FCursorName, {}, false).Affected();
+    if (FMaxRows > 0 && count > FMaxRows) {
+      throw PgError("The query returned more than " + std::to_string(FMaxRows) +
+                        " rows and was stopped",
+                    PgError::Server, "54000");
+    }
+    PgResult wrote = FConnection->Exec("SELECT txid_current_if_assigned() IS NOT NULL", {}, false);
+    if (wrote.Rows() == 1 && wrote.Text(0, 0) == "t") {
+      throw PgError("The query changes the database (a function it calls writes); a query may "
+                    "only read, and nothing of it was kept",
+                    PgError::Server, "25006");
+    }
     transaction.Commit();
   }
   FSession = FConnection->Session();
@@ -49,7 +74,7 @@ void PgQueryCursor::Declare() {
   PgResult r = FConnection->Exec("FETCH FORWARD 0 FROM " + FCursorName, {}, false);
   FColumns.clear();
   for (int i = 0; i < r.Columns(); ++i) FColumns.push_back({r.ColumnName(i), r.ColumnType(i)});
-  FCount = -1;
+  FCount = count;
 }
 
 // The session broke: the server-side cursor went with it. Make it anew once and go on.

@@ -1,6 +1,8 @@
 #include "vcl/db/PgTable.h"
 #include "vcl/core/Translation.h"
 
+#include <algorithm>
+
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgCursor.h"
 #include "vcl/db/PgQuery.h"
@@ -31,6 +33,7 @@ void TPgDataSet::RaiseError(const std::exception& e, bool writing) const {
       if (writing) message += "; the change was not saved";
       break;
     case db::PgError::Lost:
+    case db::PgError::TimedOut:
       message = ObjectName() + ": " + message +
                 (writing ? "; the change was not saved" : "") + ". The next operation reconnects";
       break;
@@ -69,11 +72,20 @@ void TPgDataSet::SetStatementTimeout(int milliseconds) {
   FStatementTimeout = milliseconds < 0 ? 0 : milliseconds;
 }
 
+TPgDataSet::TLimits& TPgDataSet::DefaultLimits() {
+  static TLimits limits;
+  return limits;
+}
+
 void TPgDataSet::InternalOpen() {
   if (FConnInfo.empty()) DatabaseError("No database name given", this);
+  auto clamp = [](Int64 v) { return static_cast<int>(std::clamp<Int64>(v, 0, 1 << 30)); };
   db::PgConnection::Options options;
   options.connectTimeoutSeconds = FConnectTimeout;
-  options.statementTimeoutMs = FStatementTimeout;
+  const int limit = clamp(FLimits.MaxMilliseconds);
+  options.statementTimeoutMs =
+      FStatementTimeout > 0 && (limit == 0 || FStatementTimeout < limit) ? FStatementTimeout : limit;
+  options.responseTimeoutMs = clamp(FLimits.MaxWaitMilliseconds);
   FConnection = Guard([&] { return std::make_shared<db::PgConnection>(FConnInfo, options); });
   OpenCursor();
 }

@@ -50,14 +50,33 @@ class TPgDataSet : public TCursorDataSet {
   // service file (PGSERVICEFILE) or the environment instead.
   const String& DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const String& value);
-  // Seconds to wait for the server when connecting; 0 waits for ever (applies from the
-  // next Open). A connect_timeout in DatabaseName takes precedence.
+  // Seconds to wait for the server when connecting; 0 takes the default, 10 (applies from
+  // the next Open). A connect_timeout in DatabaseName may shorten the wait, not lengthen it.
   int ConnectTimeout() const { return FConnectTimeout; }
   void SetConnectTimeout(int seconds);
   // Milliseconds a statement may run (waiting for a lock included) before the server
-  // cancels it; 0 for no limit (applies from the next Open).
+  // cancels it; 0 leaves only the limit of Limits() (applies from the next Open).
   int StatementTimeout() const { return FStatementTimeout; }
   void SetStatementTimeout(int milliseconds);
+
+  // What one data set may cost the server and the program, whoever opens it. Not
+  // published: a form file cannot raise them; StatementTimeout may only shorten the time.
+  // 0 turns a limit off. A new data set takes DefaultLimits(), which an application may
+  // change for all created after.
+  struct TLimits {
+    // Rows a query's result may hold: the server keeps at most one more, and a query
+    // with more fails to open, naming the limit.
+    Int64 MaxRows = 1000000;
+    // Milliseconds one statement may run on the server (its statement_timeout).
+    Int64 MaxMilliseconds = 10000;
+    // Milliseconds the client waits for any answer of the server (a stopped or
+    // unreachable server) before it closes the connection and reports it; the next
+    // operation connects anew.
+    Int64 MaxWaitMilliseconds = 15000;
+  };
+  const TLimits& Limits() const { return FLimits; }
+  void SetLimits(const TLimits& Value) { FLimits = Value; }
+  static TLimits& DefaultLimits();
 
  protected:
   // Sets up FCursor and the field definitions on the open connection.
@@ -86,6 +105,7 @@ class TPgDataSet : public TCursorDataSet {
   String FConnInfo;      // as given
   int FConnectTimeout = 10;
   int FStatementTimeout = 0;
+  TLimits FLimits = DefaultLimits();
 };
 
 // A table or view on the server, in the order of IndexFieldNames (empty: the primary key),
