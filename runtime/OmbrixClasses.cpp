@@ -13,6 +13,7 @@
 #include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteTable.h"
 #include "vcl/dbctrls/DBCtrls.h"
+#include "vcl/dbctrls/DBGrids.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/graphics/ImgList.h"
 #include "vcl/window/Controls.h"
@@ -38,6 +39,7 @@ void RegisterClasses() {
     vcl::RegisterSQLiteUnit();
     vcl::RegisterPgUnit();
     vcl::RegisterDBCtrlsUnit();
+    vcl::RegisterDBGridsUnit();
     RegisterQomboBoxUnit();
     RegisterNQolCBoxUnit();
     vcl::ClassInfoOf<TNQolumnComboBox>();

@@ -14,6 +14,7 @@
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteTable.h"
 #include "vcl/dbctrls/DBCtrls.h"
+#include "vcl/dbctrls/DBGrids.h"
 #include "vcl/graphics/ImgList.h"
 
 namespace designer {
@@ -90,12 +91,14 @@ void RegisterHostComponents() {
                                       ClassInfoOf<TImageList>()});
     RegisterComponents("System", {ClassInfoOf<TTimer>()});
     RegisterDBCtrlsUnit();
+    RegisterDBGridsUnit();
     RegisterComponents("Data Access",
                        {ClassInfoOf<TDataSource>(), ClassInfoOf<TSQLiteTable>(),
                         ClassInfoOf<TSQLiteQuery>(), ClassInfoOf<TPgTable>(), ClassInfoOf<TPgQuery>()});
     RegisterComponents("Data Controls",
                        {ClassInfoOf<TDBEdit>(), ClassInfoOf<TDBText>(), ClassInfoOf<TDBMemo>(),
-                        ClassInfoOf<TDBCheckBox>(), ClassInfoOf<TDBComboBox>()});
+                        ClassInfoOf<TDBCheckBox>(), ClassInfoOf<TDBComboBox>(),
+                        ClassInfoOf<TDBGrid>()});
     RegisterPropertyEditor(TypeInfo<TStrings*>(), nullptr, "",
                            PropertyEditorClassOf<TStringListProperty>());
     return true;

@@ -7,6 +7,7 @@
 #include "runtime/OmbrixClasses.h"
 #include "runtime/QNavigat.h"
 #include "vcl/dbctrls/DBCtrls.h"
+#include "vcl/dbctrls/DBGrids.h"
 
 namespace dbtest {
 namespace {
@@ -52,6 +53,13 @@ const char* const kForm = R"(object Form1: TForm1
     Width = 150
     Height = 21
     DataField = 'qty'
+    DataSource = Source
+  end
+  object Grid: TDBGrid
+    Left = 8
+    Top = 100
+    Width = 400
+    Height = 90
     DataSource = Source
   end@EXTRA@
 end
@@ -106,6 +114,14 @@ TEST_P(FormWithoutCode, EditsAndPostsThroughTheNavigator) {
   EXPECT_EQ(name->Text(), "name 2");
   drv.Click(nav->Buttons(ombrix::nbLast));
   EXPECT_FALSE(nav->Buttons(ombrix::nbNext)->Enabled());
+  // The grid shows the same records and moves the same data set.
+  auto* grid = Find<TDBGrid>(f, "Grid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->CellText(0, 1), "name 1!");
+  EXPECT_EQ(grid->CellText(grid->CurrentRow(), 1), "name 2");
+  drv.Click(grid, grid->CellRect(1, 0).Left + 5, grid->CellRect(1, 0).Top + 5);
+  EXPECT_EQ(name->Text(), "name 1!");
+  EXPECT_TRUE(nav->Buttons(ombrix::nbNext)->Enabled());
 }
 
 TEST_P(FormWithoutCode, AHandlerWithoutAMethodIsAnErrorUnlessLeftUnbound) {
@@ -116,7 +132,7 @@ TEST_P(FormWithoutCode, AHandlerWithoutAMethodIsAnErrorUnlessLeftUnbound) {
     ADD_FAILURE() << "read";
   } catch (const EReadError& e) {
     EXPECT_THAT(e.Message(), ::testing::HasSubstr("Method CloseClick not found"));
-    EXPECT_EQ(e.Line(), 45);  // the OnClick line
+    EXPECT_EQ(e.Line(), 52);  // the OnClick line
   }
   EXPECT_EQ(Application->FindComponent("Form1"), nullptr);
   TFormReadOptions options;

@@ -522,6 +522,8 @@ void TMemoryStream::Clear() {
 
 // --- TStrings -----------------------------------------------------------------------------------
 
+VCL_PUBLISHED(TCollection, TPersistent) {}
+
 VCL_PUBLISHED(TStrings, TPersistent) {}
 
 namespace {
@@ -1083,6 +1085,7 @@ void RegisterClassesUnit() {
   ClassInfoOf<TComponent>();
   ClassInfoOf<TStrings>();
   ClassInfoOf<TStringList>();
+  ClassInfoOf<TCollection>();
 }
 
 }  // namespace vcl

@@ -152,6 +152,21 @@ class TOwnedList {
 };
 }  // namespace detail
 
+// A list of items of one class that a form file holds as one value, `< item ... end >` (a
+// grid's columns). Reading clears it and adds one item per entry (AddItem), setting the
+// item's published properties (dotted names reach its sub-objects); writing writes each
+// item's properties that differ from their defaults, and nothing for an empty collection.
+class TCollection : public TPersistent {
+  VCL_DECLARE_CLASS(TCollection);
+
+ public:
+  using inherited = TPersistent;
+  virtual int Count() const { return 0; }
+  virtual TPersistent* Items(int /*Index*/) const { return nullptr; }
+  virtual TPersistent* AddItem() { return nullptr; }
+  virtual void Clear() {}
+};
+
 class TComponent : public TPersistent {
   VCL_DECLARE_CLASS(TComponent);
 

@@ -179,7 +179,10 @@ struct TReaderState {
   }
 
   void ReadProperty(TComponent* instance, const form::Property& prop);
-  void ApplyProperty(TComponent* instance, const form::Property& prop);
+  // Sets `prop` on `start` (the instance when null), for the instance being read.
+  void ApplyProperty(TComponent* instance, const form::Property& prop, TObject* start = nullptr);
+  // Clears `collection` and reads the items of `v` into it.
+  void ReadCollection(TComponent* instance, TCollection& collection, const Value& v);
   void SetValue(TComponent* instance, TObject* obj, const TPropInfo* pi, const String& name,
                 const Value& v);
   TComponent* ReadComponent(const ObjectNode& node, TComponent* parent);
@@ -241,9 +244,32 @@ void TReaderState::ReadProperty(TComponent* instance, const form::Property& prop
   }
 }
 
-void TReaderState::ApplyProperty(TComponent* instance, const form::Property& prop) {
+void TReaderState::ReadCollection(TComponent* instance, TCollection& collection,
+                                  const Value& v) {
+  collection.Clear();
+  for (const form::CollectionItem& item : v.CollectionItems()) {
+    TPersistent* target = collection.AddItem();
+    if (target == nullptr) throw EReadError("Cannot add an item to the collection", item.Line);
+    for (const form::Property& p : item.Properties) {
+      // An item's fault is reported at the item's line.
+      try {
+        ApplyProperty(instance, p, target);
+      } catch (const EReadError& e) {
+        if (e.Line() > 0) throw;
+        throw EReadError(e.Reason(), p.Line);
+      } catch (const EAbort&) {
+        throw;
+      } catch (const Exception& e) {
+        throw EReadError(e.Message(), p.Line);
+      }
+    }
+  }
+}
+
+void TReaderState::ApplyProperty(TComponent* instance, const form::Property& prop,
+                                 TObject* start) {
   // Most names have no dots: they are looked up as they are, with no list of parts made.
-  TObject* obj = instance;
+  TObject* obj = start != nullptr ? start : instance;
   std::vector<String> parts;
   const String* lastPart = &prop.Name;
   if (prop.Name.find('.') != String::npos) {
@@ -335,6 +361,13 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
       pi->SetFloat(obj, v.AsFloat());
       return;
     case tkClass:
+      if (!type->IsComponent && v.Is(ValueKind::Collection)) {
+        auto* collection = pi->GetObj ? DownCast<TCollection>(DownCast<TPersistent>(pi->GetObj(obj)))
+                                      : nullptr;
+        if (collection == nullptr) invalid();
+        ReadCollection(instance, *collection, v);
+        return;
+      }
       if (!type->IsComponent || !v.Is(ValueKind::Ident)) invalid();
       if (SameText(v.AsIdent(), "nil")) {
         pi->SetObj(obj, nullptr);
@@ -562,6 +595,7 @@ struct TWriterState {
   String Prefix;
   std::vector<TComponent*> Path;  // the components being written, root first
   int PropertyDepth = 0;          // sub-objects (Font, Columns ...) being written
+  form::CollectionItem* Collecting = nullptr;  // the item of a collection being written
 
   // Where a message points: the components' names from the root, then the property prefix.
   String Where(const String& prefix) const {
@@ -605,6 +639,10 @@ struct TWriterState {
   }
 
   void AddProperty(const String& prefix, const String& name, const Value& value) {
+    if (Collecting != nullptr) {
+      Collecting->Add(prefix + name, value);
+      return;
+    }
     if (prefix.empty()) {
       Printer.AddProperty(name, value);
       return;
@@ -717,6 +755,21 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
         String path = target ? ReferencePath(target) : String();
         if (path.empty() || !form::IsIdent(path, true)) return false;
         value = Value::MakeIdent(path);
+        return true;
+      }
+      if (auto* collection = DownCast<TCollection>(DownCast<TPersistent>(sub))) {
+        if (collection->Count() == 0) return false;
+        std::vector<form::CollectionItem> items;
+        form::CollectionItem* saved = Collecting;
+        ScopeExit restore([&] { Collecting = saved; });
+        for (int i = 0; i < collection->Count(); ++i) {
+          form::CollectionItem item;
+          Collecting = &item;
+          if (TPersistent* entry = collection->Items(i)) WriteProperties(entry, String());
+          items.push_back(std::move(item));
+        }
+        Collecting = saved;
+        value = Value::MakeCollection(std::move(items));
         return true;
       }
       WriteProperties(sub, prefix + pi->Name + ".");

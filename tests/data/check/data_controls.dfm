@@ -43,4 +43,21 @@ object Form1: TForm1
     DataSource = Source
     ValueChecked = 'Yes'
   end
+  object Grid: TDBGrid
+    Left = 8
+    Top = 100
+    Width = 380
+    Height = 90
+    Columns = <
+      item
+        FieldName = 'name'
+        Title.Caption = 'Name'
+        Width = 150
+      end
+      item
+        FieldName = 'active'
+      end>
+    DataSource = Source
+    Options = [dgEditing, dgTitles, dgIndicator, dgColLines, dgRowLines, dgTabs]
+  end
 end
