@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/OmbrixClasses.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/core/SysUtils.h"
@@ -30,15 +31,15 @@ VCL_PUBLISHED(TOrderForm, TForm) {
   p.ComponentField("CustCityEdit", &TOrderForm::CustCityEdit);
   p.ComponentField("PhoneEdit", &TOrderForm::PhoneEdit);
   p.ComponentField("EmailEdit", &TOrderForm::EmailEdit);
+  p.ComponentField("CustomerGrid", &TOrderForm::CustomerGrid);
+  p.ComponentField("CustomerSource", &TOrderForm::CustomerSource);
   p.ComponentField("CloseButton", &TOrderForm::CloseButton);
   p.ComponentField("NavGlyphs", &TOrderForm::NavGlyphs);
   p.ComponentField("Customers", &TOrderForm::Customers);
   p.Method("CitiesChange", &TOrderForm::CitiesChange);
   p.Method("StyleBoxChange", &TOrderForm::StyleBoxChange);
   p.Method("NavigatorClick", &TOrderForm::NavigatorClick);
-  p.Method("CustomerFieldChange", &TOrderForm::CustomerFieldChange);
-  p.Method("CustomersAfterScroll", &TOrderForm::CustomersAfterScroll);
-  p.Method("CustomersBeforePost", &TOrderForm::CustomersBeforePost);
+  p.Method("CustomerSourceDataChange", &TOrderForm::CustomerSourceDataChange);
   p.Method("CustomersAfterDelete", &TOrderForm::CustomersAfterDelete);
   p.Method("CloseButtonClick", &TOrderForm::CloseButtonClick);
   p.Method("FormCloseQuery", &TOrderForm::FormCloseQuery);
@@ -46,7 +47,7 @@ VCL_PUBLISHED(TOrderForm, TForm) {
 
 TOrderForm::TOrderForm(TComponent* AOwner) : TForm(AOwner) {}
 
-std::vector<TEdit*> TOrderForm::FieldEdits() const {
+std::vector<TDBEdit*> TOrderForm::FieldEdits() const {
   return {NameEdit, CompanyEdit, CustCityEdit, PhoneEdit, EmailEdit};
 }
 
@@ -67,8 +68,6 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
   Navigator->SetImageList(NavGlyphs);
 
   OpenCustomers(databasePath);
-  // The navigator follows the data set's state after its own actions; this one is ours.
-  Navigator->ActiveChanged();
 }
 
 void TOrderForm::OpenCustomers(const String& databasePath) {
@@ -86,10 +85,9 @@ void TOrderForm::OpenCustomers(const String& databasePath) {
       throw Exception("The customers table of " + where + " has no column \"" + name +
                       "\", which the form needs");
     }
-  if (!Customers->CanModify()) {
-    for (TEdit* edit : FieldEdits()) edit->SetReadOnly(true);
+  // The edit fields and the grid see for themselves that nothing can be changed.
+  if (!Customers->CanModify())
     StatusLabel->SetCaption("The database is read-only: customers can be viewed, not changed");
-  }
 }
 
 void TOrderForm::FitColumns() {
@@ -192,17 +190,8 @@ void TOrderForm::NavigatorClick(TObject*, TQNavBtn Button) {
   }
 }
 
-void TOrderForm::ShowRecord() {
-  FShowingRecord = true;
+void TOrderForm::CustomerSourceDataChange(TObject*, TField*) {
   const bool empty = !Customers->Active() || Customers->IsEmpty();
-  const auto edits = FieldEdits();
-  for (size_t i = 0; i < edits.size(); ++i) {
-    String value;
-    if (!empty || Customers->State() == dsInsert)
-      if (TField* f = Customers->FindField(kFieldNames[i])) value = f->AsString();
-    edits[i]->SetText(value);
-  }
-  FShowingRecord = false;
   if (Customers->State() == dsInsert)
     RecordLabel->SetCaption("New customer");
   else if (empty)
@@ -212,29 +201,8 @@ void TOrderForm::ShowRecord() {
                             IntToStr(Customers->RecordCount()));
 }
 
-void TOrderForm::CustomersAfterScroll(TDataSet*) {
-  ShowRecord();
-}
-
-void TOrderForm::CustomersBeforePost(TDataSet*) {
-  const auto edits = FieldEdits();
-  for (size_t i = 0; i < edits.size(); ++i)
-    Customers->FieldByName(kFieldNames[i])->SetAsString(edits[i]->Text());
-}
-
-void TOrderForm::CustomerFieldChange(TObject*) {
-  // Typing into a field of the shown customer starts editing it, so that the navigator
-  // offers Post and Cancel.
-  if (FShowingRecord || !Customers->Active() || Customers->State() != dsBrowse) return;
-  if (Customers->IsEmpty() || !Customers->CanModify()) return;
-  Customers->Edit();
-  Navigator->ActiveChanged();
-  StatusLabel->SetCaption("Editing: Post saves, Cancel discards");
-}
-
-void TOrderForm::CustomersAfterDelete(TDataSet* DataSet) {
+void TOrderForm::CustomersAfterDelete(TDataSet*) {
   FDeleted = true;
-  CustomersAfterScroll(DataSet);
 }
 
 void TOrderForm::CloseButtonClick(TObject*) {
@@ -268,14 +236,7 @@ void TOrderForm::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void RegisterDemoClasses() {
-  RegisterStdCtrlsUnit();
-  RegisterExtCtrlsUnit();
-  RegisterImgListUnit();
-  RegisterSQLiteUnit();
-  RegisterPgUnit();
-  ombrix::RegisterQomboBoxUnit();
-  ClassInfoOf<ombrix::TNQolumnComboBox>();
-  ClassInfoOf<ombrix::TQNavigator>();
+  ombrix::RegisterClasses();
   ClassInfoOf<TOrderForm>();
 }
 

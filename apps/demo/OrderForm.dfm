@@ -4,7 +4,7 @@ object OrderForm: TOrderForm
   ActiveControl = NameEdit
   BorderStyle = bsSingle
   Caption = 'Ombrix Orders'
-  ClientHeight = 392
+  ClientHeight = 552
   ClientWidth = 600
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -117,7 +117,7 @@ object OrderForm: TOrderForm
     Left = 8
     Top = 128
     Width = 584
-    Height = 216
+    Height = 376
     Caption = ' Customer '
     TabOrder = 1
     object NameLabel: TLabel
@@ -162,7 +162,7 @@ object OrderForm: TOrderForm
     end
     object RecordLabel: TLabel
       Left = 16
-      Top = 184
+      Top = 160
       Width = 552
       Height = 13
       AutoSize = False
@@ -175,6 +175,7 @@ object OrderForm: TOrderForm
       Height = 28
       ConfirmDelete = True
       DataSet = Customers
+      FollowDataSet = True
       Glyphs = NavGlyphs
       Hints.Strings = (
         'First customer'
@@ -193,50 +194,89 @@ object OrderForm: TOrderForm
       ShowHint = True
       TabOrder = 0
     end
-    object NameEdit: TEdit
+    object NameEdit: TDBEdit
       Left = 80
       Top = 64
       Width = 217
       Height = 21
+      DataField = 'name'
+      DataSource = CustomerSource
       TabOrder = 1
-      OnChange = CustomerFieldChange
     end
-    object CompanyEdit: TEdit
+    object CompanyEdit: TDBEdit
       Left = 376
       Top = 64
       Width = 192
       Height = 21
+      DataField = 'company'
+      DataSource = CustomerSource
       TabOrder = 2
-      OnChange = CustomerFieldChange
     end
-    object CustCityEdit: TEdit
+    object CustCityEdit: TDBEdit
       Left = 80
       Top = 96
       Width = 217
       Height = 21
+      DataField = 'city'
+      DataSource = CustomerSource
       TabOrder = 3
-      OnChange = CustomerFieldChange
     end
-    object PhoneEdit: TEdit
+    object PhoneEdit: TDBEdit
       Left = 376
       Top = 96
       Width = 192
       Height = 21
+      DataField = 'phone'
+      DataSource = CustomerSource
       TabOrder = 4
-      OnChange = CustomerFieldChange
     end
-    object EmailEdit: TEdit
+    object EmailEdit: TDBEdit
       Left = 80
       Top = 128
       Width = 488
       Height = 21
+      DataField = 'email'
+      DataSource = CustomerSource
       TabOrder = 5
-      OnChange = CustomerFieldChange
+    end
+    object CustomerGrid: TDBGrid
+      Left = 16
+      Top = 180
+      Width = 552
+      Height = 180
+      Columns = <
+        item
+          FieldName = 'name'
+          Title.Caption = 'Name'
+          Width = 140
+        end
+        item
+          FieldName = 'company'
+          Title.Caption = 'Company'
+          Width = 130
+        end
+        item
+          FieldName = 'city'
+          Title.Caption = 'City'
+          Width = 100
+        end
+        item
+          FieldName = 'phone'
+          Title.Caption = 'Phone'
+          Width = 150
+        end
+        item
+          FieldName = 'email'
+          Title.Caption = 'E-mail'
+          Width = 180
+        end>
+      DataSource = CustomerSource
+      TabOrder = 6
     end
   end
   object StatusLabel: TLabel
     Left = 8
-    Top = 362
+    Top = 522
     Width = 480
     Height = 13
     AutoSize = False
@@ -244,7 +284,7 @@ object OrderForm: TOrderForm
   end
   object CloseButton: TButton
     Left = 512
-    Top = 356
+    Top = 516
     Width = 80
     Height = 25
     Caption = 'Close'
@@ -258,14 +298,14 @@ object OrderForm: TOrderForm
   object Customers: TSQLiteTable
     TableName = 'customers'
     IndexFieldNames = 'name'
-    AfterOpen = CustomersAfterScroll
-    AfterScroll = CustomersAfterScroll
-    AfterInsert = CustomersAfterScroll
-    AfterCancel = CustomersAfterScroll
-    AfterPost = CustomersAfterScroll
     AfterDelete = CustomersAfterDelete
-    BeforePost = CustomersBeforePost
     Left = 552
+    Top = 8
+  end
+  object CustomerSource: TDataSource
+    DataSet = Customers
+    OnDataChange = CustomerSourceDataChange
+    Left = 488
     Top = 8
   end
 end

@@ -1,6 +1,7 @@
 // The order-entry form of the sample application. Its controls and their event bindings come
-// from OrderForm.dfm; this class fills them with the sample data and ties the edit fields to
-// the customers table (the layer has no data-aware controls).
+// from OrderForm.dfm, the customers part whole: data-aware edit fields and a grid on a data
+// source over the customers table, and a navigator that follows it. This class fills the
+// order part with the sample data and looks up cities and countries.
 #pragma once
 
 #include <vector>
@@ -11,8 +12,11 @@
 #include "vcl/window/Forms.h"
 #include "vcl/graphics/ImgList.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/db/DataSource.h"
 #include "vcl/db/PgTable.h"
 #include "vcl/db/SQLiteTable.h"
+#include "vcl/dbctrls/DBCtrls.h"
+#include "vcl/dbctrls/DBGrids.h"
 
 #include "SampleData.h"
 
@@ -39,11 +43,13 @@ class TOrderForm : public vcl::TForm {
   vcl::TLabel* RecordLabel = nullptr;
   vcl::TLabel* StatusLabel = nullptr;
   ombrix::TQNavigator* Navigator = nullptr;
-  vcl::TEdit* NameEdit = nullptr;
-  vcl::TEdit* CompanyEdit = nullptr;
-  vcl::TEdit* CustCityEdit = nullptr;
-  vcl::TEdit* PhoneEdit = nullptr;
-  vcl::TEdit* EmailEdit = nullptr;
+  vcl::TDBEdit* NameEdit = nullptr;
+  vcl::TDBEdit* CompanyEdit = nullptr;
+  vcl::TDBEdit* CustCityEdit = nullptr;
+  vcl::TDBEdit* PhoneEdit = nullptr;
+  vcl::TDBEdit* EmailEdit = nullptr;
+  vcl::TDBGrid* CustomerGrid = nullptr;
+  vcl::TDataSource* CustomerSource = nullptr;
   vcl::TButton* CloseButton = nullptr;
   vcl::TImageList* NavGlyphs = nullptr;
   // A TSQLiteTable, or a TPgTable when the database is a server (CreateOrderForm).
@@ -53,17 +59,16 @@ class TOrderForm : public vcl::TForm {
   void CitiesChange(vcl::TObject* Sender);
   void StyleBoxChange(vcl::TObject* Sender);
   void NavigatorClick(vcl::TObject* Sender, ombrix::TQNavBtn Button);
-  void CustomerFieldChange(vcl::TObject* Sender);
-  void CustomersAfterScroll(vcl::TDataSet* DataSet);
-  void CustomersBeforePost(vcl::TDataSet* DataSet);
+  // Which customer of how many is shown.
+  void CustomerSourceDataChange(vcl::TObject* Sender, vcl::TField* Field);
   void CustomersAfterDelete(vcl::TDataSet* DataSet);
   void CloseButtonClick(vcl::TObject* Sender);
   // Closing with an edit or insert pending asks to save, discard or stay.
   void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
 
-  // The data-set field behind each edit field, in the order of FieldEdits().
+  // The columns the form shows, in the order of FieldEdits().
   static constexpr const char* kFieldNames[] = {"name", "company", "city", "phone", "email"};
-  std::vector<vcl::TEdit*> FieldEdits() const;
+  std::vector<vcl::TDBEdit*> FieldEdits() const;
 
  private:
   // Opens the table and checks it has every column the edit fields show.
@@ -73,10 +78,8 @@ class TOrderForm : public vcl::TForm {
   // The city of the list named by the text (compared as the user's language does: without
   // regard to case, accents counting), or -1.
   int FindCity(const vcl::String& name) const;
-  void ShowRecord();
   void ShowCity();
 
-  bool FShowingRecord = false;
   bool FDeleted = false;  // the last delete did take place
 };
 

@@ -212,6 +212,72 @@ void EnsureDatabase(const vcl::String& path) {
   }
 }
 
+namespace {
+
+// Customers per transaction: a progress line after each.
+constexpr int64_t kFillBatch = 20000;
+
+}  // namespace
+
+void FillCustomers(const vcl::String& database, int64_t rows,
+                   const std::function<void(int64_t, int64_t)>& progress) {
+  if (rows < 0 || rows > kMaxGeneratedCustomers)
+    throw vcl::Exception("The customers table is filled with 0 to " +
+                         vcl::IntToStr(kMaxGeneratedCustomers) + " rows, not " +
+                         vcl::IntToStr(rows));
+  // Generated from the row's number alone: the same on every run and on both databases.
+  if (IsServerDatabase(database)) {
+    try {
+      vcl::db::PgConnection db(database, {});
+      int64_t have = std::stoll(db.Exec("SELECT count(*) FROM customers").Text(0, 0));
+      while (have < rows) {
+        const int64_t upto = std::min(rows, have + kFillBatch);
+        db.Exec(
+            "INSERT INTO customers (name, company, city, phone, email) SELECT "
+            "'Customer ' || lpad(g::text, 7, '0'), 'Company ' || (g % 997), "
+            "(ARRAY['Berlin', 'Lyon', 'Porto', 'Turin', 'Ghent'])[1 + g % 5], "
+            "'+49 30 ' || lpad(g::text, 7, '0'), 'customer' || g || '@example.org' "
+            "FROM generate_series($1::bigint, $2::bigint) g",
+            {vcl::TFieldValue::Integer(have + 1), vcl::TFieldValue::Integer(upto)});
+        have = upto;
+        if (progress) progress(have, rows);
+      }
+    } catch (const std::runtime_error& e) {
+      throw vcl::Exception(e.what());
+    }
+    return;
+  }
+  try {
+    auto db = vcl::db::SQLiteDatabase::Open(vcl::SystemFileName(database));
+    int64_t have = 0;
+    {
+      vcl::db::Query count(*db, "SELECT count(*) FROM customers");
+      if (count.Step()) have = count.ColumnInteger(0);
+    }
+    while (have < rows) {
+      const int64_t upto = std::min(rows, have + kFillBatch);
+      vcl::db::SQLiteDatabase::WriteTransaction tx(*db);
+      vcl::db::Query insert(
+          *db,
+          "WITH RECURSIVE k(i) AS (SELECT ?1 UNION ALL SELECT i + 1 FROM k WHERE i < ?2) "
+          "INSERT INTO customers (name, company, city, phone, email) SELECT "
+          "printf('Customer %07d', i), 'Company ' || (i % 997), "
+          "CASE i % 5 WHEN 0 THEN 'Berlin' WHEN 1 THEN 'Lyon' WHEN 2 THEN 'Porto' "
+          "WHEN 3 THEN 'Turin' ELSE 'Ghent' END, printf('+49 30 %07d', i), "
+          "'customer' || i || '@example.org' FROM k");
+      insert.Bind(1, have + 1).Bind(2, upto);
+      insert.Run();
+      tx.Commit();
+      have = upto;
+      if (progress) progress(have, rows);
+    }
+  } catch (const vcl::Exception&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw vcl::Exception(NamingTheFile("Cannot fill the customers table of", database, e));
+  }
+}
+
 vcl::String DefaultDatabasePath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   std::filesystem::path base;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "vcl/core/System.h"
@@ -42,6 +43,16 @@ bool IsServerDatabase(const vcl::String& database);
 // The path is the layer's string; the table's text is UTF-8. Raises vcl::Exception naming
 // the file and the cause when it cannot.
 void EnsureDatabase(const vcl::String& path);
+
+// The most rows FillCustomers makes.
+inline constexpr int64_t kMaxGeneratedCustomers = 1000000;
+
+// Adds generated customers ("Customer 0000001", ...) until the customers table (made by
+// EnsureDatabase) holds `rows` rows; never deletes any. `progress(done, rows)` is told after
+// each batch. Raises vcl::Exception for more than kMaxGeneratedCustomers rows or when the
+// database refuses.
+void FillCustomers(const vcl::String& database, int64_t rows,
+                   const std::function<void(int64_t done, int64_t rows)>& progress);
 
 // Where the database lives unless the command line says: $XDG_DATA_HOME/ombrix-demo/
 // demo.sqlite, else ~/.local/share/ombrix-demo/demo.sqlite. Raises when neither variable

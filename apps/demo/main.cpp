@@ -44,17 +44,20 @@ struct Options {
   String Scene = "main";
   String StatusFile;
   String ControlFile;
+  int64_t Rows = -1;  // --rows: the customers table filled up to this many rows
 };
 
 void Usage(std::ostream& out) {
   out << "usage: ombrix-demo [--database PATH] [--form FILE] [--screenshot FILE.png [--scene NAME]]\n"
-         "                   [--status FILE] [--control FILE]\n"
+         "                   [--status FILE] [--control FILE] [--rows N]\n"
          "  --database PATH    the database file (default: $XDG_DATA_HOME/ombrix-demo/"
          "demo.sqlite,\n"
          "                     else ~/.local/share/ombrix-demo/demo.sqlite), or a PostgreSQL\n"
          "                     server: postgresql://USER@HOST/DATABASE or 'host=... dbname=...'\n"
          "                     (passwords from ~/.pgpass, never on the command line)\n"
          "  --form FILE        the form file (default: OrderForm.dfm beside the program)\n"
+         "  --rows N           fill the customers table with generated customers up to N\n"
+         "                     rows (at most 1000000) before the form opens\n"
          "  --screenshot FILE  render the form headlessly into a PNG file and exit\n"
          "  --scene NAME       what the screenshot shows: main, cities, bold, standard,"
          " countries, delete\n"
@@ -91,6 +94,14 @@ bool ParseArgs(int argc, char** argv, Options& o, bool& help) {
       if (!value(o.StatusFile)) return false;
     } else if (a == "--control") {
       if (!value(o.ControlFile)) return false;
+    } else if (a == "--rows") {
+      String rows;
+      if (!value(rows)) return false;
+      if (!TryStrToInt64(rows, o.Rows) || o.Rows < 0 || o.Rows > demo::kMaxGeneratedCustomers) {
+        std::cerr << "ombrix-demo: --rows takes a number from 0 to "
+                  << demo::kMaxGeneratedCustomers << ", not " << rows << "\n";
+        return false;
+      }
     } else {
       std::cerr << "ombrix-demo: unknown argument " << a << "\n";
       return false;
@@ -321,6 +332,15 @@ TOrderForm* OpenOrderForm(const Options& o) {
   try {
     const String database = o.Database.empty() ? demo::DefaultDatabasePath() : o.Database;
     demo::EnsureDatabase(database);
+    if (o.Rows >= 0) {
+      bool filled = false;
+      demo::FillCustomers(database, o.Rows, [&filled](int64_t done, int64_t rows) {
+        std::cerr << "\rFilling the customers table: " << done << " of " << rows << " rows"
+                  << std::flush;
+        filled = true;
+      });
+      if (filled) std::cerr << "\n";
+    }
     const auto cities = demo::LoadCities(DataFile("cities.csv"));
     const String formFile = o.FormFile.empty() ? DataFile("OrderForm.dfm") : o.FormFile;
     return demo::CreateOrderForm(formFile, cities, database);

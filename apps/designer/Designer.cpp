@@ -1,4 +1,5 @@
 #include "apps/designer/Designer.h"
+#include "apps/designer/GridColumnsEditor.h"
 
 #include <algorithm>
 
@@ -101,6 +102,7 @@ void RegisterHostComponents() {
                         ClassInfoOf<TDBGrid>()});
     RegisterPropertyEditor(TypeInfo<TStrings*>(), nullptr, "",
                            PropertyEditorClassOf<TStringListProperty>());
+    RegisterGridColumnsEditor();
     return true;
   }();
   (void)done;

@@ -343,3 +343,38 @@ INSTANTIATE_TEST_SUITE_P(Databases, DBGridTest, ::testing::Values(Db::SQLite, Db
 
 }  // namespace
 }  // namespace dbtest
+
+namespace dbtest {
+namespace {
+
+TEST(DBGridColumnsText, LinesGiveAndTakeTheColumns) {
+  TDBGridColumns columns(nullptr);
+  columns.SetLines({"name;Customer;120", "  ", "qty", "city;;80"});
+  ASSERT_EQ(columns.Count(), 3);
+  EXPECT_EQ(columns.Column(0)->Title()->Caption(), "Customer");
+  EXPECT_EQ(columns.Column(0)->Width(), 120);
+  EXPECT_EQ(columns.Column(1)->Width(), TColumn::kDefaultWidth);
+  EXPECT_EQ(columns.Column(2)->TitleText(), "city");
+  EXPECT_EQ(columns.Lines(), (std::vector<String>{"name;Customer;120", "qty;", "city;;80"}));
+  // A column of the same field keeps what the lines do not say.
+  columns.Column(1)->SetReadOnly(true);
+  columns.Column(1)->SetAlignment(taCenter);
+  columns.SetLines({"qty;Quantity", "name"});
+  EXPECT_TRUE(columns.Column(0)->ReadOnly());
+  EXPECT_EQ(columns.Column(0)->Alignment(), taCenter);
+  EXPECT_FALSE(columns.Column(1)->ReadOnly());
+  // A bad width changes nothing.
+  for (const char* bad : {"name;;wide", "name;;-1", "name;;20000"}) {
+    SCOPED_TRACE(bad);
+    try {
+      columns.SetLines({"qty", bad});
+      ADD_FAILURE() << "taken";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(e.Message().find("Line 2: "), String::npos) << e.Message();
+    }
+    EXPECT_EQ(columns.Lines(), (std::vector<String>{"qty;Quantity", "name;"}));
+  }
+}
+
+}  // namespace
+}  // namespace dbtest

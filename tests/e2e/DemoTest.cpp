@@ -211,6 +211,11 @@ TEST_F(DemoTest, EscapeKeepsTheWindowAndClosingAsksAboutAnUnsavedChange) {
   Screenshot("after-escape.png", shot);
   EXPECT_EQ(WaitExit(200), -1) << "Escape closed the window";
   EXPECT_EQ(Get("active"), "Ombrix Orders");
+  // Escape in a data-aware field shows the stored name again; the record stays in edit mode.
+  EXPECT_TRUE(WaitStatus("customer.name", "Anna Becker")) << FLast;
+  ASSERT_EQ(FX.Xdo({"key", "ctrl+a"}), 0);
+  ASSERT_EQ(FX.Xdo({"type", "--delay", "40", "Anna Smith"}), 0);
+  ASSERT_TRUE(WaitStatus("customer.name", "Anna Smith")) << FLast;
 
   // Closing asks; Escape answers "stay".
   if (!e2e::SendCloseRequest(FX.Display(), FWindow)) GTEST_SKIP() << "built without Xlib";

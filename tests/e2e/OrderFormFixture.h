@@ -64,7 +64,7 @@ class OrderFormTest : public ::testing::Test {
   }
 
   // Replaces the text of an edit field as a user does: select all, type.
-  void Retype(TEdit* edit, const String& text) {
+  void Retype(TCustomEdit* edit, const String& text) {
     FDrv.Click(edit);
     FDrv.KeyPress('A', {ssCtrl});
     FDrv.TypeText(text);

@@ -49,7 +49,7 @@ TEST_F(OrderFormTest, CancelBringsTheStoredValuesBack) {
 TEST_F(OrderFormTest, InsertStartsWithEmptyFieldsAndPostAddsTheCustomer) {
   Press(ombrix::nbInsert);
   EXPECT_EQ(F->RecordLabel->Caption(), "New customer");
-  for (TEdit* e : F->FieldEdits()) EXPECT_EQ(e->Text(), "");
+  for (TDBEdit* e : F->FieldEdits()) EXPECT_EQ(e->Text(), "");
   FDrv.Click(F->NameEdit);
   FDrv.TypeText("Zoe Example");
   FDrv.Click(F->CustCityEdit);

@@ -206,9 +206,10 @@ TEST_F(OrderFormTest, AReadOnlyDatabaseMakesTheFieldsReadOnlyAndSaysSo) {
   EXPECT_FALSE(F->Customers->CanModify());
   EXPECT_EQ(F->StatusLabel->Caption(),
             "The database is read-only: customers can be viewed, not changed");
-  for (TEdit* edit : F->FieldEdits()) {
+  for (TDBEdit* edit : F->FieldEdits()) {
     SCOPED_TRACE(edit->Name());
-    EXPECT_TRUE(edit->ReadOnly());
+    // The edit field itself, not the control's own ReadOnly property, which stays False.
+    EXPECT_TRUE(static_cast<TCustomEdit*>(edit)->ReadOnly());
     const String before = edit->Text();
     FDrv.Click(edit);
     FDrv.TypeText("xyz");

@@ -149,6 +149,63 @@ void TDBGridColumns::Assign(TPersistent* Source) {
   if (FGrid) FGrid->LayoutChanged();
 }
 
+std::vector<String> TDBGridColumns::Lines() const {
+  std::vector<String> lines;
+  for (const auto& c : FItems) {
+    String line = c->FieldName() + ";" + c->Title()->Caption();
+    if (c->Width() != TColumn::kDefaultWidth) line += ";" + IntToStr(c->Width());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void TDBGridColumns::SetLines(const std::vector<String>& lines) {
+  constexpr int kMaxWidth = 10000;
+  struct Parsed {
+    String FieldName, Title;
+    int Width;
+  };
+  // Every line is checked before anything changes.
+  std::vector<Parsed> parsed;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const String line = Trim(lines[n]);
+    if (line.empty()) continue;
+    std::vector<String> parts;
+    for (size_t start = 0;;) {
+      const size_t semi = line.find(';', start);
+      parts.push_back(Trim(line.substr(start, semi == String::npos ? String::npos : semi - start)));
+      if (semi == String::npos) break;
+      start = semi + 1;
+    }
+    int width = TColumn::kDefaultWidth;
+    if (parts.size() > 2 && !parts[2].empty()) {
+      Int64 w = 0;
+      if (!TryStrToInt64(parts[2], w) || w < 0 || w > kMaxWidth)
+        throw EConvertError("Line " + IntToStr(static_cast<Int64>(n + 1)) + ": '" + parts[2] +
+                            "' is not a column width (0 to " + IntToStr(kMaxWidth) + ")");
+      width = static_cast<int>(w);
+    }
+    parsed.push_back(Parsed{parts[0], parts.size() > 1 ? parts[1] : String(), width});
+  }
+  std::vector<std::unique_ptr<TColumn>> old = std::move(FItems);
+  FItems.clear();
+  for (const Parsed& p : parsed) {
+    std::unique_ptr<TColumn> column;
+    for (auto& o : old) {
+      if (o && SameText(o->FieldName(), p.FieldName)) {
+        column = std::move(o);
+        break;
+      }
+    }
+    if (!column) column = std::make_unique<TColumn>(FGrid);
+    column->FFieldName = p.FieldName;
+    column->FWidth = p.Width;
+    column->Title()->SetCaption(p.Title);
+    FItems.push_back(std::move(column));
+  }
+  if (FGrid) FGrid->LayoutChanged();
+}
+
 TPersistent* TDBGridColumns::GetOwner() const {
   return FGrid;
 }

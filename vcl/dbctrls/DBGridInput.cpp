@@ -159,14 +159,14 @@ bool TDBGrid::GridKey(Word Key, TShiftState Shift) {
       return true;
     case VK_HOME:
       if (ctrl) {
-        ds->First();
+        MoveToEnd(false);
       } else {
         MoveCol(0);
       }
       return true;
     case VK_END:
       if (ctrl) {
-        ds->Last();
+        MoveToEnd(true);
       } else {
         MoveCol(ColumnCount() - 1);
       }
@@ -319,19 +319,19 @@ void TDBGrid::WMVScroll(TWMVScroll& Message) {
       MoveBy(VisibleRowCount());
       break;
     case SB_TOP:
-      ds->First();
+      MoveToEnd(false);
       break;
     case SB_BOTTOM:
-      ds->Last();
+      MoveToEnd(true);
       break;
     case SB_THUMBPOSITION: {
       const int pos = static_cast<int16_t>(Message.Pos);
       if (pos <= 1) {
-        ds->First();
-      } else if (pos >= ds->RecordCount()) {
-        ds->Last();
+        MoveToEnd(false);
+      } else if (pos >= Count()) {
+        MoveToEnd(true);
       } else {
-        MoveBy(pos - ds->RecNo());
+        MoveBy(static_cast<int>(pos - Position()));
       }
       break;
     }

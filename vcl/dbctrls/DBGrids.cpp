@@ -180,23 +180,47 @@ void TDBGrid::LinkActive() {
   FDefaultColumnsValid = false;
   FRow = 0;
   FLeftCol = 0;
-  FLastRecNo = 0;
+  ForgetPosition();
   if (!FDataLink->Active()) SetEditorMode(false);
   FCol = std::clamp(FCol, 0, std::max(0, ColumnCount() - 1));
   RowsChanged();
 }
 
 void TDBGrid::DataChanged() {
+  // The rows may have come or gone: number and count are asked again when next shown.
+  ForgetPosition();
   RowsChanged();
 }
 
-void TDBGrid::Scrolled() {
-  // The current row follows the move within the screen; the rows are read when shown.
+void TDBGrid::ForgetPosition() {
+  FPosition = 0;
+  FCount = -1;
+}
+
+int64_t TDBGrid::Position() {
   TDataSet* ds = FDataLink->DataSet();
-  const int recNo = ds->State() == dsInsert ? -1 : ds->RecNo();
-  if (FLastRecNo > 0 && recNo > 0) FRow += recNo - FLastRecNo;
-  FRow = std::clamp(FRow, 0, VisibleRowCount() - 1);
-  FLastRecNo = recNo;
+  if (ds == nullptr || !FDataLink->Active() || ds->State() == dsInsert) return FPosition;
+  if (FPosition <= 0) FPosition = ds->RecNo();
+  return FPosition;
+}
+
+int64_t TDBGrid::Count() {
+  TDataSet* ds = FDataLink->DataSet();
+  if (ds == nullptr || !FDataLink->Active()) return 0;
+  if (FCount < 0) FCount = ds->RecordCount();
+  return FCount;
+}
+
+void TDBGrid::Scrolled() {
+  // The grid's own moves know where they went (MoveBy, First, Last); for another's, the
+  // current row follows the change of the record number within the screen.
+  if (!FOwnMove) {
+    const int64_t before = FPosition;
+    FPosition = 0;
+    const int64_t now = Position();
+    if (before > 0 && now > 0) FRow += static_cast<int>(std::clamp<int64_t>(now - before, -100000, 100000));
+    FRow = std::clamp(FRow, 0, VisibleRowCount() - 1);
+  }
   RowsChanged();
 }
 
@@ -262,10 +286,8 @@ void TDBGrid::ReadRows() {
       FRow = current;
     }
     FRowsRead += static_cast<int64_t>(FRows.size());
-    FLastRecNo = ds->State() == dsInsert ? -1 : ds->RecNo();
   } else {
     FRow = 0;
-    FLastRecNo = 0;
   }
   FCol = std::clamp(FCol, 0, std::max(0, ColumnCount() - 1));
   UpdateScrollBar();
@@ -278,10 +300,11 @@ void TDBGrid::UpdateScrollBar() {
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   TDataSet* ds = FDataLink->DataSet();
   if (ds != nullptr && FDataLink->Active() && !ds->IsEmpty()) {
+    const int64_t count = Count();
     si.nMin = 1;
-    si.nMax = std::max(1, ds->RecordCount());
+    si.nMax = static_cast<int32_t>(std::clamp<int64_t>(count, 1, INT32_MAX));
     si.nPage = 1;
-    si.nPos = ds->State() == dsInsert ? std::max(1, FLastRecNo) : std::max(1, ds->RecNo());
+    si.nPos = static_cast<int32_t>(std::clamp<int64_t>(Position(), 1, si.nMax));
   } else {
     si.nMin = 0;
     si.nMax = 0;
@@ -328,8 +351,33 @@ void TDBGrid::SetSelectedIndex(int Value) {
 void TDBGrid::MoveBy(int Distance) {
   TDataSet* ds = FDataLink->DataSet();
   if (ds == nullptr || !FDataLink->Active() || Distance == 0) return;
-  // Moving off the record posts what the editor holds (the data set asks for it).
-  ds->MoveBy(Distance);
+  // Moving off the record posts what the editor holds (the data set asks for it). The
+  // number of the record reached follows from how far the move went: no counting.
+  const int64_t before = FPosition;
+  int moved = 0;
+  {
+    FOwnMove = true;
+    ScopeExit done([&] { FOwnMove = false; });
+    moved = ds->MoveBy(Distance);
+  }
+  FRow = std::clamp(FRow + moved, 0, VisibleRowCount() - 1);
+  // A post on the way forgets the number (DataChanged); otherwise it moved as far.
+  if (before > 0 && FPosition == before) FPosition = before + moved;
+  RowsChanged();
+}
+
+void TDBGrid::MoveToEnd(bool Last) {
+  TDataSet* ds = FDataLink->DataSet();
+  if (ds == nullptr || !FDataLink->Active()) return;
+  {
+    FOwnMove = true;
+    ScopeExit done([&] { FOwnMove = false; });
+    Last ? ds->Last() : ds->First();
+  }
+  const bool known = FCount >= 0;
+  FRow = Last ? VisibleRowCount() - 1 : 0;
+  FPosition = Last ? (known ? FCount : 0) : (ds->IsEmpty() ? 0 : 1);
+  RowsChanged();
 }
 
 void TDBGrid::MoveCol(int Column) {

@@ -104,6 +104,15 @@ class TDBGridColumns : public TCollection {
   void Delete(int Index);
   // Replaces the columns by one per field of the open data set.
   void RebuildColumns();
+  // The columns as text, one line each, "FieldName;Title;Width": the title left empty when
+  // the field's name is shown, the width left out when it is the default. The designer's
+  // editor of Columns shows and takes these lines.
+  std::vector<String> Lines() const;
+  // Replaces the columns by those of `lines` (blank lines left out); a column of the same
+  // field keeps its other properties (alignment, ReadOnly, Visible). Raises EConvertError
+  // naming the line for a width that is not a number from 0 to 10000, and then nothing
+  // changes.
+  void SetLines(const std::vector<String>& lines);
   void Assign(TPersistent* Source) override;
   TPersistent* GetOwner() const override;
 
@@ -260,6 +269,11 @@ class TDBGrid : public TCustomControl {
   void UpdateScrollBar();
   // Moves by `Distance` records (MoveBy); the current row follows within the screen.
   void MoveBy(int Distance);
+  // To the first or the last record.
+  void MoveToEnd(bool Last);
+  void ForgetPosition();
+  int64_t Position();
+  int64_t Count();
   void MoveCol(int Column);
   // Writes the in-place editor's text into the field (when it changed) and hides it.
   void CommitEditor();
@@ -287,7 +301,12 @@ class TDBGrid : public TCustomControl {
   int FRow = 0;       // the current record's screen row
   int FCol = 0;       // the selected column
   int FLeftCol = 0;   // the first column shown
-  int FLastRecNo = 0; // RecNo at the last reading, for the row to follow a move
+  // The current record's number and the record count as the grid last learnt them (0 and
+  // -1: not known); asked of the data set only when not known, since counting a large
+  // table costs as much as the table is long.
+  int64_t FPosition = 0;
+  int64_t FCount = -1;
+  bool FOwnMove = false;  // a move of the grid's own is under way
   int64_t FRowsRead = 0;
   TInplaceEdit* FEditor = nullptr;
   bool FEditorModified = false;
