@@ -49,7 +49,7 @@ std::vector<String> NamesOf(const form::ObjectNode& Holder) {
 // costs n lookups, not n * n.
 class TPasteNames {
  public:
-  TPasteNames(TComponent* Root, bool DataModule) : FRoot(Root), FDataModule(DataModule) {
+  TPasteNames(TComponent* Root, bool DataModule) : FDataModule(DataModule) {
     FTaken.insert(UpperCase(Root->Name()));
     for (int i = 0; i < Root->ComponentCount(); ++i)
       FTaken.insert(UpperCase(Root->Components(i)->Name()));
@@ -90,7 +90,6 @@ class TPasteNames {
       }
   }
 
-  TComponent* FRoot;
   bool FDataModule;
   std::unordered_set<String> FTaken;        // upper case
   std::unordered_map<String, Int64> FNext;  // upper-case base name -> last number tried

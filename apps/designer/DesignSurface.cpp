@@ -61,9 +61,11 @@ class TBandLine : public TCustomControl {
   }
 };
 
+// Newest first: a parent finds a child it lets go of from the end of its list, so that
+// taking away the handles of thousands of selected components costs what making them did.
 void DeleteAlive(std::vector<TControlRef>& Refs) {
-  for (TControlRef& r : Refs)
-    if (TControl* c = r.Get()) delete c;
+  for (auto it = Refs.rbegin(); it != Refs.rend(); ++it)
+    if (TControl* c = it->Get()) delete c;
   Refs.clear();
 }
 
