@@ -11,11 +11,36 @@
 
 namespace vcl {
 
+// What went wrong, for a program to act on (a retry loop tests the kind, never the text).
+enum TDBErrorKind : uint8_t {
+  ekOther,               // none of the below
+  ekRecordChanged,       // the row was changed by another user since it was read
+  ekRecordDeleted,       // the row was deleted by another user since it was read
+  ekCannotConnect,       // no connection could be made
+  ekConnectionLost,      // the connection broke; what was being written was not saved
+  ekCommitUnknown,       // the connection broke while committing: saved or not is not known
+  ekConstraint,          // a constraint (unique, foreign key, check, not null) refused it
+  ekPermission,          // the role or the file may not do it
+  ekReadOnly,            // the session, the transaction or the file takes no writes
+  ekTimeout,             // a time limit or a lock wait ran out
+  ekTransactionConflict, // a deadlock or a serialization failure: run the transaction again
+  ekNotFound,            // the table, view or column does not exist
+};
+
 // A failure of a data set or of the database behind it; the message is the database's own
-// when it reported one.
+// when it reported one. Kind() says what went wrong; SqlState() is the server's SQLSTATE
+// ("23505" ...) when it gave one.
 class EDatabaseError : public Exception {
  public:
   using Exception::Exception;
+  EDatabaseError(String message, TDBErrorKind kind, String sqlState = "")
+      : Exception(std::move(message)), FKind(kind), FSqlState(std::move(sqlState)) {}
+  TDBErrorKind Kind() const { return FKind; }
+  const String& SqlState() const { return FSqlState; }
+
+ private:
+  TDBErrorKind FKind = ekOther;
+  String FSqlState;
 };
 
 // Raises EDatabaseError with `message`, prefixed with the component's name when it has one

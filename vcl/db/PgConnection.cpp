@@ -289,6 +289,11 @@ std::string ParamText(const TFieldValue& v) {
   }
 }
 
+// Said of the application's transaction when the connection broke inside it.
+String NothingSaved() {
+  return Tr("; nothing of the transaction was saved");
+}
+
 // The connection broke: the server went away or ended the session.
 bool LostState(const std::string& sqlState) {
   return sqlState.rfind("08", 0) == 0 || sqlState == "57P01" || sqlState == "57P02" ||
@@ -540,7 +545,9 @@ void PgConnection::EnsureConnected() {
   if (!Broken()) return;
   if (inTransaction_) {
     inTransaction_ = false;
-    throw PgError(Tr("the connection to the database server was lost"), PgError::Lost);
+    String message = Tr("the connection to the database server was lost");
+    if (EndUserTransaction()) message += NothingSaved();
+    throw PgError(message, PgError::Lost);
   }
   Connect();
 }
@@ -560,6 +567,7 @@ void PgConnection::Fail(pg_result* result, bool inCommit) {
   message = Utf8ToAnsi(message);
   if (Broken() || LostState(sqlState)) {
     inTransaction_ = false;
+    if (EndUserTransaction()) message += NothingSaved();
     // A session the server ended is of no further use: drop it, the next call reconnects.
     PQfinish(conn_);
     conn_ = nullptr;
@@ -619,6 +627,7 @@ bool PgConnection::WaitSocket(bool forWrite, int64_t deadlineMs) {
 
 void PgConnection::GiveUp(bool inCommit) {
   inTransaction_ = false;
+  EndUserTransaction();
   PQfinish(conn_);  // non-blocking: the goodbye is not waited for
   conn_ = nullptr;
   throw PgError("the database server did not answer within " +
@@ -667,14 +676,76 @@ std::string PgConnection::DatabaseName() {
   return conn_ ? Utf8ToAnsi(PQdb(conn_)) : std::string();
 }
 
+bool PgConnection::EndUserTransaction() {
+  bool was = userTransaction_;
+  userTransaction_ = false;
+  return was;
+}
+
+// ---- the application's transaction ----
+
+void PgConnection::StartTransaction() {
+  if (userTransaction_) throw PgError("A transaction is already active", PgError::Server);
+  Exec("BEGIN");
+  inTransaction_ = userTransaction_ = true;
+}
+
+void PgConnection::CommitTransaction() {
+  if (!userTransaction_) throw PgError("No transaction is active", PgError::Server);
+  if (Broken()) EnsureConnected();  // reports the loss, and that nothing was saved
+  pg_result* r = RoundTrip("COMMIT", 0, nullptr, true);
+  if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
+    PQclear(r);
+    inTransaction_ = userTransaction_ = false;
+    return;
+  }
+  Fail(r, true);
+}
+
+void PgConnection::RollbackTransaction() {
+  if (!userTransaction_) throw PgError("No transaction is active", PgError::Server);
+  inTransaction_ = userTransaction_ = false;
+  // A connection that broke took the transaction with it: nothing is left to undo.
+  if (Broken()) return;
+  try {
+    PQclear(RoundTrip("ROLLBACK", 0, nullptr, false));
+  } catch (const PgError&) {
+    // The server did not answer: the connection is closed, which rolls back as well.
+  }
+}
+
 // ---- Transaction ----
 
-PgConnection::Transaction::Transaction(PgConnection& c, bool readOnly) : c_(c) {
+PgConnection::Transaction::Transaction(PgConnection& c, bool readOnly)
+    : c_(c), nested_(c.userTransaction_) {
+  if (nested_) {
+    // Inside the application's transaction: a savepoint, so that a failed write undoes
+    // only itself.
+    if (readOnly) {
+      throw PgError(
+          "A query cannot be opened or refreshed while its database is in a transaction; "
+          "Commit or Rollback first",
+          PgError::Server);
+    }
+    c_.Exec("SAVEPOINT ombrix_write", {}, false);
+    return;
+  }
   c_.Exec(readOnly ? "BEGIN READ ONLY" : "BEGIN");
   c_.inTransaction_ = true;
 }
 
 PgConnection::Transaction::~Transaction() {
+  if (nested_) {
+    if (!done_ && c_.userTransaction_ && !c_.Broken()) {
+      try {
+        PQclear(c_.RoundTrip("ROLLBACK TO SAVEPOINT ombrix_write", 0, nullptr, false));
+        PQclear(c_.RoundTrip("RELEASE SAVEPOINT ombrix_write", 0, nullptr, false));
+      } catch (const PgError&) {
+        // The connection is closed, and the transaction with it.
+      }
+    }
+    return;
+  }
   if (done_ || !c_.inTransaction_) return;
   c_.inTransaction_ = false;
   if (c_.Broken()) return;
@@ -687,6 +758,10 @@ PgConnection::Transaction::~Transaction() {
 
 void PgConnection::Transaction::Commit() {
   done_ = true;
+  if (nested_) {
+    c_.Exec("RELEASE SAVEPOINT ombrix_write", {}, false);
+    return;
+  }
   if (c_.Broken()) c_.Fail(nullptr, true);
   pg_result* r = c_.RoundTrip("COMMIT", 0, nullptr, true);
   c_.inTransaction_ = false;

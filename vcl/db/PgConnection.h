@@ -120,8 +120,17 @@ class PgConnection {
   PgResult Exec(const std::string& sql, const std::vector<TFieldValue>& params = {},
                 bool idempotent = true);
 
+  // The application's transaction, which the writes of every data set on the connection
+  // join until it ends. A connection lost inside it raises PgError of kind Lost saying that
+  // nothing of it was saved; Commit raises CommitUnknown when the connection breaks in it.
+  void StartTransaction();
+  void CommitTransaction();
+  void RollbackTransaction();
+  bool InUserTransaction() const { return userTransaction_; }
+
   // A transaction: BEGIN (READ ONLY when asked), rolled back unless Commit is called.
-  // Commit raises PgError of kind CommitUnknown when the connection breaks in it.
+  // Commit raises PgError of kind CommitUnknown when the connection breaks in it. Inside
+  // the application's transaction it is a savepoint (a read-only one is refused).
   class Transaction {
    public:
     explicit Transaction(PgConnection& c, bool readOnly = false);
@@ -132,6 +141,7 @@ class PgConnection {
 
    private:
     PgConnection& c_;
+    bool nested_;
     bool done_ = false;
   };
 
@@ -160,7 +170,10 @@ class PgConnection {
   std::string safeName_;
   Options options_;
   pg_conn* conn_ = nullptr;
+  bool EndUserTransaction();
+
   bool inTransaction_ = false;
+  bool userTransaction_ = false;
   uint64_t session_ = 0;
 };
 

@@ -61,7 +61,13 @@ class PgCursor : public DataSetCursor {
 // Reported for an optimistic write that found the row changed or gone.
 class PgConflict : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  PgConflict(const std::string& message, bool deleted)
+      : std::runtime_error(message), deleted_(deleted) {}
+  // The row is gone (else it was changed).
+  bool Deleted() const { return deleted_; }
+
+ private:
+  bool deleted_;
 };
 
 class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {

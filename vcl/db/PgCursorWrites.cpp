@@ -9,8 +9,10 @@ namespace vcl::db {
 void PgTableCursor::Conflict(const Condition& sameRow) {
   PgResult r =
       FConnection->Exec("SELECT 1 FROM " + FFrom + " WHERE " + sameRow.sql, sameRow.params, false);
-  throw PgConflict(r.Rows() > 0 ? Tr("Record changed by another user")
-                                : Tr("Record deleted by another user"));
+  const bool deleted = r.Rows() == 0;
+  throw PgConflict(deleted ? Tr("Record deleted by another user")
+                           : Tr("Record changed by another user"),
+                   deleted);
 }
 
 void PgTableCursor::Insert(const Assignment& values) {

@@ -4,6 +4,7 @@
 
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgCursor.h"
+#include "vcl/db/PgDatabase.h"
 
 namespace vcl {
 
@@ -206,6 +207,7 @@ VCL_PUBLISHED(TPgQuery, vcl::TPgDataSet) {
   p.Property("Active", &TPgQuery::Active, &TPgQuery::SetActive).Default(false);
   p.Property("ConnectTimeout", &TPgQuery::ConnectTimeout, &TPgQuery::SetConnectTimeout)
       .Default(10);
+  p.Property("Database", &TPgQuery::Database, &TPgQuery::SetDatabase);
   p.Property("DatabaseName", &TPgQuery::DatabaseName, &TPgQuery::SetDatabaseName);
   p.Property("SQL", &TPgQuery::SQL, &TPgQuery::SetSQL);
   p.Property("StatementTimeout", &TPgQuery::StatementTimeout, &TPgQuery::SetStatementTimeout)

@@ -13,8 +13,8 @@ namespace vcl {
 // the bare name, or by position as "$1" or "1"; a parameter the statement names but that
 // is not set is NULL.
 //
-// Published: Active, ConnectTimeout, DatabaseName, SQL, StatementTimeout and the data-set
-// events.
+// Published: Active, ConnectTimeout, Database, DatabaseName, SQL, StatementTimeout and the
+// data-set events. On a database in a transaction it cannot be opened or refreshed.
 class TPgQuery : public TQueryDataSet<TPgDataSet> {
   VCL_DECLARE_CLASS(TPgQuery);
 

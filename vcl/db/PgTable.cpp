@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "vcl/db/PgConnection.h"
+#include "vcl/db/PgDatabase.h"
 #include "vcl/db/PgCursor.h"
 #include "vcl/db/PgQuery.h"
 
@@ -22,11 +23,41 @@ TPgDataSet::~TPgDataSet() {
   }
 }
 
+TDBErrorKind PgErrorKind(const std::exception& e) {
+  if (auto* conflict = dynamic_cast<const db::PgConflict*>(&e)) {
+    return conflict->Deleted() ? ekRecordDeleted : ekRecordChanged;
+  }
+  auto* pg = dynamic_cast<const db::PgError*>(&e);
+  if (!pg) return ekOther;
+  switch (pg->GetKind()) {
+    case db::PgError::Connect:
+      return ekCannotConnect;
+    case db::PgError::Lost:
+      return ekConnectionLost;
+    case db::PgError::CommitUnknown:
+      return ekCommitUnknown;
+    default:
+      break;
+  }
+  const std::string& s = pg->SqlState();
+  if (s.rfind("23", 0) == 0) return ekConstraint;
+  if (s == "42501") return ekPermission;
+  if (s == "25006") return ekReadOnly;
+  if (s == "57014" || s == "55P03") return ekTimeout;
+  if (s == "40001" || s == "40P01") return ekTransactionConflict;
+  if (s == "42P01" || s == "42703") return ekNotFound;
+  if (s.rfind("08", 0) == 0) return ekConnectionLost;
+  return ekOther;
+}
+
 void TPgDataSet::RaiseError(const std::exception& e, bool writing) const {
   String prefix = Name().empty() ? String() : Name() + ": ";
-  if (dynamic_cast<const db::PgConflict*>(&e)) throw EPgError(prefix + e.what(), "");
+  const TDBErrorKind kind = PgErrorKind(e);
+  if (dynamic_cast<const db::PgConflict*>(&e)) {
+    throw EPgError(prefix + ObjectName() + ": " + e.what(), "", kind);
+  }
   auto* pg = dynamic_cast<const db::PgError*>(&e);
-  if (!pg) throw EPgError(prefix + ObjectName() + ": " + e.what(), "");
+  if (!pg) throw EPgError(prefix + ObjectName() + ": " + e.what(), "", kind);
   String message = e.what();
   switch (pg->GetKind()) {
     case db::PgError::Connect:
@@ -50,7 +81,7 @@ void TPgDataSet::RaiseError(const std::exception& e, bool writing) const {
       }
       break;
   }
-  throw EPgError(prefix + message, pg->SqlState());
+  throw EPgError(prefix + message, pg->SqlState(), kind);
 }
 
 db::DataSetCursor* TPgDataSet::Cursor() const {
@@ -77,20 +108,43 @@ TPgDataSet::TLimits& TPgDataSet::DefaultLimits() {
   return limits;
 }
 
+void TPgDataSet::SetDatabase(TPgDatabase* value) {
+  if (value == FDatabase) return;
+  CheckInactive();
+  if (FDatabase) FDatabase->RemoveFreeNotification(this);
+  FDatabase = value;
+  if (FDatabase) FDatabase->FreeNotification(this);
+}
+
+void TPgDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDatabase) {
+    // The database closed this data set before it went.
+    FDatabase = nullptr;
+  }
+}
+
 void TPgDataSet::InternalOpen() {
-  if (FConnInfo.empty()) DatabaseError("No database name given", this);
-  auto clamp = [](Int64 v) { return static_cast<int>(std::clamp<Int64>(v, 0, 1 << 30)); };
-  db::PgConnection::Options options;
-  options.connectTimeoutSeconds = FConnectTimeout;
-  const int limit = clamp(FLimits.MaxMilliseconds);
-  options.statementTimeoutMs =
-      FStatementTimeout > 0 && (limit == 0 || FStatementTimeout < limit) ? FStatementTimeout : limit;
-  options.responseTimeoutMs = clamp(FLimits.MaxWaitMilliseconds);
-  FConnection = Guard([&] { return std::make_shared<db::PgConnection>(FConnInfo, options); });
+  if (FDatabase) {
+    FConnection = FDatabase->Connection();
+  } else {
+    if (FConnInfo.empty()) DatabaseError("No database name given", this);
+    auto clamp = [](Int64 v) { return static_cast<int>(std::clamp<Int64>(v, 0, 1 << 30)); };
+    db::PgConnection::Options options;
+    options.connectTimeoutSeconds = FConnectTimeout;
+    const int limit = clamp(FLimits.MaxMilliseconds);
+    options.statementTimeoutMs = FStatementTimeout > 0 && (limit == 0 || FStatementTimeout < limit)
+                                     ? FStatementTimeout
+                                     : limit;
+    options.responseTimeoutMs = clamp(FLimits.MaxWaitMilliseconds);
+    FConnection = Guard([&] { return std::make_shared<db::PgConnection>(FConnInfo, options); });
+  }
   OpenCursor();
+  if (FDatabase) FDatabase->AttachDataSet(this);
 }
 
 void TPgDataSet::InternalClose() {
+  if (FDatabase) FDatabase->DetachDataSet(this);
   FCursor.reset();
   FConnection.reset();
 }
@@ -163,6 +217,7 @@ VCL_PUBLISHED(TPgTable, vcl::TPgDataSet) {
   p.Property("Active", &TPgTable::Active, &TPgTable::SetActive).Default(false);
   p.Property("ConnectTimeout", &TPgTable::ConnectTimeout, &TPgTable::SetConnectTimeout)
       .Default(10);
+  p.Property("Database", &TPgTable::Database, &TPgTable::SetDatabase);
   p.Property("DatabaseName", &TPgTable::DatabaseName, &TPgTable::SetDatabaseName);
   p.Property("IndexFieldNames", &TPgTable::IndexFieldNames, &TPgTable::SetIndexFieldNames);
   p.Property("ReadOnly", &TPgTable::ReadOnly, &TPgTable::SetReadOnly).Default(false);
@@ -174,6 +229,7 @@ VCL_PUBLISHED(TPgTable, vcl::TPgDataSet) {
 
 void RegisterPgUnit() {
   RegisterDBUnit();
+  ClassInfoOf<TPgDatabase>();
   ClassInfoOf<TPgDataSet>();
   ClassInfoOf<TPgTable>();
   ClassInfoOf<TPgQuery>();

@@ -13,6 +13,8 @@
 
 namespace vcl {
 
+class TPgDatabase;
+
 namespace db {
 class PgConnection;
 class PgCursor;
@@ -23,13 +25,13 @@ class PgTableCursor;
 // SQLSTATE ("23505" for a unique violation ...), empty when the failure is the client's.
 class EPgError : public EDatabaseError {
  public:
-  EPgError(String message, String sqlState)
-      : EDatabaseError(std::move(message)), FSqlState(std::move(sqlState)) {}
-  const String& SqlState() const { return FSqlState; }
-
- private:
-  String FSqlState;
+  EPgError(String message, String sqlState, TDBErrorKind kind = ekOther)
+      : EDatabaseError(std::move(message), kind, std::move(sqlState)) {}
 };
+
+// The kind of a failure of the PostgreSQL client (db::PgError, db::PgConflict): by the
+// client's own kind, else by the server's SQLSTATE.
+TDBErrorKind PgErrorKind(const std::exception& e);
 
 // What the table and the query share: the connection and the cursor. Each data set has a
 // connection of its own, made on Open; after the server went away the next operation
@@ -58,6 +60,11 @@ class TPgDataSet : public TCursorDataSet {
   // cancels it; 0 leaves only the limit of Limits() (applies from the next Open).
   int StatementTimeout() const { return FStatementTimeout; }
   void SetStatementTimeout(int milliseconds);
+  // The database component whose connection the data set uses (shared with its other data
+  // sets, and joining its transactions); null for a connection of the data set's own, made
+  // from DatabaseName. Changed only while closed.
+  TPgDatabase* Database() const { return FDatabase; }
+  void SetDatabase(TPgDatabase* value);
 
   // What one data set may cost the server and the program, whoever opens it. Not
   // published: a form file cannot raise them; StatementTimeout may only shorten the time.
@@ -79,6 +86,7 @@ class TPgDataSet : public TCursorDataSet {
   static TLimits& DefaultLimits();
 
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Sets up FCursor and the field definitions on the open connection.
   virtual void OpenCursor() = 0;
   // How messages name what the data set reads ("table \"ledger\"").
@@ -106,6 +114,7 @@ class TPgDataSet : public TCursorDataSet {
   int FConnectTimeout = 10;
   int FStatementTimeout = 0;
   TLimits FLimits = DefaultLimits();
+  TPgDatabase* FDatabase = nullptr;
 };
 
 // A table or view on the server, in the order of IndexFieldNames (empty: the primary key),
@@ -118,7 +127,7 @@ class TPgDataSet : public TCursorDataSet {
 // another user", the edit kept. CanModify is false when ReadOnly is set, for a view, and
 // when the role may not change the table or the session is read-only.
 //
-// Published: Active, ConnectTimeout, DatabaseName, IndexFieldNames, ReadOnly,
+// Published: Active, ConnectTimeout, Database, DatabaseName, IndexFieldNames, ReadOnly,
 // StatementTimeout, TableName and the data-set events.
 class TPgTable : public TTableDataSet<TPgDataSet> {
   VCL_DECLARE_CLASS(TPgTable);
@@ -134,7 +143,8 @@ class TPgTable : public TTableDataSet<TPgDataSet> {
   String ObjectName() const override;
 };
 
-// Registers the PostgreSQL data sets (TPgTable, TPgQuery) for form files and the designer.
+// Registers the PostgreSQL components (TPgDatabase, TPgTable, TPgQuery) for form files and
+// the designer.
 void RegisterPgUnit();
 
 }  // namespace vcl

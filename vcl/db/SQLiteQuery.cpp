@@ -1,6 +1,7 @@
 #include "vcl/db/SQLiteQuery.h"
 
 #include "vcl/db/SQLiteCursor.h"
+#include "vcl/db/SQLiteDatabaseComponent.h"
 #include "vcl/db/SQLiteValues.h"
 
 namespace vcl {
@@ -28,6 +29,7 @@ VCL_PUBLISHED(TSQLiteQuery, vcl::TSQLiteDataSet) {
   p.Property("Active", &TSQLiteQuery::Active, &TSQLiteQuery::SetActive).Default(false);
   p.Property("BusyTimeout", &TSQLiteQuery::BusyTimeout, &TSQLiteQuery::SetBusyTimeout)
       .Default(2000);
+  p.Property("Database", &TSQLiteQuery::Database, &TSQLiteQuery::SetDatabase);
   p.Property("DatabaseName", &TSQLiteQuery::DatabaseName, &TSQLiteQuery::SetDatabaseName);
   p.Property("SQL", &TSQLiteQuery::SQL, &TSQLiteQuery::SetSQL);
   PublishDataSetEvents(p);

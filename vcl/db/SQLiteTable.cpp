@@ -7,6 +7,7 @@
 
 #include "vcl/db/SQLiteCursor.h"
 #include "vcl/db/SQLiteDatabase.h"
+#include "vcl/db/SQLiteDatabaseComponent.h"
 #include "vcl/db/SQLiteQuery.h"
 #include "vcl/db/SQLiteValues.h"
 
@@ -61,9 +62,49 @@ TSQLiteDataSet::~TSQLiteDataSet() {
   }
 }
 
+TDBErrorKind ESQLiteError::KindOf(int errorCode) {
+  switch (errorCode & 0xFF) {
+    case SQLITE_CONSTRAINT:
+      return ekConstraint;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_INTERRUPT:
+      return ekTimeout;
+    case SQLITE_READONLY:
+      return ekReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ekPermission;
+    case SQLITE_CANTOPEN:
+      return ekCannotConnect;
+    case SQLITE_NOTFOUND:
+      return ekRecordDeleted;
+    default:
+      return ekOther;
+  }
+}
+
+void TSQLiteDataSet::SetDatabase(TSQLiteDatabase* value) {
+  if (value == FDatabaseComponent) return;
+  CheckInactive();
+  if (FDatabaseComponent) FDatabaseComponent->RemoveFreeNotification(this);
+  FDatabaseComponent = value;
+  if (FDatabaseComponent) FDatabaseComponent->FreeNotification(this);
+}
+
+void TSQLiteDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  // The database closed this data set before it went.
+  if (Operation == opRemove && AComponent == FDatabaseComponent) FDatabaseComponent = nullptr;
+}
+
 void TSQLiteDataSet::RaiseError(const std::exception& e, bool) const {
   auto* sqlite = dynamic_cast<const db::SQLiteError*>(&e);
   String message = Utf8ToAnsi(e.what());  // SQLite's messages are UTF-8
+  // A row another user changed or deleted: say which table, as the other errors do.
+  if (sqlite && sqlite->Code() == SQLITE_NOTFOUND && FCursor && !FResult) {
+    message = "table \"" + Utf8ToAnsi(FCursor->Source().name) + "\": " + message;
+  }
   if (!Name().empty()) message = Name() + ": " + message;
   throw ESQLiteError(message, sqlite ? sqlite->Code() : 0);
 }
@@ -73,17 +114,23 @@ db::DataSetCursor* TSQLiteDataSet::Cursor() const {
 }
 
 void TSQLiteDataSet::InternalOpen() {
-  if (FDatabaseName.empty()) DatabaseError("No database name given", this);
-  // A missing file is an error, not a new empty database.
-  FDatabase = Guard([&] {
-    return db::SQLiteDatabase::Open(SystemFileName(FDatabaseName), IsFileName(FDatabaseName));
-  });
+  if (FDatabaseComponent) {
+    FDatabase = FDatabaseComponent->Connection();
+  } else {
+    if (FDatabaseName.empty()) DatabaseError("No database name given", this);
+    // A missing file is an error, not a new empty database.
+    FDatabase = Guard([&] {
+      return db::SQLiteDatabase::Open(SystemFileName(FDatabaseName), IsFileName(FDatabaseName));
+    });
+  }
   FDatabase->SetBusyTimeout(FBusyTimeout);
   OpenCursor();
   DefineFieldsFromCursor();
+  if (FDatabaseComponent) FDatabaseComponent->AttachDataSet(this);
 }
 
 void TSQLiteDataSet::InternalClose() {
+  if (FDatabaseComponent) FDatabaseComponent->DetachDataSet(this);
   FCursor.reset();
   FResult.reset();
   FDatabase.reset();
@@ -210,6 +257,7 @@ VCL_PUBLISHED(TSQLiteTable, vcl::TSQLiteDataSet) {
   p.Property("Active", &TSQLiteTable::Active, &TSQLiteTable::SetActive).Default(false);
   p.Property("BusyTimeout", &TSQLiteTable::BusyTimeout, &TSQLiteTable::SetBusyTimeout)
       .Default(2000);
+  p.Property("Database", &TSQLiteTable::Database, &TSQLiteTable::SetDatabase);
   p.Property("DatabaseName", &TSQLiteTable::DatabaseName, &TSQLiteTable::SetDatabaseName);
   p.Property("IndexFieldNames", &TSQLiteTable::IndexFieldNames, &TSQLiteTable::SetIndexFieldNames);
   p.Property("ReadOnly", &TSQLiteTable::ReadOnly, &TSQLiteTable::SetReadOnly).Default(false);
@@ -219,6 +267,7 @@ VCL_PUBLISHED(TSQLiteTable, vcl::TSQLiteDataSet) {
 
 void RegisterSQLiteUnit() {
   RegisterDBUnit();
+  ClassInfoOf<TSQLiteDatabase>();
   ClassInfoOf<TSQLiteDataSet>();
   ClassInfoOf<TSQLiteTable>();
   ClassInfoOf<TSQLiteQuery>();

@@ -24,14 +24,18 @@ struct QueryLimits;
 class ESQLiteError : public EDatabaseError {
  public:
   ESQLiteError(String message, int errorCode)
-      : EDatabaseError(std::move(message)), FErrorCode(errorCode) {}
+      : EDatabaseError(std::move(message), KindOf(errorCode)), FErrorCode(errorCode) {}
   int ErrorCode() const { return FErrorCode; }
+  // The kind of a failure with SQLite's (extended) result code `errorCode`.
+  static TDBErrorKind KindOf(int errorCode);
 
  private:
   int FErrorCode;
 };
 
 // What the table and the query share: the database file and the cursor.
+class TSQLiteDatabase;
+
 class TSQLiteDataSet : public TCursorDataSet {
   VCL_DECLARE_CLASS(TSQLiteDataSet);
 
@@ -66,7 +70,13 @@ class TSQLiteDataSet : public TCursorDataSet {
   void SetLimits(const TLimits& Value) { FLimits = Value; }
   static TLimits& DefaultLimits();
 
+  // The database component whose connection the data set uses (and whose transactions its
+  // writes join); null for the connection of DatabaseName. Changed only while closed.
+  TSQLiteDatabase* Database() const { return FDatabaseComponent; }
+  void SetDatabase(TSQLiteDatabase* value);
+
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Opens the connection and sets up FCursor (and the field definitions).
   virtual void OpenCursor() = 0;
 
@@ -95,6 +105,7 @@ class TSQLiteDataSet : public TCursorDataSet {
   String FDatabaseName;
   int FBusyTimeout = 2000;
   TLimits FLimits = DefaultLimits();
+  TSQLiteDatabase* FDatabaseComponent = nullptr;
 };
 
 // A table or view of a SQLite database, in the order of IndexFieldNames (empty: the
@@ -104,8 +115,8 @@ class TSQLiteDataSet : public TCursorDataSet {
 // each in a transaction. CanModify is false when ReadOnly is set, when the database file is
 // read-only, and for a view without a key or without INSTEAD OF triggers.
 //
-// Published: Active, BusyTimeout, DatabaseName, IndexFieldNames, ReadOnly, TableName and the
-// data-set events.
+// Published: Active, BusyTimeout, Database, DatabaseName, IndexFieldNames, ReadOnly,
+// TableName and the data-set events.
 class TSQLiteTable : public TTableDataSet<TSQLiteDataSet> {
   VCL_DECLARE_CLASS(TSQLiteTable);
 
@@ -119,8 +130,8 @@ class TSQLiteTable : public TTableDataSet<TSQLiteDataSet> {
   void OpenCursor() override;
 };
 
-// Registers the SQLite data sets (TSQLiteTable, TSQLiteQuery) for form files and the
-// designer, so that a form file naming them can be read without code that names them.
+// Registers the SQLite components (TSQLiteDatabase, TSQLiteTable, TSQLiteQuery) for form
+// files and the designer, so that a form file naming them can be read without code that names them.
 void RegisterSQLiteUnit();
 
 }  // namespace vcl
