@@ -94,6 +94,7 @@ TEST_F(SQLiteReread, ThePositionNeverPassesTheCountWhenAnotherUserAddsRows) {
     ASSERT_LE(alice->RecNo(), alice->RecordCount());
   }
   EXPECT_EQ(alice->RecordCount(), 100);
+  alice->First();
   other->Exec("INSERT INTO items VALUES (101, 101, 'row 101')");
   alice->Last();
   EXPECT_EQ(Id(), 101);

@@ -75,6 +75,7 @@ TEST_F(Reread, ThePositionNeverPassesTheCountWhenAnotherUserAddsRows) {
     ASSERT_LE(t->RecNo(), t->RecordCount());
   }
   EXPECT_EQ(t->RecordCount(), 100);
+  t->First();
   Sql("INSERT INTO " + small + " (seq, note) SELECT g, 'row ' || g FROM generate_series(101, 150) g");
   t->Last();
   EXPECT_EQ(t->FieldByName("seq")->AsInteger(), 150);

@@ -59,6 +59,39 @@ bool TCursorDataSet::InternalRefresh() {
   return Guard([&] { return Cursor()->Refresh(); });
 }
 
+int TCursorDataSet::InternalMoveBy(int distance) {
+  return static_cast<int>(Guard([&] { return Cursor()->MoveBy(distance); }));
+}
+
+namespace {
+db::SearchTerms Terms(const std::vector<int>& fields, const std::vector<TFieldValue>& values,
+                      TLocateOptions options) {
+  db::SearchTerms terms;
+  terms.fields = fields;
+  terms.values = values;
+  terms.caseInsensitive = options.Contains(loCaseInsensitive);
+  terms.partialKey = options.Contains(loPartialKey);
+  return terms;
+}
+}  // namespace
+
+bool TCursorDataSet::InternalLocate(const std::vector<int>& fields,
+                                    const std::vector<TFieldValue>& values,
+                                    TLocateOptions options) {
+  return Guard([&] { return Cursor()->Locate(Terms(fields, values, options)); });
+}
+
+bool TCursorDataSet::InternalLookup(const std::vector<int>& fields,
+                                    const std::vector<TFieldValue>& values,
+                                    const std::vector<int>& resultFields,
+                                    std::vector<TFieldValue>& result) {
+  return Guard([&] { return Cursor()->Lookup(Terms(fields, values, {}), resultFields, result); });
+}
+
+bool TCursorDataSet::InternalRefreshRecord() {
+  return Guard([&] { return Cursor()->RefreshRow(); });
+}
+
 int TCursorDataSet::InternalRecordCount() {
   return ClampToInt(Guard([&] { return Cursor()->RecordCount(); }));
 }

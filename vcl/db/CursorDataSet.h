@@ -31,6 +31,13 @@ class TCursorDataSet : public TDataSet {
   bool InternalPrior() override;
   bool InternalHasRecord() override;
   bool InternalRefresh() override;
+  int InternalMoveBy(int distance) override;
+  bool InternalLocate(const std::vector<int>& fields, const std::vector<TFieldValue>& values,
+                      TLocateOptions options) override;
+  bool InternalLookup(const std::vector<int>& fields, const std::vector<TFieldValue>& values,
+                      const std::vector<int>& resultFields,
+                      std::vector<TFieldValue>& result) override;
+  bool InternalRefreshRecord() override;
   int InternalRecordCount() override;
   int InternalRecNo() override;
   bool InternalCanModify() const override;

@@ -508,6 +508,7 @@ void TDataSet::Open() {
   }
   FBof = true;
   FEof = !hasRecord;
+  FAtEnd = hasRecord ? 1 : 0;
   FModified = false;
   DataEvent(deUpdateState);
   DataEvent(deDataSetChange);
@@ -548,20 +549,26 @@ void TDataSet::CheckBrowseMode() {
 void TDataSet::First() {
   CheckBrowseMode();
   DoEvent(BeforeScroll);
-  bool hasRecord = InternalFirst();
-  ReadCurrent();
-  FBof = true;
-  FEof = !hasRecord;
+  if (FAtEnd != 1 || !FBof) {
+    bool hasRecord = InternalFirst();
+    ReadCurrent();
+    FBof = true;
+    FEof = !hasRecord;
+    FAtEnd = hasRecord ? 1 : 0;
+  }
   Scrolled();
 }
 
 void TDataSet::Last() {
   CheckBrowseMode();
   DoEvent(BeforeScroll);
-  bool hasRecord = InternalLast();
-  ReadCurrent();
-  FEof = true;
-  FBof = !hasRecord;
+  if (FAtEnd != 2 || !FEof) {
+    bool hasRecord = InternalLast();
+    ReadCurrent();
+    FEof = true;
+    FBof = !hasRecord;
+    FAtEnd = hasRecord ? 2 : 0;
+  }
   Scrolled();
 }
 
@@ -570,16 +577,75 @@ int TDataSet::MoveBy(int distance) {
   if (distance == 0 || (distance > 0 && FEof) || (distance < 0 && FBof)) return 0;
   DoEvent(BeforeScroll);
   FBof = FEof = false;
-  int moved = 0;
-  for (; moved < std::abs(distance); ++moved) {
-    if (distance > 0 ? !InternalNext() : !InternalPrior()) {
-      (distance > 0 ? FEof : FBof) = true;
-      break;
-    }
+  int moved = InternalMoveBy(distance);
+  if (std::abs(moved) < std::abs(distance)) {
+    (distance > 0 ? FEof : FBof) = true;
+    // Where the move stopped is the end it went to.
+    FAtEnd = distance > 0 ? 2 : 1;
+  } else {
+    FAtEnd = 0;
   }
   ReadCurrent();
   Scrolled();
-  return distance > 0 ? moved : -moved;
+  return moved;
+}
+
+// ---- searching ----
+
+std::vector<int> TDataSet::FieldIndices(const String& names) const {
+  std::vector<int> indices;
+  for (size_t start = 0; start <= names.size();) {
+    size_t end = names.find(';', start);
+    if (end == String::npos) end = names.size();
+    String name = Trim(names.substr(start, end - start));
+    if (!name.empty()) indices.push_back(FieldByName(name)->Index());
+    start = end + 1;
+  }
+  return indices;
+}
+
+bool TDataSet::Locate(const String& keyFields, const std::vector<TFieldValue>& keyValues,
+                      TLocateOptions options) {
+  CheckBrowseMode();
+  std::vector<int> fields = FieldIndices(keyFields);
+  if (fields.empty() || fields.size() != keyValues.size()) {
+    DatabaseError("Locate needs one value for each key field", this);
+  }
+  DoEvent(BeforeScroll);
+  if (!InternalLocate(fields, keyValues, options)) return false;
+  FAtEnd = 0;
+  FBof = FEof = false;
+  ReadCurrent();
+  Scrolled();
+  return true;
+}
+
+std::vector<TFieldValue> TDataSet::Lookup(const String& keyFields,
+                                          const std::vector<TFieldValue>& keyValues,
+                                          const String& resultFields) {
+  CheckActive();
+  std::vector<int> fields = FieldIndices(keyFields), results = FieldIndices(resultFields);
+  if (fields.empty() || fields.size() != keyValues.size()) {
+    DatabaseError("Lookup needs one value for each key field", this);
+  }
+  std::vector<TFieldValue> values;
+  if (!InternalLookup(fields, keyValues, results, values)) values.clear();
+  return values;
+}
+
+void TDataSet::RefreshRecord() {
+  CheckBrowseMode();
+  if (!InternalHasRecord()) return;
+  bool stayed = InternalRefreshRecord();
+  bool hasRecord = InternalHasRecord();
+  ReadCurrent();
+  if (stayed) {
+    DataEvent(deRecordChange);
+    return;
+  }
+  FAtEnd = 0;
+  FBof = FEof = !hasRecord;
+  Scrolled();
 }
 
 void TDataSet::Next() {
@@ -602,6 +668,7 @@ void TDataSet::BeginInsert() {
   FBuffer.assign(FFields.Count(), TFieldValue());
   FChanged.assign(FFields.Count(), false);
   SetState(dsInsert);
+  FAtEnd = 0;
   FBof = FEof = false;
   {
     // A failing OnNewRecord leaves the data set browsing the record it was on.
@@ -651,6 +718,7 @@ void TDataSet::Post() {
   DoEvent(BeforePost);
   // On failure the exception leaves here: the state and the edited values stay.
   InternalPost(FState == dsInsert, FBuffer, FChanged);
+  FAtEnd = 0;
   SetState(dsBrowse);
   FModified = false;
   bool hasRecord = InternalHasRecord();
@@ -685,6 +753,7 @@ void TDataSet::Delete() {
   DoEvent(BeforeDelete);
   DoEvent(BeforeScroll);
   InternalDelete();
+  FAtEnd = 0;
   SetState(dsBrowse);
   FModified = false;
   bool hasRecord = InternalHasRecord();
@@ -698,6 +767,7 @@ void TDataSet::Delete() {
 void TDataSet::Refresh() {
   CheckBrowseMode();
   DoEvent(BeforeRefresh);
+  FAtEnd = 0;
   bool wasEmpty = FBof && FEof;
   bool stayed = InternalRefresh();
   bool hasRecord = InternalHasRecord();

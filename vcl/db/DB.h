@@ -209,6 +209,11 @@ class TDataSetObserver {
   ~TDataSetObserver() = default;
 };
 
+// How Locate and Lookup compare text: without regard to case (as the database folds it), and
+// by its beginning (the value given is a prefix).
+enum TLocateOption : uint8_t { loCaseInsensitive, loPartialKey };
+using TLocateOptions = Set<TLocateOption, uint8_t>;
+
 // Describes one column while a data set opens.
 struct TFieldDef {
   String Name;
@@ -245,8 +250,12 @@ class TDataSet : public TComponent {
   void Last();
   void Next();
   void Prior();
-  // Moves by `distance` records (negative: backwards); returns how many it moved.
+  // Moves by `distance` records (negative: backwards); returns how many it moved. A move
+  // past the rows held is one seek in the database, however far.
   int MoveBy(int distance);
+  // First and Last on a data set already there (First after First or a Prior that reached
+  // the beginning, Last likewise) ask nothing of the database: the scroll events come and
+  // the record stays as read. Refresh shows what others wrote since.
   // Beginning and end of data. Both are true on an empty or closed data set. First sets
   // Bof, Last sets Eof; Next on the last record sets Eof and stays, Prior on the first sets
   // Bof and stays; any move that reaches a record clears both.
@@ -278,6 +287,25 @@ class TDataSet : public TComponent {
   void CheckBrowseMode();
   // A field was written since Edit or Insert.
   bool Modified() const { return FModified; }
+
+  // ---- searching ----
+  // Moves to the first record, in the data set's order, whose fields (names separated by
+  // ';') have the values given, one per field; false, staying, when none has. With
+  // loCaseInsensitive text compares without regard to case, with loPartialKey a text value
+  // matches the fields that begin with it. A table searches with one query through its
+  // indexes, whatever the number of rows. An edit in progress is posted or cancelled first,
+  // as a move does; BeforeScroll comes first, AfterScroll when a record was found.
+  bool Locate(const String& keyFields, const std::vector<TFieldValue>& keyValues,
+              TLocateOptions options = {});
+  // The values of `resultFields` (names separated by ';') of the first record whose
+  // `keyFields` have `keyValues`, compared exactly, without moving; empty when none has.
+  std::vector<TFieldValue> Lookup(const String& keyFields, const std::vector<TFieldValue>& keyValues,
+                                  const String& resultFields);
+  // Reads the current record anew, and only it: the cheap retry after "Record changed by
+  // another user" is Cancel, RefreshRecord, Edit, Post. When another user deleted the
+  // record the data set stands on its nearest neighbour, as after Refresh, and AfterScroll
+  // comes.
+  void RefreshRecord();
 
   // ---- counting ----
   int RecordCount();
@@ -339,6 +367,19 @@ class TDataSet : public TComponent {
   // Reads the records anew, staying on the current one, wherever it sorts now. When it is
   // gone, positions on its nearest neighbour and returns false.
   virtual bool InternalRefresh() = 0;
+  // Moves by `distance` records as far as there are; returns how far it moved.
+  virtual int InternalMoveBy(int distance) = 0;
+  // Positions on the first record whose `fields` (indices) have `values`; false (staying)
+  // when none has.
+  virtual bool InternalLocate(const std::vector<int>& fields,
+                              const std::vector<TFieldValue>& values, TLocateOptions options) = 0;
+  // The values of `resultFields` of the first record whose `fields` have `values`, without
+  // moving; false when none has.
+  virtual bool InternalLookup(const std::vector<int>& fields, const std::vector<TFieldValue>& values,
+                              const std::vector<int>& resultFields,
+                              std::vector<TFieldValue>& result) = 0;
+  // Reads the current record anew; false when it is gone (positioned on a neighbour).
+  virtual bool InternalRefreshRecord() = 0;
   virtual int InternalRecordCount() = 0;
   virtual int InternalRecNo() = 0;
   // The data set accepts changes (asked only while open).
@@ -362,6 +403,8 @@ class TDataSet : public TComponent {
   void ReadCurrent();
   void BeginInsert();
   void AfterMove(bool hasRecord);
+  // The indices of the fields named in a ';'-separated list; raises when one is missing.
+  std::vector<int> FieldIndices(const String& names) const;
   void SetState(TDataSetState state) { FState = state; }
   // Tells every observer still registered, in order; one may unregister meanwhile.
   void DataEvent(TDataEvent event, TField* field = nullptr);
@@ -381,6 +424,10 @@ class TDataSet : public TComponent {
   std::vector<bool> FChanged;        // fields written since Edit or Insert
   bool FBofBeforeInsert = true, FEofBeforeInsert = true;
   std::vector<TDataSetObserver*> FObservers;
+
+  // Where First or Last left the data set, until the next move or change: 1 on the first
+  // record, 2 on the last, 0 neither known.
+  uint8_t FAtEnd = 0;
 };
 
 // Registers this unit's classes (TDataSet) for form files and the designer.

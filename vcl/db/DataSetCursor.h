@@ -2,8 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "vcl/db/DB.h"
 
 namespace vcl::db {
+
+// A search of Locate and Lookup: each field (by its index) must have its value; text
+// compares without regard to case, or by its beginning, when asked.
+struct SearchTerms {
+  std::vector<int> fields;
+  std::vector<TFieldValue> values;
+  bool caseInsensitive = false;
+  bool partialKey = false;
+};
 
 class DataSetCursor {
  public:
@@ -20,6 +32,20 @@ class DataSetCursor {
   // Reads the rows anew, staying on the current row, found again wherever it sorts now.
   // When it is gone the cursor stands on its nearest neighbour and this returns false.
   virtual bool Refresh() = 0;
+
+  // Positions on the first row, in the cursor's order, that matches; false (staying) when
+  // there is none.
+  virtual bool Locate(const SearchTerms& terms) = 0;
+  // The values of `resultFields` of the first row that matches, without moving; false when
+  // there is none.
+  virtual bool Lookup(const SearchTerms& terms, const std::vector<int>& resultFields,
+                      std::vector<TFieldValue>& result) = 0;
+  // Moves by `distance` rows (negative: backwards), as far as there are rows; returns how
+  // far it moved.
+  virtual int64_t MoveBy(int64_t distance) = 0;
+  // Reads the current row anew, and only it; false when it is gone (the cursor then stands
+  // on its nearest neighbour).
+  virtual bool RefreshRow() = 0;
 };
 
 }  // namespace vcl::db

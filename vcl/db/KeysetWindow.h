@@ -31,6 +31,11 @@ class KeysetSource {
   // The row that is `row` (the same primary key or row address) as it is now, wherever it
   // sorts; none when it is gone.
   virtual std::vector<Row> FetchSame(const Row& row) = 0;
+  // The row `distance` rows after `key` (before it when negative), as one query; none when
+  // there are fewer rows there.
+  virtual std::vector<Row> FetchAt(const Row& key, int64_t distance) = 0;
+  // How many rows come after `key`.
+  virtual int64_t CountAfter(const Row& key) = 0;
 
  protected:
   ~KeysetSource() = default;
@@ -93,6 +98,64 @@ class KeysetWindow {
     Reposition(key);
     FAnchor = Unknown;
     return HasRow();
+  }
+
+  // Moves by `distance` rows: within the rows held without a query, else with one seek
+  // (and, when the rows run out first, a count of those passed and a jump to the end).
+  // Returns how far it moved.
+  int64_t MoveBy(int64_t distance) {
+    if (!HasRow() || distance == 0) return 0;
+    if (FRows.MoveWithin(distance)) {
+      Step(distance);
+      return distance;
+    }
+    if (distance == 1) return Next() ? 1 : 0;
+    if (distance == -1) return Prior() ? -1 : 0;
+    Row key = CurrentKey();
+    std::vector<Row> at = FSource.FetchAt(key, distance);
+    if (!at.empty()) {
+      ShowOnly(std::move(at.front()), true);
+      Step(distance);
+      return distance;
+    }
+    // Fewer rows that way: to the end, as far as there are rows.
+    int64_t passed = distance > 0 ? FSource.CountAfter(key) : -FSource.CountBefore(key);
+    if (passed == 0) return 0;
+    TAnchor anchor = FAnchor;
+    int64_t offset = FOffset;
+    int64_t count = FCount;
+    if (distance > 0 ? !Last() : !First()) return 0;
+    // The end reached also tells the count when the distance from the start was known.
+    FCount = count;
+    if (distance > 0 && anchor == FromStart) {
+      FAnchor = FromStart;
+      FOffset = offset + passed;
+    }
+    return passed;
+  }
+  // Positions on `row`, found by a search: its neighbours are read when moved to.
+  void Found(Row row) {
+    ShowOnly(std::move(row), false);
+  }
+  // Reads the current row anew. When its key is unchanged only it is read; when it sorts
+  // elsewhere now, the rows around its new place are read. False when it is gone (the
+  // window then stands on its nearest neighbour).
+  bool RefreshCurrent() {
+    if (!HasRow()) return true;
+    std::vector<Row> same = FSource.FetchSame(Current());
+    if (same.empty()) {
+      FCount = -1;
+      FAnchor = Unknown;
+      Reposition(CurrentKey());
+      return false;
+    }
+    if (KeyOf(same.front()) == CurrentKey()) {
+      FRows.ReplaceCurrent(std::move(same.front()));
+    } else {
+      FAnchor = Unknown;
+      Reposition(KeyOf(same.front()));
+    }
+    return true;
   }
 
   // Reads the rows anew, staying on the current row (or its nearest neighbour when it is

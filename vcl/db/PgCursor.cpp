@@ -306,10 +306,12 @@ PgTableCursor::Condition PgTableCursor::SameRow(const PgRow& row, size_t base) c
   return c;
 }
 
-std::vector<PgRow> PgTableCursor::Fetch(const Condition* where, bool descending, int limit) {
+std::vector<PgRow> PgTableCursor::Fetch(const Condition* where, bool descending, int limit,
+                                        int64_t offset) {
   std::string sql = "SELECT " + FSelectList + " FROM " + FFrom;
   if (where) sql += " WHERE " + where->sql;
   sql += " ORDER BY " + (descending ? FOrderDesc : FOrderAsc) + " LIMIT " + std::to_string(limit);
+  if (offset > 0) sql += " OFFSET " + std::to_string(offset);
   PgResult r = FConnection->Exec(sql, where ? where->params : std::vector<TFieldValue>{});
   std::vector<PgRow> rows;
   rows.reserve(r.Rows());
@@ -348,6 +350,69 @@ std::vector<PgRow> PgTableCursor::FetchSame(const PgRow& row) {
   }
   Condition same = SameRow(row);
   return Fetch(&same, false, 1);
+}
+
+std::vector<PgRow> PgTableCursor::FetchAt(const PgRow& key, int64_t distance) {
+  Condition beyond = Compare(key, distance > 0, false);
+  return Fetch(&beyond, distance < 0, 1, (distance > 0 ? distance : -distance) - 1);
+}
+
+int64_t PgTableCursor::CountAfter(const PgRow& key) {
+  Condition after = Compare(key, true, false);
+  return std::stoll(
+      FConnection->Exec("SELECT count(*) FROM " + FFrom + " WHERE " + after.sql, after.params)
+          .Text(0, 0));
+}
+
+// --- Searching ----------------------------------------------------------------------------------
+
+PgTableCursor::Condition PgTableCursor::Search(const SearchTerms& terms) const {
+  Condition c;
+  for (size_t i = 0; i < terms.fields.size(); ++i) {
+    const PgColumn& col = FSource.columns.at(terms.fields[i]);
+    const TFieldValue& v = terms.values.at(i);
+    std::string column = PgQuoteIdentifier(col.sqlName), term;
+    if (v.IsNull()) {
+      term = column + " IS NULL";
+    } else {
+      c.params.push_back(v);
+      std::string p = "$";
+      p.append(std::to_string(c.params.size()));
+      TFieldType type = PgFieldType(col.typeOid);
+      bool text = type == ftString || type == ftFixedChar || type == ftMemo;
+      if (text && (terms.caseInsensitive || terms.partialKey)) {
+        std::string l = column + "::text", r = p + "::text";
+        if (terms.caseInsensitive) {
+          l = "lower(" + l + ")";
+          r = "lower(" + r + ")";
+        }
+        term = terms.partialKey ? "starts_with(" + l + ", " + r + ")" : l + " = " + r;
+      } else {
+        term = column + " = " + p + "::" + col.typeName;
+      }
+    }
+    c.sql += (c.sql.empty() ? "" : " AND ") + term;
+  }
+  if (c.sql.empty()) c.sql = "TRUE";
+  return c;
+}
+
+bool PgTableCursor::Locate(const SearchTerms& terms) {
+  Condition where = Search(terms);
+  std::vector<PgRow> rows = Fetch(&where, false, 1);
+  if (rows.empty()) return false;
+  FRows.Found(std::move(rows.front()));
+  return true;
+}
+
+bool PgTableCursor::Lookup(const SearchTerms& terms, const std::vector<int>& resultFields,
+                           std::vector<TFieldValue>& result) {
+  Condition where = Search(terms);
+  std::vector<PgRow> rows = Fetch(&where, false, 1);
+  if (rows.empty()) return false;
+  result.clear();
+  for (int f : resultFields) result.push_back(rows.front().at(f));
+  return true;
 }
 
 int64_t PgTableCursor::CountAll() {

@@ -94,6 +94,13 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   int64_t RecNo() override { return FRows.RecNo(); }
   int64_t RecordCount() override { return FRows.RecordCount(); }
   bool Refresh() override { return FRows.Refresh(); }
+  // A search is one query through the table's indexes; the neighbours of the row found are
+  // read when moved to.
+  bool Locate(const SearchTerms& terms) override;
+  bool Lookup(const SearchTerms& terms, const std::vector<int>& resultFields,
+              std::vector<TFieldValue>& result) override;
+  int64_t MoveBy(int64_t distance) override { return FRows.MoveBy(distance); }
+  bool RefreshRow() override { return FRows.RefreshCurrent(); }
 
   // Writes, each in its own transaction. `values` pairs column indices with the values to
   // store. Update and Delete change the row only if it still has the version that was read;
@@ -116,7 +123,9 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   Condition Compare(const PgRow& key, bool after, bool inclusive) const;
   // The row's identity (primary key or address), its values numbered after `base` others.
   Condition SameRow(const PgRow& row, size_t base = 0) const;
-  std::vector<PgRow> Fetch(const Condition* where, bool descending, int limit);
+  std::vector<PgRow> Fetch(const Condition* where, bool descending, int limit,
+                           int64_t offset = 0);
+  Condition Search(const SearchTerms& terms) const;
   std::vector<PgRow> FetchFirst(int limit) override;
   std::vector<PgRow> FetchLast(int limit) override;
   std::vector<PgRow> FetchAfter(const PgRow& key, int limit, bool inclusive) override;
@@ -124,6 +133,8 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   int64_t CountAll() override;
   int64_t CountBefore(const PgRow& key) override;
   std::vector<PgRow> FetchSame(const PgRow& row) override;
+  std::vector<PgRow> FetchAt(const PgRow& key, int64_t distance) override;
+  int64_t CountAfter(const PgRow& key) override;
   [[noreturn]] void Conflict(const Condition& sameRow);
 
   std::shared_ptr<PgConnection> FConnection;
@@ -161,9 +172,19 @@ class PgQueryCursor : public PgCursor {
   int64_t RecNo() override { return HasRow() ? FRecNo : 0; }
   int64_t RecordCount() override;
   bool Refresh() override;
+  // The result has no index: a search reads it a batch at a time from the server's cursor
+  // and compares here. MoveBy is one jump of the server's cursor.
+  bool Locate(const SearchTerms& terms) override;
+  bool Lookup(const SearchTerms& terms, const std::vector<int>& resultFields,
+              std::vector<TFieldValue>& result) override;
+  int64_t MoveBy(int64_t distance) override;
+  // The result is the statement's at the last Open or Refresh: the row stays as it is.
+  bool RefreshRow() override { return HasRow(); }
 
  private:
   void Declare();
+  // The number of the first row that matches, 0 when none does.
+  int64_t Find(const SearchTerms& terms, PgRow* found);
   std::vector<PgRow> FetchAt(int64_t first, int count);
   // Holds `rows`, the first of them row number `first`, on row number `recNo` (or the last
   // held when there are fewer).

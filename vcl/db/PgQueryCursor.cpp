@@ -154,6 +154,85 @@ int64_t PgQueryCursor::RecordCount() {
   return FCount;
 }
 
+namespace {
+
+String TextOf(const TFieldValue& v) {
+  switch (v.ValueKind()) {
+    case TFieldValue::vkInteger:
+      return IntToStr(v.AsInt64());
+    case TFieldValue::vkFloat:
+      return FloatToStr(v.AsDouble());
+    default:
+      return v.Bytes();
+  }
+}
+
+bool Matches(const PgRow& row, const SearchTerms& terms) {
+  for (size_t i = 0; i < terms.fields.size(); ++i) {
+    const TFieldValue& have = row.at(terms.fields[i]);
+    const TFieldValue& want = terms.values.at(i);
+    if (want.IsNull() || have.IsNull()) {
+      if (want.IsNull() != have.IsNull()) return false;
+      continue;
+    }
+    if (have.ValueKind() == want.ValueKind() && have.ValueKind() != TFieldValue::vkString) {
+      if (!(have == want)) return false;
+      continue;
+    }
+    String h = TextOf(have), w = TextOf(want);
+    if (terms.partialKey && have.ValueKind() == TFieldValue::vkString) h = h.substr(0, w.size());
+    bool text = have.ValueKind() == TFieldValue::vkString;
+    if ((text && terms.caseInsensitive) ? !AnsiSameText(h, w) : h != w) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t PgQueryCursor::Find(const SearchTerms& terms, PgRow* found) {
+  constexpr int kBatch = 256;
+  for (int64_t first = 1;; first += kBatch) {
+    std::vector<PgRow> rows = FetchAt(first, kBatch);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (Matches(rows[i], terms)) {
+        if (found) *found = std::move(rows[i]);
+        return first + static_cast<int64_t>(i);
+      }
+    }
+    if (rows.size() < static_cast<size_t>(kBatch)) return 0;
+  }
+}
+
+bool PgQueryCursor::Locate(const SearchTerms& terms) {
+  int64_t n = Find(terms, nullptr);
+  if (n == 0) return false;
+  int64_t first = std::max<int64_t>(1, n - kFetch / 2);
+  Show(FetchAt(first, kFetch), first, n);
+  return true;
+}
+
+bool PgQueryCursor::Lookup(const SearchTerms& terms, const std::vector<int>& resultFields,
+                           std::vector<TFieldValue>& result) {
+  PgRow row;
+  if (Find(terms, &row) == 0) return false;
+  result.clear();
+  for (int f : resultFields) result.push_back(row.at(f));
+  return true;
+}
+
+int64_t PgQueryCursor::MoveBy(int64_t distance) {
+  if (!HasRow() || distance == 0) return 0;
+  int64_t from = FRecNo;
+  int64_t to = std::max<int64_t>(1, from + distance);
+  std::vector<PgRow> rows = FetchAt(to, kFetch);
+  if (rows.empty()) {
+    Last();
+  } else {
+    Show(std::move(rows), to, to);
+  }
+  return FRecNo - from;
+}
+
 bool PgQueryCursor::Refresh() {
   int64_t recNo = RecNo();
   try {

@@ -37,6 +37,17 @@ class RowWindow {
     FRows.clear();
     FPos = 0;
   }
+  // The current row as read anew.
+  void ReplaceCurrent(Row row) { FRows[FPos] = std::move(row); }
+  // Moves within the rows held by `distance`; false (staying) when they do not reach.
+  bool MoveWithin(int64_t distance) {
+    int64_t to = static_cast<int64_t>(FPos) + distance;
+    if (FRows.empty() || to < 0 || to >= static_cast<int64_t>(FRows.size())) return false;
+    FPos = static_cast<size_t>(to);
+    if (distance > 0) TrimFront();
+    if (distance < 0) TrimBack();
+    return true;
+  }
 
   // Moves to the next row. When the current row is the last held, `fetchAfter()` brings the
   // rows that follow it, in order. False (staying) when there is no next row.

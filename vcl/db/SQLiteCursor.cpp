@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "vcl/db/SQLiteValues.h"
+
 namespace vcl::db {
 
 namespace {
@@ -399,6 +401,73 @@ std::vector<Row> KeysetCursor::FetchSame(const Row& row) {
     where += FKeyExprs[part] + " IS " + Param(identity.size());
   }
   return Fetch(Select(where, false), &identity, 1);
+}
+
+std::vector<Row> KeysetCursor::FetchAt(const Row& key, int64_t distance) {
+  std::string cond = KeyCondition(distance > 0, false);
+  std::string sql = Select(cond, distance < 0) + " OFFSET " +
+                    std::to_string((distance > 0 ? distance : -distance) - 1);
+  return Fetch(sql, &key, 1);
+}
+
+int64_t KeysetCursor::CountAfter(const Row& key) {
+  Query q(*FDb, "SELECT count(*) FROM " + FFrom + " WHERE " + KeyCondition(true, false));
+  for (size_t i = 0; i < key.size(); ++i) q.Bind(static_cast<int>(i + 1), key[i]);
+  q.Step();
+  return q.ColumnInteger(0);
+}
+
+std::vector<Row> KeysetCursor::Search(const SearchTerms& terms) {
+  std::string where;
+  Row values;
+  for (size_t i = 0; i < terms.fields.size(); ++i) {
+    std::string column = SQLiteDatabase::QuoteIdentifier(FSource.columns.at(terms.fields[i]).name);
+    const TFieldValue& v = terms.values.at(i);
+    std::string term;
+    if (v.IsNull()) {
+      term = column + " IS NULL";
+    } else {
+      values.push_back(ToValue(v));
+      std::string p = Param(values.size());
+      const bool text = v.ValueKind() == TFieldValue::vkString;
+      std::string nocase = text && terms.caseInsensitive ? " COLLATE NOCASE" : "";
+      if (text && terms.partialKey) {
+        term = "substr(" + column + ", 1, length(" + p + ")) = " + p + nocase;
+      } else {
+        term = column + " = " + p + nocase;
+      }
+    }
+    where += (where.empty() ? "" : " AND ") + term;
+  }
+  return Fetch(Select(where, false), &values, 1);
+}
+
+bool KeysetCursor::Locate(const SearchTerms& terms) {
+  CatchUp();
+  std::vector<Row> rows = Search(terms);
+  if (rows.empty()) return false;
+  FGeneration = FDb->WriteGeneration();
+  FRows.Found(std::move(rows.front()));
+  return true;
+}
+
+bool KeysetCursor::Lookup(const SearchTerms& terms, const std::vector<int>& resultFields,
+                          std::vector<TFieldValue>& result) {
+  std::vector<Row> rows = Search(terms);
+  if (rows.empty()) return false;
+  result.clear();
+  for (int f : resultFields) result.push_back(FromValue(rows.front().at(f)));
+  return true;
+}
+
+int64_t KeysetCursor::MoveBy(int64_t distance) {
+  CatchUp();
+  return FRows.MoveBy(distance);
+}
+
+bool KeysetCursor::RefreshRow() {
+  CatchUp();
+  return FRows.RefreshCurrent();
 }
 
 // Another data set on the connection wrote: the window, the count and the position number

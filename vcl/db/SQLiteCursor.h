@@ -106,6 +106,14 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   // Reads the rows anew, staying on the current row wherever it sorts now (false when it is
   // gone and the cursor stands on its nearest neighbour).
   bool Refresh() override;
+  // A search is one query through the table's indexes; the neighbours of the row found are
+  // read when moved to. Text compares without regard to case as SQLite's NOCASE does (the
+  // ASCII letters).
+  bool Locate(const SearchTerms& terms) override;
+  bool Lookup(const SearchTerms& terms, const std::vector<int>& resultFields,
+              std::vector<TFieldValue>& result) override;
+  int64_t MoveBy(int64_t distance) override;
+  bool RefreshRow() override;
 
   // Writes, each in its own transaction (or a savepoint inside the application's). `values`
   // pairs column indices with the values to store. Insert and Update then position on the
@@ -137,6 +145,10 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   int64_t CountAll() override;
   int64_t CountBefore(const Row& key) override;
   std::vector<Row> FetchSame(const Row& row) override;
+  std::vector<Row> FetchAt(const Row& key, int64_t distance) override;
+  int64_t CountAfter(const Row& key) override;
+  // The first row that matches, in key order.
+  std::vector<Row> Search(const SearchTerms& terms);
   void CatchUp();
 
   std::shared_ptr<SQLiteDatabase> FDb;
