@@ -291,7 +291,7 @@ std::string ParamText(const TFieldValue& v) {
 
 // Said of the application's transaction when the connection broke inside it.
 String NothingSaved() {
-  return Tr("; nothing of the transaction was saved");
+  return "; nothing of the transaction was saved";
 }
 
 // The connection broke: the server went away or ended the session.
