@@ -683,7 +683,7 @@ class TCustomListBox : public TCustomControl {
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
 
-  TStrings* Items() const { return FItems; }
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value);
   int Count() const { return static_cast<int>(FData->size()); }
   // The text of item Index without a copy, for searches over long lists (0 <= Index < Count).
@@ -808,7 +808,7 @@ class TCustomListBox : public TCustomControl {
   bool HandleListSelectionMessage(TMessage& Message);
   bool HandleListItemMessage(TMessage& Message);
 
-  TListBoxStrings* FItems;
+  std::unique_ptr<TListBoxStrings> FItems;
   TListItemVector FOwnData;
   TListItemVector* FData;
   int FItemIndex = -1;   // single selection
@@ -938,7 +938,7 @@ class TCustomComboBox : public TCustomControl {
   const String& ItemText(int Index) const;
   // All the items in place, with their first bytes, for searches over long lists.
   const TListItemVector& ItemData() const;
-  TStrings* Items() const { return FItems; }
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value);
   // Selecting an item puts its text into the edit part (all of it selected); -1 selects
   // none and empties it. Neither raises Change.
@@ -1076,8 +1076,8 @@ class TCustomComboBox : public TCustomControl {
   // Moves the list's highlight (dropped down) or picks (closed) by a number of rows.
   void MoveSelection(int Target);
 
-  TComboBoxStrings* FItems;
-  TComboListBox* FStore;  // holds the items and ItemIndex
+  std::unique_ptr<TComboListBox> FStore;  // holds the items and ItemIndex; no window
+  std::unique_ptr<TComboBoxStrings> FItems;
   TComboListBox* FList = nullptr;
   TCanvas* FItemCanvas = nullptr;
   TComboEdit* FEditPart;  // owned as a component

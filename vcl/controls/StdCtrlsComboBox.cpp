@@ -132,7 +132,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     : TCustomControl(AOwner), FStore(new TComboListBox(nullptr)), FEditPart(new TComboEdit(this)) {
   FStore->FCombo = this;
   FStore->FIsStore = true;
-  FItems = new TComboBoxStrings(FStore, this);
+  FItems = std::make_unique<TComboBoxStrings>(FStore.get(), this);
   FControlStyle =
       TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks, csFixedHeight, csOpaque};
   SetBounds(0, 0, 145, 25);
@@ -144,17 +144,13 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
 }
 
 TCustomComboBox::~TCustomComboBox() {
-  // The edit part goes with the components the combo box owns; until then it changes nothing
-  // here.
+  // The edit part and the list go with the combo box's components (or the list with the form
+  // that shows it, when that goes first); until then they ask nothing of it.
   FEditPart->FCombo = nullptr;
   if (FList) {
-    TComboListBox* list = FList;
-    FList = nullptr;
-    list->FCombo = nullptr;
-    delete list;
+    FList->FCombo = nullptr;
+    FList->SetItemStore(nullptr);  // the store goes before the list
   }
-  delete FItems;
-  delete FStore;
 }
 
 TComboListBox* TCustomComboBox::ListBox() {

@@ -229,7 +229,7 @@ void TListBoxStrings::SetUpdateState(bool Updating) {
 // --- TCustomListBox: construction and properties ------------------------------------------------
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
-    : TCustomControl(AOwner), FItems(new TListBoxStrings(this)), FData(&FOwnData) {
+    : TCustomControl(AOwner), FItems(std::make_unique<TListBoxStrings>(this)), FData(&FOwnData) {
   // No csClickEvents: OnClick comes from a change of the selection by the user.
   FControlStyle = TControlStyle{csSetCaption, csDoubleClicks, csOpaque, csCaptureMouse};
   SetBounds(0, 0, 121, 97);
@@ -238,9 +238,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
   SetColor(clWindow);
 }
 
-TCustomListBox::~TCustomListBox() {
-  delete FItems;
-}
+TCustomListBox::~TCustomListBox() = default;
 
 void TCustomListBox::SetItemStore(TListItemVector* Store) {
   FData = Store ? Store : &FOwnData;
