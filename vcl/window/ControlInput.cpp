@@ -431,8 +431,8 @@ void DispatchInputEvent(const backend::Event& e) {
 
 struct DragTracker::State {
   TControlRef Source;
-  TDragObject* Object = nullptr;
-  bool OwnObject = false;
+  TDragObject* Object = nullptr;  // the source's own object, or OwnedObject
+  std::unique_ptr<TDragObject> OwnedObject;
   bool Started = false;
   TPoint StartPos;  // screen
   int Threshold = 5;
@@ -473,8 +473,8 @@ void DragTracker::Start() {
   src->DoStartDrag(obj);
   if (!FDrag) return;
   if (!obj) {
-    obj = new TDragControlObject(src);
-    FDrag->OwnObject = true;
+    FDrag->OwnedObject = std::make_unique<TDragControlObject>(src);
+    obj = FDrag->OwnedObject.get();
   }
   FDrag->Object = obj;
   FDrag->Started = true;
@@ -569,11 +569,9 @@ void DragTracker::Finish(bool drop) {
     TPoint sp = t ? lp : TPoint{};
     src->DoEndDrag(t, sp.X, sp.Y);
   }
-  if (d->OwnObject) delete d->Object;
 }
 
 void DragTracker::Reset() {
-  if (FDrag && FDrag->OwnObject) delete FDrag->Object;
   FDrag.reset();
 }
 
@@ -616,7 +614,7 @@ void HintState::ShowNow() {
   String text = ShortHint(c->Hint());
   if (text.empty()) return;
   if (!FWindow) {
-    FWindow = new THintWindow(nullptr);
+    FWindow = std::make_unique<THintWindow>(nullptr);
     FWindow->SetColor(Application->HintColor());
   }
   TRect r = FWindow->CalcHintRect(300, text);
@@ -652,11 +650,7 @@ void HintState::Reset() {
   FControl.Reset();
   FShown = false;
   FTimer = 0;
-  if (FWindow) {
-    THintWindow* w = FWindow;
-    FWindow = nullptr;
-    delete w;
-  }
+  FWindow.reset();  // empty before the window is freed, which may come back here
 }
 
 }  // namespace vcl

@@ -125,7 +125,7 @@ class HintState {
  public:
   TControl* Control() const { return FControl.Get(); }
   bool IsFor(const TControl* c) const { return FControl.Raw() == c; }
-  THintWindow* ShownWindow() const { return FShown ? FWindow : nullptr; }
+  THintWindow* ShownWindow() const { return FShown ? FWindow.get() : nullptr; }
   // Waits the hint pause, then shows the control's hint.
   void Start(TControl* c);
   void Cancel();
@@ -136,7 +136,7 @@ class HintState {
   void ShowNow();
 
   TControlRef FControl;
-  THintWindow* FWindow = nullptr;  // owned
+  std::unique_ptr<THintWindow> FWindow;
   bool FShown = false;
   uint64_t FTimer = 0;  // callback timer id, 0 when none
 };
