@@ -134,6 +134,35 @@ void TControl::BeforeDestruction() {
   TreeChanged();
 }
 
+// --- Releasing ----------------------------------------------------------------------------------
+
+namespace {
+
+// Frees the control from the queue unless it is gone or held again by then (the last
+// TKeepAlive to end posts this once more).
+void PostRelease(TControl* c) {
+  WM().Queue().Post([ref = TControlRef(c)] {
+    TControl* control = ref.Get();
+    if (control && !control->InUse()) delete control;
+  });
+}
+
+}  // namespace
+
+void TControl::Release() {
+  FReleasing = true;
+  if (!InUse()) PostRelease(this);
+}
+
+TControl::TKeepAlive::TKeepAlive(TControl* Control) : FControl(Control) {
+  ++Control->FKeepAlive;
+}
+
+TControl::TKeepAlive::~TKeepAlive() {
+  TControl* c = FControl.Get();
+  if (c && --c->FKeepAlive == 0 && c->FReleasing) PostRelease(c);
+}
+
 // --- Messages -----------------------------------------------------------------------------------
 
 LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam) {

@@ -380,6 +380,25 @@ class TControl : public TComponent {
   virtual void Update();
   virtual void Repaint();
   void Refresh() { Repaint(); }
+
+  // Freeing a control that may still be on the call stack (a form closing from its own
+  // button, a button its click replaces). Release frees the control from the message queue,
+  // once the messages now waiting are handled and no TKeepAlive holds it; a control freed
+  // another way meanwhile is simply gone. InUse: a TKeepAlive holds it now.
+  void Release();
+  bool InUse() const { return FKeepAlive > 0; }
+  // Marks code that runs for the control outside the queue's reach (its click, a timer's
+  // call into it): while one lives, Release waits. Safe when the control is freed under it.
+  class TKeepAlive {
+   public:
+    explicit TKeepAlive(TControl* Control);
+    ~TKeepAlive();
+    TKeepAlive(const TKeepAlive&) = delete;
+    TKeepAlive& operator=(const TKeepAlive&) = delete;
+
+   private:
+    TControlRef FControl;
+  };
   // Marks part of the client area (client coordinates) for repainting.
   void InvalidateRect(const TRect& R);
 
@@ -525,6 +544,8 @@ class TControl : public TComponent {
   TControlState FControlState;
   uint64_t FSerial = 0;      // identity in the live-control registry
   uint32_t FRegistrySlot = 0;  // and its place there
+  int FKeepAlive = 0;        // TKeepAlive objects that hold the control
+  bool FReleasing = false;   // Release was asked for
 
   // What walks up the parents find, remembered until any control's parent or visibility
   // changes: asked for each control of a deep tree, a walk to the root costs once, not once

@@ -588,13 +588,6 @@ TModalResult TCustomForm::ShowModal() {
   return self ? FModalResult : mrCancel;
 }
 
-void TCustomForm::Release() {
-  TControlRef self(this);
-  WM().Queue().Post([self] {
-    if (TControl* c = self.Get()) delete c;
-  });
-}
-
 void TCustomForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CLOSE:

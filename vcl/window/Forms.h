@@ -109,9 +109,6 @@ class TCustomForm : public TWinControl {
   virtual TModalResult ShowModal();
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
-  // Deletes the form once the messages now in the queue are handled.
-  void Release();
-
   // Focus within the form.
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control);
