@@ -95,13 +95,10 @@ TQNavBtnSet QNavActiveChangedRule(bool enabled, const TQNavDataState& ds) {
 
 // --- TQNavButton --------------------------------------------------------------------------------
 
-TQNavButton::~TQNavButton() {
-  delete FRepeatTimer;
-  FRepeatTimer = nullptr;
-}
+TQNavButton::~TQNavButton() = default;
 
 void TQNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TBusy busy(this);
+  TKeepAlive busy(this);
   inherited::MouseDown(Button, Shift, X, Y);
   if (!FNavStyle.Contains(nsAllowTimer)) return;
   if (FRepeatTimer == nullptr) FRepeatTimer = new TTimer(this);
@@ -111,7 +108,7 @@ void TQNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TQNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TBusy busy(this);
+  TKeepAlive busy(this);
   inherited::MouseUp(Button, Shift, X, Y);
   if (FRepeatTimer != nullptr) FRepeatTimer->SetEnabled(false);
 }
@@ -125,7 +122,7 @@ void TQNavButton::WndProc(TMessage& Message) {
 }
 
 void TQNavButton::TimerExpired(TObject*) {
-  TBusy busy(this);
+  TKeepAlive busy(this);
   FRepeatTimer->SetInterval(RepeatPause);
   if (FState == bsDown && MouseCapture()) {
     // A failing action is not repeated every 100 ms.
@@ -173,12 +170,7 @@ TQNavigator::TQNavigator(TComponent* AOwner) : inherited(AOwner) {
 TQNavigator::~TQNavigator() {
   if (FDataSet != nullptr) FDataSet->RemoveObserver(this);
   FHints.reset();
-  while (!FRetired.empty()) delete FRetired.back();  // leaves the list in Notification
-  for (TQNavButton*& button : FButtons) {
-    TQNavButton* b = button;
-    button = nullptr;
-    delete b;
-  }
+  // The buttons, replaced ones too, go with the navigator's components.
 }
 
 void TQNavigator::InitButtons() {
@@ -212,14 +204,9 @@ void TQNavigator::InitButtons() {
   FButtons[nbNext]->FNavStyle.Include(nsAllowTimer);
 }
 
-namespace {
-// Posted to the navigator's own window once a button has been replaced during its click.
-constexpr Cardinal QNavReleaseButtons = WM_USER + 0x0351;
-}  // namespace
-
 void TQNavigator::RetireButton(TQNavButton* Button) {
   if (Button == nullptr) return;
-  if (Button->FBusy == 0 || !HandleAllocated()) {
+  if (!Button->InUse()) {
     delete Button;
     return;
   }
@@ -228,23 +215,7 @@ void TQNavigator::RetireButton(TQNavButton* Button) {
   Button->FNavStyle.Exclude(nsAllowTimer);
   if (Button->FRepeatTimer != nullptr) Button->FRepeatTimer->SetEnabled(false);
   Button->SetVisible(false);
-  FRetired.push_back(Button);
-  PostMessage(WindowHandle(), QNavReleaseButtons);
-}
-
-void TQNavigator::ReleaseRetiredButtons() {
-  const std::vector<TQNavButton*> retired = FRetired;
-  for (TQNavButton* b : retired)
-    if (b->FBusy == 0) delete b;  // leaves FRetired in Notification
-  if (!FRetired.empty() && HandleAllocated()) PostMessage(WindowHandle(), QNavReleaseButtons);
-}
-
-void TQNavigator::WndProc(TMessage& Message) {
-  if (Message.Msg == QNavReleaseButtons) {
-    ReleaseRetiredButtons();
-    return;
-  }
-  inherited::WndProc(Message);
+  Button->Release();
 }
 
 void TQNavigator::AdjustSize(int& W, int& H) {
@@ -424,7 +395,10 @@ void TQNavigator::ClickHandler(TObject* Sender) {
 
 void TQNavigator::BtnClick(TQNavBtn Index) {
   const bool designing = ComponentState().Contains(csDesigning);
+  // The handlers and the confirmation's message loop may free the navigator.
+  TControlRef self(this);
   if (!designing && OnBeforeAction.Assigned()) OnBeforeAction(this, Index);
+  if (!self) return;
   if (FDataSet != nullptr && FDataSet->State() != dsInactive) {
     switch (Index) {
       case nbFirst:
@@ -445,9 +419,11 @@ void TQNavigator::BtnClick(TQNavBtn Index) {
       case nbDelete:
         if (!ConfirmDelete ||
             MessageDlg(Tr(DeleteRecordQuestion), mtConfirmation, {mbOK, mbCancel}, 0) != mrCancel) {
-          // The dialog's message loop may have seen the data set go.
+          // The dialog's message loop may have seen the navigator or the data set go.
+          if (!self) return;
           if (FDataSet != nullptr) FDataSet->Delete();
         }
+        if (!self) return;
         break;
       case nbEdit:
         FDataSet->Edit();
@@ -465,6 +441,8 @@ void TQNavigator::BtnClick(TQNavBtn Index) {
       case nbUser2:
         break;
     }
+    // The data set's events may have freed the navigator, or taken the data set from it.
+    if (!self) return;
     DataChanged();
     EditingChanged();
   }
@@ -563,7 +541,6 @@ void TQNavigator::DataSetEvent(TDataSet*, TDataEvent Event, TField*) {
 void TQNavigator::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
-  std::erase(FRetired, AComponent);
   if (AComponent == FDataSet) {
     SetDataSet(nullptr);
   } else if (AComponent == FGlyphs) {

@@ -144,17 +144,9 @@ class TQNavButton : public vcl::TSpeedButton {
  private:
   friend class TQNavigator;
 
-  // Counts the button's own mouse and timer handlers that are running.
-  struct TBusy {
-    explicit TBusy(TQNavButton* b) : FButton(b) { ++b->FBusy; }
-    ~TBusy() { --FButton->FBusy; }
-    TQNavButton* FButton;
-  };
-
   TQNavBtn FIndex = nbFirst;
   TQNavBtnStyle FNavStyle;
-  vcl::TTimer* FRepeatTimer = nullptr;
-  int FBusy = 0;
+  vcl::TTimer* FRepeatTimer = nullptr;  // owned as a component, made on the first press
 };
 
 // --- The navigator ------------------------------------------------------------------------------
@@ -224,7 +216,6 @@ class TQNavigator : public vcl::TCustomPanel, private vcl::TDataSetObserver {
   void WMKillFocus(vcl::TWMKillFocus& Message) override;
   void WMSetFocus(vcl::TWMSetFocus& Message) override;
   void WMSize(vcl::TWMSize& Message) override;
-  void WndProc(vcl::TMessage& Message) override;
 
  private:
   friend class TQNavButton;
@@ -238,10 +229,9 @@ class TQNavigator : public vcl::TCustomPanel, private vcl::TDataSetObserver {
   void ClickHandler(vcl::TObject* Sender);
   void BtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
                     int Y);
-  // Frees a replaced button, or, while its own click is running, takes it out of use and
-  // frees it from the message queue once that is over.
+  // Frees a replaced button, or, while its own press or click is running, takes it out of
+  // use and releases it (TControl::Release) to go once that is over.
   void RetireButton(TQNavButton* Button);
-  void ReleaseRetiredButtons();
   void InvalidateButton(TQNavBtn Index);
   // Moves the focused button to the first shown one when it is hidden, so that the focus
   // rectangle shows and the keys act on a button the user sees.
@@ -252,8 +242,7 @@ class TQNavigator : public vcl::TCustomPanel, private vcl::TDataSetObserver {
   void ReadDataSetName(vcl::TReader* Reader);
   void WriteDataSetName(vcl::TWriter* Writer);
 
-  std::array<TQNavButton*, QNavButtonCount> FButtons{};
-  std::vector<TQNavButton*> FRetired;
+  std::array<TQNavButton*, QNavButtonCount> FButtons{};  // owned as components
   TQNavBtn FFocusedButton = nbFirst;
   int FButtonWidth = 0;
   vcl::TPoint FMinBtnSize{QNavMinButtonWidth, QNavMinButtonHeight};

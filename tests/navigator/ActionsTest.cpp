@@ -285,6 +285,19 @@ TEST_F(DeleteTest, DataSetDestroyedWhileTheQuestionIsOpenIsNotTouched) {
   EXPECT_EQ(log, (std::vector<std::string>{"before:nbDelete", "click:nbDelete"}));
 }
 
+TEST_F(DeleteTest, NavigatorFreedWhileTheQuestionIsOpenDeletesNothing) {
+  SetDialogAnswerHook([this](const DialogInfo&) {
+    delete nav;
+    nav = nullptr;
+    return mrOk;
+  });
+  drv.Click(Btn(nbDelete));
+  drv.Process();
+  EXPECT_EQ(CountRows(dbFile), 5);
+  EXPECT_EQ(table->FieldByName("code")->AsString(), "P2");
+  EXPECT_EQ(log, (std::vector<std::string>{"before:nbDelete"}));
+}
+
 // ---- Failures ----
 
 TEST_F(ActionsTest, FailedPostLeavesTheButtonsAndSkipsOnClick) {
@@ -308,6 +321,17 @@ TEST_F(ActionsTest, FailingBeforeActionPreventsTheAction) {
   nav->OnBeforeAction =
       TQNavBtnClick::FromFunction([](TObject*, TQNavBtn) { throw Exception("not now"); });
   EXPECT_THROW(drv.Click(Btn(nbLast)), Exception);
+  EXPECT_EQ(table->RecNo(), 1);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ActionsTest, NavigatorFreedByOnBeforeActionTakesNoAction) {
+  nav->OnBeforeAction = TQNavBtnClick::FromFunction([this](TObject*, TQNavBtn) {
+    delete nav;
+    nav = nullptr;
+  });
+  drv.Click(Btn(nbLast));
+  drv.Process();
   EXPECT_EQ(table->RecNo(), 1);
   EXPECT_TRUE(log.empty());
 }
