@@ -97,10 +97,13 @@ TQNavBtnSet QNavActiveChangedRule(bool enabled, const TQNavDataState& ds) {
 
 TQNavButton::~TQNavButton() = default;
 
+// The handlers a press runs may free the button (and its navigator) under these: each stops
+// when its TControlRef says it is gone.
 void TQNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TKeepAlive busy(this);
+  TControlRef self(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!FNavStyle.Contains(nsAllowTimer)) return;
+  if (!self || !FNavStyle.Contains(nsAllowTimer)) return;
   if (FRepeatTimer == nullptr) FRepeatTimer = new TTimer(this);
   FRepeatTimer->SetOnTimer(TNotifyEvent(this, &TQNavButton::TimerExpired));
   FRepeatTimer->SetInterval(InitRepeatPause);
@@ -109,12 +112,15 @@ void TQNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 
 void TQNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TKeepAlive busy(this);
+  TControlRef self(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (FRepeatTimer != nullptr) FRepeatTimer->SetEnabled(false);
+  if (self && FRepeatTimer != nullptr) FRepeatTimer->SetEnabled(false);
 }
 
 void TQNavButton::WndProc(TMessage& Message) {
+  TControlRef self(this);
   inherited::WndProc(Message);
+  if (!self) return;
   // The button's own release drops the capture with the left button already up; any other
   // loss leaves a press that will never see its release here.
   if (Message.Msg == WM_CAPTURECHANGED && ControlState().Contains(csLButtonDown))
@@ -123,10 +129,13 @@ void TQNavButton::WndProc(TMessage& Message) {
 
 void TQNavButton::TimerExpired(TObject*) {
   TKeepAlive busy(this);
+  TControlRef self(this);
   FRepeatTimer->SetInterval(RepeatPause);
   if (FState == bsDown && MouseCapture()) {
     // A failing action is not repeated every 100 ms.
-    vcl::ScopeExit stop([&] { FRepeatTimer->SetEnabled(false); });
+    vcl::ScopeExit stop([&] {
+      if (self) FRepeatTimer->SetEnabled(false);
+    });
     Click();
     stop.Dismiss();
   }

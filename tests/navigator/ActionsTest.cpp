@@ -1,5 +1,7 @@
 // Clicks on the navigator's buttons: the action on a real SQLite data set, the events around
 // it, the delete confirmation, failures, and which buttons are enabled in each situation.
+#include <utility>
+
 #include "NavFixture.h"
 
 namespace navtest {
@@ -327,8 +329,8 @@ TEST_F(ActionsTest, FailingBeforeActionPreventsTheAction) {
 
 TEST_F(ActionsTest, NavigatorFreedByOnBeforeActionTakesNoAction) {
   nav->OnBeforeAction = TQNavBtnClick::FromFunction([this](TObject*, TQNavBtn) {
-    delete nav;
-    nav = nullptr;
+    // The handler goes with the navigator: nothing of it is touched after the delete.
+    delete std::exchange(nav, nullptr);
   });
   drv.Click(Btn(nbLast));
   drv.Process();
