@@ -160,6 +160,27 @@ TEST(Keys, KeyPreviewSeesKeysFirstAndMayTakeThem) {
                              "exit A", "enter B", "keyup B 9"}));
 }
 
+// Taking a key in the preview is not handling it before the window: its character still
+// comes (and the preview may take that too); a dialog key's does not.
+TEST(Keys, AKeyThePreviewTakesStillTypesItsCharacter) {
+  KeyForm f;
+  f.form->SetKeyPreview(true);
+  f.form->OnKeyDown = TKeyEvent::FromFunction([](TObject*, Word& key, TShiftState) {
+    if (key == 'Q' || key == 'W') key = 0;
+  });
+  f.form->OnKeyPress =
+      TKeyPressEvent::FromFunction([](TObject*, char& c) { c = c == 'w' ? '\0' : c; });
+  f.drv.KeyPress('Q');
+  EXPECT_EQ(f.log, EventLog({"keypress A 113", "keyup A 81"}));
+  f.log.clear();
+  f.drv.KeyPress('W');
+  EXPECT_EQ(f.log, EventLog({"keyup A 87"}));
+  f.log.clear();
+  f.drv.KeyPress(VK_RETURN);
+  EXPECT_EQ(f.ok->Clicks, 1);
+  EXPECT_EQ(f.log, EventLog({"keyup A 13"}));
+}
+
 TEST(Keys, AltWithALetterIsOfferedAsAnAccelerator) {
   KeyForm f;
   Word dialogChar = 0;

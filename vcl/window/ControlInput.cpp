@@ -32,10 +32,16 @@ TWinControl* KeyTarget() {
   return nullptr;
 }
 
+// The one answer of a notification (CN_KEYDOWN, CN_KEYUP, CN_CHAR): handled, or the key or
+// character it leaves for the window; 0 when it goes no further.
+Word PassedOn(const TMessage& m, Word mask) {
+  return m.Result != 0 ? Word{0} : static_cast<Word>(m.WParam & mask);
+}
+
 void RouteKeyDown(const backend::Event& e) {
   auto& keys = WM().Input().Keys();
   const bool alt = (e.Shift & backend::kAlt) && !(e.Shift & backend::kCtrl);
-  keys.SetSuppressChar(false);
+  keys.SetKeyTypes(true);
   TWinControl* target = KeyTarget();
   if (!target) return;
   TControlRef ref(target);
@@ -45,14 +51,11 @@ void RouteKeyDown(const backend::Event& e) {
   m.WParam = e.Key;
   m.LParam = data;
   target->Perform(m);
-  if (m.Result == 1) {
-    keys.SetSuppressChar(true);
-    return;
-  }
-  if (m.Result == 2) return;
+  // Handled before the window saw it: the key types nothing either.
+  if (m.Result != 0) keys.SetKeyTypes(false);
+  const Word key = PassedOn(m, 0xFFFF);
   target = ref.As<TWinControl>();
-  if (!target) return;
-  const Word key = static_cast<Word>(m.WParam & 0xFFFF);
+  if (!key || !target) return;
   target->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data);
 }
 
@@ -67,14 +70,14 @@ void RouteKeyUp(const backend::Event& e) {
   m.WParam = e.Key;
   m.LParam = data;
   target->Perform(m);
-  if (m.Result != 0) return;
+  const Word key = PassedOn(m, 0xFFFF);
   target = ref.As<TWinControl>();
-  if (!target) return;
-  target->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, static_cast<Word>(m.WParam & 0xFFFF), data);
+  if (!key || !target) return;
+  target->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, key, data);
 }
 
 void RouteChar(const backend::Event& e) {
-  if (WM().Input().Keys().TakeSuppressChar()) return;
+  if (!WM().Input().Keys().TakeKeyTypes()) return;
   TWinControl* target = KeyTarget();
   if (!target) return;
   TControlRef ref(target);
@@ -101,10 +104,10 @@ void RouteChar(const backend::Event& e) {
   m.WParam = ch;
   m.LParam = data;
   target->Perform(m);
-  if (m.Result != 0) return;
+  const Word passed = PassedOn(m, 0xFF);
   target = ref.As<TWinControl>();
-  if (!target) return;
-  target->Perform(WM_CHAR, static_cast<Word>(m.WParam & 0xFF), data);
+  if (!passed || !target) return;
+  target->Perform(WM_CHAR, passed, data);
 }
 
 Word MouseKeys(uint8_t shift, uint8_t buttons) {

@@ -744,6 +744,10 @@ class TWinControl : public TControl {
   virtual void WMHScroll(TWMHScroll& Message);
   virtual void WMVScroll(TWMVScroll& Message);
   virtual void WMSetCursor(TWMSetCursor& Message);
+  // The notifications before a key or a character reaches the window (key preview, dialog
+  // keys and characters). The answer is one: Result nonzero, the key or character was handled
+  // and goes no further (a key handled there types no character either); a key or character
+  // zeroed on the way is gone too, but its character still comes.
   virtual void CNKeyDown(TWMKeyDown& Message);
   virtual void CNChar(TWMChar& Message);
   virtual void CMEnter(TCMEnter& Message);

@@ -82,16 +82,16 @@ void KeyState::SetModifiers(uint8_t bits) {
   FDown[VK_MENU] = (bits & backend::kAlt) ? 1 : 0;
 }
 
-bool KeyState::TakeSuppressChar() {
-  const bool suppress = FSuppressChar;
-  FSuppressChar = false;
-  return suppress;
+bool KeyState::TakeKeyTypes() {
+  const bool types = FKeyTypes;
+  FKeyTypes = true;
+  return types;
 }
 
 void KeyState::Reset() {
   std::fill(std::begin(FDown), std::end(FDown), 0);
   std::fill(std::begin(FToggle), std::end(FToggle), 0);
-  FSuppressChar = false;
+  FKeyTypes = true;
 }
 
 // --- Mouse --------------------------------------------------------------------------------------

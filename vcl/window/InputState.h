@@ -47,8 +47,9 @@ class FocusState {
   TControlRef FCapture;
 };
 
-// The keys held and toggled, and whether the character of the last key press is to be
-// dropped (a key handled as a shortcut types nothing).
+// The keys held and toggled, and whether the last key pressed types its character: a key
+// handled before its window saw it (a dialog key, a shortcut) types nothing. The keyboard
+// route alone (ControlInput.cpp) sets and asks it.
 class KeyState {
  public:
   void Press(Word key, bool repeat);
@@ -57,15 +58,16 @@ class KeyState {
   void SetModifiers(uint8_t shiftBits);
   bool IsDown(int vk) const { return vk >= 0 && vk < 256 && FDown[vk] != 0; }
   bool IsToggled(int vk) const { return vk >= 0 && vk < 256 && FToggle[vk] != 0; }
-  void SetSuppressChar(bool value) { FSuppressChar = value; }
-  // True once after SetSuppressChar(true).
-  bool TakeSuppressChar();
+  void SetKeyTypes(bool value) { FKeyTypes = value; }
+  // Whether the character now arriving is typed; it is the last key's, so the answer is
+  // given once.
+  bool TakeKeyTypes();
   void Reset();
 
  private:
   uint8_t FDown[256] = {};
   uint8_t FToggle[256] = {};
-  bool FSuppressChar = false;
+  bool FKeyTypes = true;
 };
 
 // The control under the mouse (for enter/leave and hints), the buttons held and a scroll

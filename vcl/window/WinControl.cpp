@@ -1036,11 +1036,12 @@ void TWinControl::CNKeyDown(TWMKeyDown& Message) {
     Word key = Message.CharCode;
     static_cast<TWinControl*>(form)->KeyDown(key, shift);
     if (!self) return;
+    Message.CharCode = key;
     if (key == 0) {
-      Message.Result = 2;
+      // Taken by the form: the window does not see the key, the character still comes.
+      Message.Result = 0;
       return;
     }
-    Message.CharCode = key;
   }
   if (ComponentState().Contains(csDesigning)) {
     Message.Result = 0;
@@ -1063,7 +1064,7 @@ void TWinControl::CNKeyUp(TWMKeyUp& Message) {
   if (form && form != this && form->KeyPreview()) {
     Word key = Message.CharCode;
     static_cast<TWinControl*>(form)->KeyUp(key, KeyDataToShiftState(Message.KeyData));
-    if (!self || key == 0) return;
+    if (!self) return;
     Message.CharCode = key;
   }
   Message.Result = 0;
@@ -1077,8 +1078,12 @@ void TWinControl::CNChar(TWMChar& Message) {
   if (form && form != this && form->KeyPreview()) {
     char c = static_cast<char>(static_cast<Word>(Message.CharCode) & 0xFF);
     static_cast<TWinControl*>(form)->KeyPress(c);
-    if (!self || c == '\0') return;
+    if (!self) return;
     Message.CharCode = static_cast<Word>(static_cast<unsigned char>(c));
+    if (c == '\0') {
+      Message.Result = 0;
+      return;
+    }
   }
   if (!ComponentState().Contains(csDesigning) && (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0) {
     if (!self) return;
