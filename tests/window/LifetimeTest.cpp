@@ -195,3 +195,50 @@ TEST(Lifetime, ReferencesAndHandlesOfDeletedControlsStayDeadWhenTheirPlacesAreRe
 }
 
 }  // namespace
+
+namespace {
+
+// Release: from the queue, and not while a TKeepAlive holds the control, however many
+// times the queue runs meanwhile (a modal loop inside the control's click does).
+TEST(Lifetime, AReleasedControlWaitsForItsKeepAliveAndThenTheQueue) {
+  TestDriver drv;
+  TForm* form = NewForm(200, 100);
+  auto* probe = Place<TProbe>(form, "Probe", 10, 10, 50, 20);
+  form->Show();
+  drv.Process();
+  TControlRef ref(probe);
+  {
+    TControl::TKeepAlive hold(probe);
+    EXPECT_TRUE(probe->InUse());
+    probe->Release();
+    drv.Process();
+    EXPECT_TRUE(ref) << "freed while held";
+  }
+  EXPECT_TRUE(ref) << "freed before the queue ran";
+  drv.Process();
+  EXPECT_FALSE(ref);
+  // A control released with nothing holding it goes with the next run of the queue.
+  auto* other = Place<TProbe>(form, "Other", 10, 40, 50, 20);
+  TControlRef otherRef(other);
+  other->Release();
+  EXPECT_TRUE(otherRef);
+  drv.Process();
+  EXPECT_FALSE(otherRef);
+  delete form;
+}
+
+TEST(Lifetime, AKeepAliveOutlivesAControlFreedAnotherWay) {
+  TestDriver drv;
+  TForm* form = NewForm(200, 100);
+  auto* probe = Place<TProbe>(form, "Probe", 10, 10, 50, 20);
+  {
+    TControl::TKeepAlive hold(probe);
+    probe->Release();
+    delete probe;
+  }
+  drv.Process();
+  EXPECT_EQ(form->ControlCount(), 0);
+  delete form;
+}
+
+}  // namespace
