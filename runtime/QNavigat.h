@@ -6,8 +6,8 @@
 //   nav->OnClick = ...;        // (Sender, Button), after each action
 //
 // The navigator does not observe its data set: the buttons are brought up to date when the
-// data set is assigned, when the navigator is enabled or loaded, and after every click;
-// ActiveChanged does it on demand. With FollowDataSet (False by default) the navigator
+// data set is assigned, when the navigator is enabled or loaded, and after every click that
+// acts on an open data set; ActiveChanged does it on demand. With FollowDataSet (False by default) the navigator
 // registers with its data set instead and brings the buttons up to date on every change the
 // data set reports (typing into a data-aware control enables Post and Cancel); the enable
 // rules are the same. A data set or image list on another form or data module

@@ -4,7 +4,8 @@
 // vcl/db/PgTable.h and vcl/db/PgQuery.h; tests and tools may use it to set up a database.
 //
 // Text crosses this boundary converted: the connection's client encoding is UTF-8, the
-// layer's strings are Windows-1252.
+// layer's strings are in the active code page (vcl/engine/CodePage.h: from the locale or
+// OMBRIX_CODEPAGE).
 #pragma once
 
 #include <cstdint>

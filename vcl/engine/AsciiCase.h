@@ -1,7 +1,9 @@
-// The layer's one caseless comparison of names: only the 26 ASCII letters fold, every
-// other byte compares as it is. Identifiers, property, class and component names, keywords
-// of form files and the like are compared this way in every layer; SysUtils gives it to
-// the layer above the engines as SameText and CompareText.
+// The layer's one ASCII case fold: only the 26 ASCII letters fold, every other byte
+// compares as it is. Identifiers, property, class and component names, keywords of form
+// files and the like are compared this way in every layer; SysUtils gives it to the layer
+// above the engines as SameText and CompareText, and the two completing combo boxes match
+// what is typed against their items with UpCase. Text in the code page's own case rules is
+// SysUtils' AnsiCompareText and AnsiUpperCase.
 #pragma once
 
 #include <cstddef>
