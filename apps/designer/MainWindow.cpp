@@ -248,6 +248,13 @@ void TMainWindow::Guarded(const std::function<void()>& Action) {
 
 TButton* TMainWindow::AddCommand(const String& Caption, int Left, void (TMainWindow::*Action)(),
                                  int Top, int Width) {
+  // A caption longer than its button (as a translation may be) widens the button; the
+  // commands after it in the row move along, and the window grows to hold the row.
+  Width = std::max(Width, Canvas()->TextWidth(StripAccelChars(Caption)) + 10);
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* before = dynamic_cast<TButton*>(Components(i)); before && before->Top() == Top)
+      Left = std::max(Left, before->Left() + before->Width() + 2);
+  if (Left + Width + 4 > ClientWidth()) SetClientWidth(Left + Width + 4);
   auto* b = new TButton(this);
   b->SetParent(this);
   b->SetCaption(Caption);

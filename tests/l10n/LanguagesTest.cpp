@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct Language {
   const char* firstRecord;
   const char* pluralForms;
 };
+
+// Names the language in a failure's message.
+void PrintTo(const Language& l, std::ostream* os) {
+  *os << l.lang;
+}
 
 const Language kLanguages[] = {
     {"pl", "pl_PL.UTF-8", 1250, "Potwierdzenie", "Usunąć ten rekord?", "OK", "Anuluj", "&Tak",
@@ -211,8 +217,9 @@ TEST_F(DataSetMessages, AFieldsErrorIsTranslatedButTheBooleanWordsAreNot) {
   EXPECT_EQ(messageOf([&] { t->FieldByName("missing"); }), "Flags: Field 'missing' not found");
   t->Cancel();
   t->Close();
-  EXPECT_EQ(messageOf([&] { t->Edit(); }),
-            "Flags: " + InCodePage(1250, "Nie można wykonać tej operacji na zamkniętym zbiorze danych"));
+  EXPECT_EQ(
+      messageOf([&] { t->Edit(); }),
+      "Flags: " + InCodePage(1250, "Nie można wykonać tej operacji na zamkniętym zbiorze danych"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The designer in the user's language: its commands, its questions and its status lines come
 // from the catalogue, in the code page's bytes and with the plural form the language needs.
 #include <memory>
+#include <ostream>
+#include <tuple>
 
 #include "DesignerFixture.h"
 #include "apps/designer/MainWindow.h"
@@ -27,6 +29,11 @@ struct DesignerLanguage {
   std::vector<const char*> yesNoCancel;
   std::vector<const char*> copied;  // for 1, 2, 5 and 22 components
 };
+
+// Names the language in a failure's message.
+void PrintTo(const DesignerLanguage& l, std::ostream* os) {
+  *os << l.lang;
+}
 
 const DesignerLanguage kLanguages[] = {
     {"pl",
@@ -136,6 +143,20 @@ TEST_P(DesignerLanguages, CommandsQuestionsAndStatusLinesSpeakTheUsersLanguage) 
 
   EXPECT_EQ(main->Caption(), In(l.title) + " - Form1");
   EXPECT_NE(CommandButton(main, In(l.newForm)), nullptr);
+  // Every command shows its whole caption, side by side with the others of its row.
+  std::vector<TButton*> commands;
+  for (int i = 0; i < main->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TButton*>(main->Components(i))) commands.push_back(b);
+  for (TButton* b : commands) {
+    EXPECT_LE(main->Canvas()->TextWidth(b->Caption()) + 8, b->Width()) << b->Caption();
+    EXPECT_LE(b->Left() + b->Width(), main->ClientWidth()) << b->Caption();
+    for (TButton* other : commands) {
+      if (other == b || other->Top() != b->Top()) continue;
+      EXPECT_TRUE(other->Left() >= b->Left() + b->Width() ||
+                  b->Left() >= other->Left() + other->Width())
+          << b->Caption() << " / " << other->Caption();
+    }
+  }
   Placed<TButton>(40, 50);
   EXPECT_EQ(main->StatusLine()->Caption(), In(l.placed));
   drv.KeyPress('C', {ssCtrl});
@@ -161,6 +182,26 @@ TEST_P(DesignerLanguages, CommandsQuestionsAndStatusLinesSpeakTheUsersLanguage) 
   std::vector<String> buttons;
   for (const char* b : l.yesNoCancel) buttons.push_back(In(b));
   EXPECT_EQ(asked[0].Captions, buttons);
+}
+
+// In English every command keeps the place and size it always had.
+TEST_F(DesignerTest, EnglishCommandsKeepTheirPlaces) {
+  LanguageEnv env({{"LANG", "C"}}, 1252);
+  auto* main = new designer::TMainWindow(Application, *d);
+  std::vector<std::tuple<String, int, int, int>> placed;
+  for (int i = 0; i < main->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TButton*>(main->Components(i)))
+      placed.emplace_back(b->Caption(), b->Left(), b->Top(), b->Width());
+  EXPECT_EQ(main->ClientWidth(), 860);
+  delete main->InspectorWindow();
+  delete main;
+  const std::vector<std::tuple<String, int, int, int>> expected{
+      {"New Form", 4, 4, 78},     {"New Module", 86, 4, 78},  {"Open...", 168, 4, 78},
+      {"Save", 250, 4, 78},       {"Save As...", 332, 4, 78}, {"Close", 414, 4, 78},
+      {"Package...", 514, 4, 78}, {"Unload...", 596, 4, 78},  {"Undo", 440, 62, 50},
+      {"Redo", 492, 62, 50},      {"Cut", 544, 62, 50},       {"Copy", 596, 62, 50},
+      {"Paste", 648, 62, 50},     {"Align...", 700, 62, 64},  {"Grid...", 766, 62, 64}};
+  EXPECT_EQ(placed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DesignerLanguages, ::testing::ValuesIn(kLanguages),
