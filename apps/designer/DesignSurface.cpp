@@ -457,6 +457,7 @@ void TDesignSurface::CopySelection() {
   if (chosen.empty()) return;
   // The clipboard holds UTF-8, the document the code page's bytes.
   backend::Current().SetClipboardText(AnsiToUtf8(FDocument.ComponentsText(chosen)));
+  // TRANSLATORS: the English text says "(s)" for any number; give each form its own words.
   Status(Format(TrN("Copied %d component(s)", "Copied %d component(s)", chosen.size()),
                 static_cast<int>(chosen.size())));
 }
@@ -471,6 +472,7 @@ void TDesignSurface::Paste() {
       FDocument.Paste(Utf8ToAnsi(backend::Current().GetClipboardText()));
   Refresh();
   SelectMany(added);
+  // TRANSLATORS: the English text says "(s)" for any number; give each form its own words.
   Status(Format(TrN("Pasted %d component(s)", "Pasted %d component(s)", added.size()),
                 static_cast<int>(added.size())));
 }
