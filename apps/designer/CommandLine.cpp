@@ -425,15 +425,16 @@ bool IsBatch(const std::vector<String>& Args) {
 
 int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out,
                 std::ostream& Err) {
-  // Message boxes are printed and answered with their first button: nothing waits.
+  // Message boxes are printed and answered with their first button: nothing waits. Messages
+  // (which may be in the user's language) leave in UTF-8, as the terminal reads them.
   Application->SetMessageBoxAnswerHook([&Out](const String& Text, const String& Caption, UINT) {
     String text = Text;
     for (char& c : text)
       if (c == '\r') c = '|';
-    Out << "message box " << Caption << ": " << text << "\n";
+    Out << "message box " << AnsiToUtf8(Caption) << ": " << AnsiToUtf8(text) << "\n";
     return IDOK;
   });
-  D.OnMessage = [&Out](const String& Text) { Out << Text << "\n"; };
+  D.OnMessage = [&Out](const String& Text) { Out << AnsiToUtf8(Text) << "\n"; };
   // A modal dialog waits for a person: there is none, so it is refused at once.
   Application->SetHeadlessIdleHook([]() -> bool {
     String caption;
@@ -490,7 +491,7 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
         try {
           EditEntry(D, argument);
         } catch (const ERefused& e) {
-          Err << "designer: " << e.Message() << "\n";
+          Err << "designer: " << AnsiToUtf8(e.Message()) << "\n";
           refused = true;
         }
       } else if (EditingOption(D, a, next, Out)) {
@@ -509,10 +510,10 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
     }
     if (!acted) throw EUsage("Nothing to do");
   } catch (const EUsage& e) {
-    Err << "designer: " << e.Message() << "\n" << Usage();
+    Err << "designer: " << AnsiToUtf8(e.Message()) << "\n" << Usage();
     return 2;
   } catch (const std::exception& e) {
-    Err << "designer: " << e.what() << "\n";
+    Err << "designer: " << AnsiToUtf8(e.what()) << "\n";
     return 1;
   }
   return refused ? 1 : 0;

@@ -2,9 +2,11 @@
 // from the catalogue, in the code page's bytes and with the plural form the language needs.
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <tuple>
 
 #include "DesignerFixture.h"
+#include "apps/designer/CommandLine.h"
 #include "apps/designer/MainWindow.h"
 #include "l10n/L10nFixture.h"
 #include "vcl/controls/Dialogs.h"
@@ -182,6 +184,16 @@ TEST_P(DesignerLanguages, CommandsQuestionsAndStatusLinesSpeakTheUsersLanguage) 
   std::vector<String> buttons;
   for (const char* b : l.yesNoCancel) buttons.push_back(In(b));
   EXPECT_EQ(asked[0].Captions, buttons);
+}
+
+// The command-line mode prints its messages in the user's language as UTF-8, what the
+// terminal reads, not as bytes of the code page.
+TEST_F(DesignerTest, TheCommandLineSpeaksTheUsersLanguageInUtf8) {
+  LanguageEnv env({{"LANG", "pl_PL.UTF-8"}, {"OMBRIX_LOCALE_DIR", l10ntest::kBuildLocaleDir}},
+                  1250);
+  std::ostringstream out, err;
+  EXPECT_EQ(designer::RunCommands(*d, {"--grid", "100"}, out, err), 1);
+  EXPECT_EQ(err.str(), "designer: Siatka co 100 pikseli jest niedostępna (od 1 do 64)\n");
 }
 
 // In English every command keeps the place and size it always had.
