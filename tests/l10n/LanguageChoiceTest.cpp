@@ -88,7 +88,19 @@ class CatalogueFolder : public ::testing::Test {
                  {Joined({"Deleted %d record", "Deleted %d records"}),
                   Joined({"Usunięto %d rekord", "Usunięto %d rekordy", "Usunięto %d rekordów"})}});
     Write("ru", {{"", Header()}, {kQuestion, kRussian}});
-    Write("de", {{"", Header()}, {kQuestion, kGerman}});
+    Write("de", {{"", Header()},
+                 {kQuestion, kGerman},
+                 {"Opened %s (%s)", "%s geöffnet (%s)"},
+                 {"Package %s loaded from %s", "Aus %1:s geladen: Paket %0:s"},
+                 {"Saved %s", "Gespeichert: %d"},
+                 {"Grid of %s pixels", "Raster"},
+                 {"Set %s.%s", "%s gesetzt"},
+                 {"Cut", "Ausschneiden %s"},
+                 {"Width %", "Breite %"},
+                 {Joined({"Copied %d component", "Copied %d components"}),
+                  Joined({"Eine Komponente kopiert", "%d Komponenten kopiert"})},
+                 {Joined({"Pasted %d component", "Pasted %d components"}),
+                  Joined({"%s Komponente", "%d Komponenten"})}});
     Write("sr@latin", {{"", Header()}, {kQuestion, "Obrisati ovaj zapis?"}});
     Write("cs", {},
           MoBytes({{"", Header()}, {kQuestion, "Odstranit tento záznam?"}}).substr(0, 40));
@@ -231,6 +243,32 @@ TEST_F(CatalogueFolder, PluralsOutsideTheRuleFallBackToEnglish) {
     EXPECT_EQ(TrN("Deleted %d record", "Deleted %d records", c.n), InCodePage(1254, c.utf8))
         << c.language << " " << c.n;
   }
+}
+
+// A translation that takes other arguments than its English text would make Format fail
+// where English works: such a message stays English, the rest of the catalogue is used.
+TEST_F(CatalogueFolder, ATranslationWhoseArgumentsDoNotFitStaysEnglish) {
+  LanguageEnv env({{"LANG", "de_DE.UTF-8"}, {"OMBRIX_LOCALE_DIR", FDir.c_str()}}, 1252);
+  const struct {
+    const char* msgid;
+    const char* expectedUtf8;
+  } cases[] = {
+      {"Opened %s (%s)", "%s geöffnet (%s)"},
+      {"Package %s loaded from %s", "Aus %1:s geladen: Paket %0:s"},  // reordered by index
+      {"Saved %s", "Saved %s"},                                       // another type
+      {"Grid of %s pixels", "Grid of %s pixels"},                     // an argument dropped
+      {"Set %s.%s", "Set %s.%s"},
+      {"Cut", "Cut"},           // an argument the English text does not have
+      {"Width %", "Breite %"},  // not a pattern: never formatted, taken as it is
+  };
+  for (const auto& c : cases) EXPECT_EQ(Tr(c.msgid), InCodePage(1252, c.expectedUtf8)) << c.msgid;
+  EXPECT_EQ(Format(Tr("Package %s loaded from %s"), "Orders", "/opt"),
+            "Aus /opt geladen: Paket Orders");
+  // A plural form may leave the number out, but take nothing else.
+  EXPECT_EQ(TrN("Copied %d component", "Copied %d components", 1), "Eine Komponente kopiert");
+  EXPECT_EQ(TrN("Copied %d component", "Copied %d components", 3), "%d Komponenten kopiert");
+  EXPECT_EQ(TrN("Pasted %d component", "Pasted %d components", 3), "Pasted %d components");
+  EXPECT_EQ(l10n::ActiveLanguage(), "de");
 }
 
 TEST_F(CatalogueFolder, ContextsKeepTheirOwnTranslations) {

@@ -40,6 +40,8 @@ TEST(MessageCatalog, ReadsMessagesContextsPluralsAndTheHeaderInBothByteOrders) {
     EXPECT_EQ(forms,
               (std::vector<std::string_view>{"Wklejono %d komponent", "Wklejono %d komponenty",
                                              "Wklejono %d komponentów"}));
+    EXPECT_EQ(mo.Plurals.size(), 1u);
+    EXPECT_EQ(mo.Plurals.at("Pasted %d component"), "Pasted %d components");
     EXPECT_EQ(HeaderCharset(mo.Header), "UTF-8");
     EXPECT_EQ(HeaderField(mo.Header, "Plural-Forms").substr(0, 11), "nplurals=3;");
     EXPECT_EQ(HeaderField(mo.Header, "Language"), "");

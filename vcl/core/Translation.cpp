@@ -1,10 +1,12 @@
 #include "vcl/core/Translation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -58,6 +60,68 @@ bool ToCodePage(const codepage::CodePage& cp, std::string_view utf8, String& out
   return true;
 }
 
+// The arguments a Format pattern takes, as Format reads it: (argument number, type) of each
+// directive ("%" [index ":"] ["-"] [width] ["." precision] type), a "*" width or precision
+// taking an integer of its own. Nullopt for what Format would refuse (a "%" without a type).
+using Directives = std::set<std::pair<size_t, char>>;
+std::optional<Directives> FormatDirectives(std::string_view f) {
+  Directives out;
+  size_t arg = 0, i = 0;
+  const auto digit = [&](size_t at) { return at < f.size() && f[at] >= '0' && f[at] <= '9'; };
+  const auto number = [&] {
+    if (i < f.size() && f[i] == '*') {
+      out.insert({arg++, 'd'});
+      ++i;
+    }
+    while (digit(i)) ++i;
+  };
+  while (i < f.size()) {
+    if (f[i++] != '%') continue;
+    if (i < f.size() && f[i] == '%') {
+      ++i;
+      continue;
+    }
+    size_t j = i, index = 0;
+    while (digit(j) && index < 100000) index = index * 10 + static_cast<size_t>(f[j++] - '0');
+    if (j > i && j < f.size() && f[j] == ':') {
+      arg = index;
+      i = j + 1;
+    }
+    if (i < f.size() && f[i] == '-') ++i;
+    number();
+    if (i < f.size() && f[i] == '.') {
+      ++i;
+      number();
+    }
+    if (i >= f.size()) return std::nullopt;
+    out.insert({arg++, static_cast<char>(std::tolower(static_cast<unsigned char>(f[i++])))});
+  }
+  return out;
+}
+
+// A translation may be filled in by Format with the English text's arguments: it takes no
+// argument the English text does not give, of no other type (every form of a plural message
+// among the singular's and the plural's), and a message without plurals takes them all.
+bool KeepsTheArguments(std::string_view key, const std::string* plural,
+                       const std::vector<std::string_view>& forms) {
+  const size_t context = key.find('\x04');
+  const std::string_view msgid = context == std::string_view::npos ? key : key.substr(context + 1);
+  std::optional<Directives> english = FormatDirectives(msgid);
+  if (!english) return true;  // not a pattern: never given to Format
+  if (plural) {
+    const std::optional<Directives> more = FormatDirectives(*plural);
+    if (more) english->insert(more->begin(), more->end());
+  }
+  for (std::string_view form : forms) {
+    const std::optional<Directives> own = FormatDirectives(form);
+    if (!own) return false;
+    if (plural ? !std::includes(english->begin(), english->end(), own->begin(), own->end())
+               : *own != *english)
+      return false;
+  }
+  return true;
+}
+
 bool IsUtf8Charset(String charset) {
   for (char& ch : charset) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   // msgfmt always writes one; an absent charset is read as UTF-8, which ASCII is too.
@@ -92,8 +156,14 @@ bool TakeCatalogue(const catalog::MoFile& mo, const codepage::CodePage& cp, Doma
   std::unordered_map<std::string, std::vector<String>> messages;
   messages.reserve(mo.Messages.size());
   for (const auto& [key, translation] : mo.Messages) {
+    const std::vector<std::string_view> utf8 = catalog::SplitForms(translation);
+    const auto plural = mo.Plurals.find(key);
+    // A translation whose arguments do not fit (a catalogue that did not pass msgfmt --check)
+    // would make Format fail where the English text works: that message stays English.
+    if (!KeepsTheArguments(key, plural == mo.Plurals.end() ? nullptr : &plural->second, utf8))
+      continue;
     std::vector<String> forms;
-    for (std::string_view form : catalog::SplitForms(translation)) {
+    for (std::string_view form : utf8) {
       String converted;
       if (!ToCodePage(cp, form, converted)) return false;
       forms.push_back(std::move(converted));

@@ -353,11 +353,15 @@ MoFile ParseMo(std::string_view bytes) {
   for (uint32_t i = 0; i < count; ++i) {
     std::string_view original = r.String(originals, i);
     const std::string_view translation = r.String(translations, i);
-    original = original.substr(0, original.find('\0'));  // a plural message: its singular
-    if (original.empty())
+    const size_t nul = original.find('\0');  // a plural message: singular NUL plural
+    const std::string_view singular = original.substr(0, nul);
+    if (singular.empty()) {
       mo.Header = std::string(translation);
-    else
-      mo.Messages.emplace(std::string(original), std::string(translation));
+      continue;
+    }
+    mo.Messages.emplace(std::string(singular), std::string(translation));
+    if (nul != std::string_view::npos)
+      mo.Plurals.emplace(std::string(singular), std::string(original.substr(nul + 1)));
   }
   return mo;
 }

@@ -58,6 +58,8 @@ struct MoFile {
   // The English text ("context\x04msgid" with a context; the singular for a plural message)
   // to its translation (the plural forms joined by NULs).
   std::unordered_map<std::string, std::string> Messages;
+  // The English plural of each plural message, by the same key.
+  std::unordered_map<std::string, std::string> Plurals;
   std::string Header;  // the translation of the empty original ("" when there is none)
 };
 
