@@ -630,9 +630,9 @@ void PgConnection::GiveUp(bool inCommit) {
   EndUserTransaction();
   PQfinish(conn_);  // non-blocking: the goodbye is not waited for
   conn_ = nullptr;
-  throw PgError("the database server did not answer within " +
-                    std::to_string(options_.responseTimeoutMs) +
-                    " ms, and the connection to it was closed",
+  throw PgError(Format(Tr("the database server did not answer within %s ms, and the connection "
+                          "to it was closed"),
+                       std::to_string(options_.responseTimeoutMs)),
                 inCommit ? PgError::CommitUnknown : PgError::TimedOut, "08006");
 }
 

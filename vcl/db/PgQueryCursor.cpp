@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "vcl/core/SysUtils.h"
+#include "vcl/core/Translation.h"
 #include "vcl/db/PgCursor.h"
 
 namespace vcl::db {
@@ -57,8 +59,8 @@ void PgQueryCursor::Declare() {
     // function that writes (large objects), an assigned transaction id shows them all.
     count = FConnection->Exec("MOVE FORWARD ALL IN " + FCursorName, {}, false).Affected();
     if (FMaxRows > 0 && count > FMaxRows) {
-      throw PgError("The query returned more than " + std::to_string(FMaxRows) +
-                        " rows and was stopped",
+      throw PgError(Format(Tr("The query returned more than %s rows and was stopped"),
+                           std::to_string(FMaxRows)),
                     PgError::Server, "54000");
     }
     PgResult wrote = FConnection->Exec("SELECT txid_current_if_assigned() IS NOT NULL", {}, false);

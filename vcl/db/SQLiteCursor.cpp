@@ -1,5 +1,6 @@
 #include "vcl/db/SQLiteCursor.h"
 #include "vcl/core/ScopeExit.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/core/Translation.h"
 
 #include <sqlite3.h>
@@ -291,7 +292,7 @@ class StatementTimer {
     } catch (const SQLiteError&) {
       if (!FTimedOut) throw;
       throw SQLiteError(
-          "The query ran longer than " + std::to_string(FMax) + " ms and was stopped",
+          Format(Tr("The query ran longer than %s ms and was stopped"), std::to_string(FMax)),
           SQLITE_INTERRUPT);
     }
   }
@@ -692,19 +693,19 @@ class CopyGuard {
   // The error to raise for rc after a failed step, naming the limit that stopped it.
   [[noreturn]] void Fail(int rc) const {
     if (FTimedOut)
-      throw SQLiteError("The query ran longer than " + std::to_string(FLimits.maxMilliseconds) +
-                            " ms and was stopped",
+      throw SQLiteError(Format(Tr("The query ran longer than %s ms and was stopped"),
+                               std::to_string(FLimits.maxMilliseconds)),
                         SQLITE_INTERRUPT);
     if (FLimits.maxTempBytes > 0 && (rc & 0xFF) == SQLITE_FULL)
-      throw SQLiteError("The query's result is larger than " +
-                            std::to_string(FLimits.maxTempBytes) + " bytes and was stopped",
+      throw SQLiteError(Format(Tr("The query's result is larger than %s bytes and was stopped"),
+                               std::to_string(FLimits.maxTempBytes)),
                         SQLITE_FULL);
     FDb.Fail(rc);
   }
   void CountRow() {
     if (FLimits.maxRows > 0 && ++FRowsCopied > FLimits.maxRows)
-      throw SQLiteError("The query returned more than " + std::to_string(FLimits.maxRows) +
-                            " rows and was stopped",
+      throw SQLiteError(Format(Tr("The query returned more than %s rows and was stopped"),
+                               std::to_string(FLimits.maxRows)),
                         SQLITE_LIMIT_LENGTH);
   }
 

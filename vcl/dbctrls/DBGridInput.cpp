@@ -6,6 +6,7 @@
 
 #include "vcl/controls/Dialogs.h"
 #include "vcl/core/ScopeExit.h"
+#include "vcl/core/Translation.h"
 #include "vcl/window/Forms.h"
 
 namespace vcl {
@@ -220,7 +221,7 @@ bool TDBGrid::GridKey(Word Key, TShiftState Shift) {
       if (!ctrl) return false;
       if (FReadOnly || !ds->CanModify() || ds->IsEmpty()) return true;
       if (FOptions.Contains(dgConfirmDelete) &&
-          MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) == mrCancel)
+          MessageDlg(Tr("Delete record?"), mtConfirmation, mbOKCancel, 0) == mrCancel)
         return true;
       SetEditorMode(false);
       ds->Delete();
