@@ -540,9 +540,11 @@ void TBitBtn::PaintContent(const TRect& Face) {
 VCL_PUBLISHED(TSpeedButton, TGraphicControl) {
   p.Property("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   p.Property("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
   p.Property("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
   publish::Caption(p);
+  publish::Constraints(p);
   publish::Enabled(p);
   p.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
   publish::Font(p);
@@ -552,6 +554,7 @@ VCL_PUBLISHED(TSpeedButton, TGraphicControl) {
   p.Property("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft);
   p.Property("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(-1);
   p.Property("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
+  publish::ParentBiDiMode(p);
   publish::ParentFont(p);
   publish::ParentShowHint(p);
   publish::ShowHint(p);

@@ -125,6 +125,7 @@ VCL_PUBLISHED(TPanel, TCustomPanel) {
   publish::Align(p);
   p.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   p.Property("AutoSize", &TPanel::AutoSize, &TPanel::SetAutoSize).Default(false);
   p.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
   p.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
@@ -135,6 +136,7 @@ VCL_PUBLISHED(TPanel, TCustomPanel) {
       .Default(bsNone);
   publish::Caption(p);
   publish::Color(p, clBtnFace);
+  publish::Constraints(p);
   publish::Ctl3D(p);
   publish::DragCursor(p);
   publish::DragMode(p);
@@ -142,6 +144,7 @@ VCL_PUBLISHED(TPanel, TCustomPanel) {
   p.Property("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).Default(true);
   publish::Font(p);
   p.Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(false);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p, false);
   publish::ParentCtl3D(p);
   publish::ParentFont(p);

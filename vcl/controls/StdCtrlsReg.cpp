@@ -12,15 +12,18 @@ VCL_PUBLISHED(TLabel, TCustomLabel) {
   publish::Align(p);
   p.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   p.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
   publish::Caption(p);
   publish::Color(p);
+  publish::Constraints(p);
   publish::DragCursor(p);
   publish::DragMode(p);
   publish::Enabled(p);
   p.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
   publish::Font(p);
   p.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p);
   publish::ParentFont(p);
   publish::ParentShowHint(p);
@@ -38,13 +41,16 @@ VCL_PUBLISHED(TCustomGroupBox, TCustomControl) {}
 VCL_PUBLISHED(TGroupBox, TCustomGroupBox) {
   publish::Align(p);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   publish::Caption(p);
   publish::Color(p);
+  publish::Constraints(p);
   publish::Ctl3D(p);
   publish::DragCursor(p);
   publish::DragMode(p);
   publish::Enabled(p);
   publish::Font(p);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p);
   publish::ParentCtl3D(p);
   publish::ParentFont(p);
@@ -62,9 +68,11 @@ VCL_PUBLISHED(TButtonControl, TCustomControl) {}
 
 VCL_PUBLISHED(TButton, TButtonControl) {
   publish::Anchors(p);
+  publish::BiDiMode(p);
   p.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
   publish::Caption(p);
   p.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
+  publish::Constraints(p);
   publish::DragCursor(p);
   publish::DragMode(p);
   publish::Enabled(p);
@@ -72,6 +80,7 @@ VCL_PUBLISHED(TButton, TButtonControl) {
   p.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult)
       .Type(ModalResultTypeInfo())
       .Default(0);
+  publish::ParentBiDiMode(p);
   publish::ParentFont(p);
   publish::ParentShowHint(p);
   publish::PopupMenu(p);
@@ -88,16 +97,19 @@ VCL_PUBLISHED(TCheckBox, TButtonControl) {
   p.Property("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
   p.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   publish::Caption(p);
   p.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked)
       .Default(false)
       .Stored([](TCheckBox& c) { return c.State() != cbGrayed; });
   publish::Color(p);
+  publish::Constraints(p);
   publish::Ctl3D(p);
   publish::DragCursor(p);
   publish::DragMode(p);
   publish::Enabled(p);
   publish::Font(p);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p);
   publish::ParentCtl3D(p);
   publish::ParentFont(p);
@@ -117,11 +129,13 @@ VCL_PUBLISHED(TCustomEdit, TCustomControl) {}
 
 VCL_PUBLISHED(TEdit, TCustomEdit) {
   publish::Anchors(p);
+  publish::BiDiMode(p);
   p.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
   p.Property("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
   publish::BorderStyle(p);
   p.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
   publish::Color(p, clWindow);
+  publish::Constraints(p);
   publish::Ctl3D(p);
   publish::DragCursor(p);
   publish::DragMode(p);
@@ -130,6 +144,7 @@ VCL_PUBLISHED(TEdit, TCustomEdit) {
   p.Property("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(true);
   p.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
   p.Property("OEMConvert", &TEdit::OEMConvert, &TEdit::SetOEMConvert).Default(false);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p, false);
   publish::ParentCtl3D(p);
   publish::ParentFont(p);
@@ -154,8 +169,10 @@ VCL_PUBLISHED(TMemo, TCustomMemo) {
   publish::Align(p);
   p.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   publish::BorderStyle(p);
   publish::Color(p, clWindow);
+  publish::Constraints(p);
   publish::Ctl3D(p);
   publish::DragCursor(p);
   publish::DragMode(p);
@@ -165,6 +182,7 @@ VCL_PUBLISHED(TMemo, TCustomMemo) {
   p.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
   p.Property("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
   p.Property("OEMConvert", &TMemo::OEMConvert, &TMemo::SetOEMConvert).Default(false);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p, false);
   publish::ParentCtl3D(p);
   publish::ParentFont(p);
@@ -190,9 +208,11 @@ VCL_PUBLISHED(TCustomListBox, TCustomControl) {}
 VCL_PUBLISHED(TListBox, TCustomListBox) {
   publish::Align(p);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   publish::BorderStyle(p);
   publish::Color(p, clWindow);
   p.Property("Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
+  publish::Constraints(p);
   publish::Ctl3D(p);
   publish::DragCursor(p);
   publish::DragMode(p);
@@ -205,6 +225,7 @@ VCL_PUBLISHED(TListBox, TCustomListBox) {
   p.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
   p.Property("Items", &TListBox::Items, &TListBox::SetItems);
   p.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p, false);
   publish::ParentCtl3D(p);
   publish::ParentFont(p);
@@ -231,7 +252,9 @@ VCL_PUBLISHED(TCustomComboBox, TCustomControl) {}
 VCL_PUBLISHED(TComboBox, TCustomComboBox) {
   p.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
   publish::Anchors(p);
+  publish::BiDiMode(p);
   publish::Color(p, clWindow);
+  publish::Constraints(p);
   publish::Ctl3D(p);
   publish::DragCursor(p);
   publish::DragMode(p);
@@ -241,6 +264,7 @@ VCL_PUBLISHED(TComboBox, TCustomComboBox) {
   p.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(16);
   p.Property("Items", &TComboBox::Items, &TComboBox::SetItems);
   p.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+  publish::ParentBiDiMode(p);
   publish::ParentColor(p, false);
   publish::ParentCtl3D(p);
   publish::ParentFont(p);

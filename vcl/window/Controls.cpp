@@ -107,6 +107,9 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   WindowProc = TWndMethod(this, &TControl::WndProc);
   FFont = new TFont();
   FFont->SetOnChange(TNotifyEvent(this, &TControl::FontChanged));
+  FConstraints = new TSizeConstraints();
+  FConstraints->OnChange = TNotifyEvent::FromFunction(
+      [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); });
   FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   FColor = clWindow;
 }
@@ -117,6 +120,8 @@ TControl::~TControl() {
   if (FParent) FParent->RemoveControl(this);
   delete FFont;
   FFont = nullptr;
+  delete FConstraints;
+  FConstraints = nullptr;
 }
 
 void TControl::BeforeDestruction() {
@@ -281,6 +286,10 @@ void TControl::SetParent(TWinControl* AParent) {
     throw EInvalidOperation("A control cannot have one of its children as its parent");
   if (FParent) FParent->RemoveControl(this);
   if (AParent) AParent->InsertControl(this);
+  if (AParent && FParentBiDiMode && FBiDiMode != AParent->FBiDiMode) {
+    SetBiDiMode(AParent->FBiDiMode);
+    FParentBiDiMode = true;
+  }
 }
 
 void TControl::BringToFront() {
@@ -331,6 +340,10 @@ void TControl::SetHeight(int32_t Value) {
 }
 
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  if (FConstraints && !FConstraints->Empty()) {
+    AWidth = FConstraints->ConstrainWidth(AWidth);
+    AHeight = FConstraints->ConstrainHeight(AHeight);
+  }
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
   // The far edges stay within the coordinate range: Left + Width never wraps.
@@ -446,6 +459,31 @@ void TControl::SetAnchors(TAnchors Value) {
     FAnchorBottom = Saturate32(int64_t{pr.Height()} - FTop - FHeight);
     FAnchorsValid = true;
   }
+}
+
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  if (TWinControl* self = AsWinControl())
+    for (int i = 0; i < self->ControlCount(); ++i) {
+      TControl* child = self->Controls(i);
+      if (child->FParentBiDiMode) {
+        child->SetBiDiMode(Value);
+        child->FParentBiDiMode = true;
+      }
+    }
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  if (Value && FParent) SetBiDiMode(FParent->BiDiMode());
+  FParentBiDiMode = Value;
+}
+
+void TControl::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  FKept.Define(Filer);
 }
 
 // --- Visibility and state -----------------------------------------------------------------------

@@ -46,6 +46,7 @@
 #include "vcl/window/Messages.h"
 #include "vcl/core/System.h"
 #include "vcl/core/TypInfo.h"
+#include "vcl/window/ControlExtras.h"
 #include "vcl/core/Types.h"
 #include "vcl/window/Windows.h"
 
@@ -314,6 +315,15 @@ class TControl : public TComponent {
   void SetAlign(TAlign Value);
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors Value);
+  // The least and greatest size SetBounds gives the control.
+  TSizeConstraints* Constraints() const { return FConstraints; }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  // Text direction, kept for form files; ParentBiDiMode follows the parent's.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
 
   // Visibility and state.
   bool Visible() const { return FVisible; }
@@ -455,6 +465,7 @@ class TControl : public TComponent {
   void Loaded() override;
   void BeforeDestruction() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DefineProperties(TFiler* Filer) override;
 
   // Notifications, raised by the message handlers below.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -540,6 +551,10 @@ class TControl : public TComponent {
   TCursor FDragCursor = crDrag;
   TDragMode FDragMode = dmManual;
   TPopupMenu* FPopupMenu = nullptr;
+  TSizeConstraints* FConstraints = nullptr;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  TKeptEntries FKept;
   TControlStyle FControlStyle;
   TControlState FControlState;
   uint64_t FSerial = 0;      // identity in the live-control registry

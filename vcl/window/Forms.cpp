@@ -730,7 +730,9 @@ VCL_PUBLISHED(TCustomForm, TWinControl) {}
 VCL_PUBLISHED(TForm, TCustomForm) {
   p.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
   publish::Align(p);
+  publish::Anchors(p);
   p.Property("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll).Default(false);
+  publish::BiDiMode(p);
   p.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
   p.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
@@ -739,7 +741,10 @@ VCL_PUBLISHED(TForm, TCustomForm) {
   p.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
   p.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
   publish::Color(p).Default(clBtnFace);
+  publish::Constraints(p);
   publish::Ctl3D(p);
+  p.Property("DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor)
+      .Default(dmActiveForm);
   publish::DragMode(p);
   publish::Enabled(p);
   publish::ParentFont(p).Default(false);
@@ -747,11 +752,15 @@ VCL_PUBLISHED(TForm, TCustomForm) {
   p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
   p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
   p.Property("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder);
+  publish::ParentBiDiMode(p);
   p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
   publish::PopupMenu(p);
   p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
   p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
   publish::ShowHint(p);
+  // Frames (read as forms where their class is not known) have a place in the tab order.
+  publish::TabOrder(p);
+  publish::TabStop(p, false);
   p.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
   publish::Visible(p).Default(false);
   p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState)
@@ -767,6 +776,7 @@ VCL_PUBLISHED(TForm, TCustomForm) {
   publish::OnDragDrop(p);
   publish::OnDragOver(p);
   p.Event("OnHide", &TCustomForm::OnHide);
+  p.Event("OnHelp", &TCustomForm::OnHelp);
   publish::OnKeyDown(p);
   publish::OnKeyPress(p);
   publish::OnKeyUp(p);

@@ -67,6 +67,12 @@ using TBorderIcons = Set<TBorderIcon, uint8_t>;
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 VCL_ENUM_INFO(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop");
 
+// The monitor a form first shows on; one screen here, kept for form files.
+enum TDefaultMonitor : uint8_t { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
+VCL_ENUM_INFO(TDefaultMonitor, "dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm");
+
+using THelpEvent = Closure<bool(Word Command, Longint Data, bool& CallHelp)>;
+
 enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
 VCL_ENUM_INFO(TWindowState, "wsNormal", "wsMinimized", "wsMaximized");
 
@@ -135,6 +141,8 @@ class TCustomForm : public TWinControl {
   void SetPosition(TPosition Value) { FPosition = Value; }
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle Value) { FFormStyle = Value; }
+  TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
+  void SetDefaultMonitor(TDefaultMonitor Value) { FDefaultMonitor = Value; }
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value) { FWindowState = Value; }
   bool KeyPreview() const { return FKeyPreview; }
@@ -169,6 +177,8 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
+  // Asked before help is shown; answers whether it was handled (the layer shows none).
+  THelpEvent OnHelp;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
   TNotifyEvent OnActivate;
@@ -218,6 +228,7 @@ class TCustomForm : public TWinControl {
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TPosition FPosition = poDesigned;
   TFormStyle FFormStyle = fsNormal;
+  TDefaultMonitor FDefaultMonitor = dmActiveForm;
   TWindowState FWindowState = wsNormal;
   TModalResult FModalResult = mrNone;
   TFormState FFormState;

@@ -31,6 +31,21 @@ TPropBuilder<T> Anchors(TClassBuilder<T>& p) {
       .Default(TAnchors{akLeft, akTop});
 }
 template <class T>
+TPropBuilder<T> BiDiMode(TClassBuilder<T>& p) {
+  return p.Property("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
+      .Default(bdLeftToRight)
+      .Stored(&TControl::IsBiDiModeStored);
+}
+template <class T>
+TPropBuilder<T> ParentBiDiMode(TClassBuilder<T>& p) {
+  return p.Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode)
+      .Default(true);
+}
+template <class T>
+TPropBuilder<T> Constraints(TClassBuilder<T>& p) {
+  return p.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+}
+template <class T>
 TPropBuilder<T> Caption(TClassBuilder<T>& p) {
   return p.Property("Caption", &TControl::Caption, &TControl::SetCaption);
 }
