@@ -1,6 +1,8 @@
 #include "FormCheck.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <ostream>
 
 #include "runtime/OmbrixClasses.h"
@@ -49,6 +51,29 @@ void KeepDataSetsClosed(form::ObjectNode& node) {
   for (form::ObjectNode& child : node.Children) KeepDataSetsClosed(child);
 }
 
+// Every object below the root whose class is not registered, in file order, each class once;
+// with `prune` those objects go from the tree, children included.
+struct TUnknownClass {
+  std::string ClassName;
+  int Line;
+};
+void FindUnknownClasses(form::ObjectNode& node, std::vector<TUnknownClass>& found, bool prune) {
+  auto& children = node.Children;
+  for (auto it = children.begin(); it != children.end();) {
+    const TClassInfo* cls = GetClassInfo(it->ClassName);
+    const bool unknown = cls == nullptr || !cls->IsComponent;
+    if (unknown && std::none_of(found.begin(), found.end(), [&](const TUnknownClass& u) {
+          return SameText(u.ClassName, it->ClassName);
+        }))
+      found.push_back(TUnknownClass{it->ClassName, it->Line});
+    FindUnknownClasses(*it, found, prune);
+    if (unknown && prune)
+      it = children.erase(it);
+    else
+      ++it;
+  }
+}
+
 void Report(std::ostream& err, const std::string& path, int line, const std::string& message) {
   err << path;
   if (line > 0) err << ":" << line;
@@ -63,6 +88,10 @@ void RegisterClasses() {
 }
 
 bool CheckFormFile(const std::string& path, std::ostream& err) {
+  return CheckFormFile(path, err, TCheckOptions{});
+}
+
+bool CheckFormFile(const std::string& path, std::ostream& err, const TCheckOptions& options) {
   RegisterClasses();
   form::ObjectNode tree;
   try {
@@ -79,13 +108,22 @@ bool CheckFormFile(const std::string& path, std::ostream& err) {
     cls = LooksLikeForm(tree) ? ClassInfoOf<TForm>() : ClassInfoOf<TDataModule>();
     tree.ClassName = cls->ClassName;
   }
+  std::vector<TUnknownClass> unknown;
+  FindUnknownClasses(tree, unknown, options.AllowUnknown);
+  for (const TUnknownClass& u : unknown) {
+    std::ostream& to = options.AllowUnknown && options.Listing ? *options.Listing : err;
+    Report(to, path, u.Line,
+           (options.AllowUnknown ? "Class " + u.ClassName + " not known, left out"
+                                 : "Class " + u.ClassName + " not found"));
+  }
+  if (!unknown.empty() && !options.AllowUnknown) return false;
   KeepDataSetsClosed(tree);
-  TFormReadOptions options;
-  options.FileName = path;
-  options.BindMethods = false;
+  TFormReadOptions readOptions;
+  readOptions.FileName = path;
+  readOptions.BindMethods = false;
   try {
     std::unique_ptr<TComponent> root(cls->Create(nullptr));
-    ReadComponentFromTree(tree, root.get(), options);
+    ReadComponentFromTree(tree, root.get(), readOptions);
   } catch (const EReadError& e) {
     Report(err, path, e.Line(), e.Reason());
     return false;

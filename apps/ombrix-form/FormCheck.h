@@ -17,6 +17,16 @@ void RegisterClasses();
 // registered: a root that is no registered form or data module is read as a TForm (or a
 // TDataModule when nothing in it is visual). Handlers are not bound and data sets are not
 // opened: checking a file never touches a database.
+//
+// Every object of a class nobody registered is reported before anything is read, one line
+// per class ("file:line: Class TJvLabel not found"), and the file fails. With AllowUnknown
+// those objects are listed on Listing instead ("... not known, left out"), taken out of the
+// tree with what they hold, and the rest of the file is checked.
 bool CheckFormFile(const std::string& path, std::ostream& err);
+struct TCheckOptions {
+  bool AllowUnknown = false;
+  std::ostream* Listing = nullptr;  // where AllowUnknown lists them (err when null)
+};
+bool CheckFormFile(const std::string& path, std::ostream& err, const TCheckOptions& options);
 
 }  // namespace ombrixform

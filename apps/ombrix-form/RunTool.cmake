@@ -1,6 +1,6 @@
 # Runs ombrix-form and checks its exit code, stderr and stdout.
 #   TOOL, ARGS (separated by '|'), EXPECT_RC, EXPECT_ERR / REJECT_ERR (regexes on stderr),
-#   EXPECT_OUT_FILE (stdout must equal this file), EXPECT_NO_FILE (must not exist afterwards).
+#   EXPECT_OUT (a regex on stdout), EXPECT_OUT_FILE (stdout must equal this file), EXPECT_NO_FILE (must not exist afterwards).
 string(REPLACE "|" ";" _args "${ARGS}")
 execute_process(COMMAND ${TOOL} ${_args} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
@@ -12,6 +12,9 @@ if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
 endif()
 if(DEFINED REJECT_ERR AND err MATCHES "${REJECT_ERR}")
   message(FATAL_ERROR "stderr must not match '${REJECT_ERR}':\n${err}")
+endif()
+if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
+  message(FATAL_ERROR "stdout does not match '${EXPECT_OUT}':\n${out}")
 endif()
 if(DEFINED EXPECT_OUT_FILE)
   file(READ ${EXPECT_OUT_FILE} expected)

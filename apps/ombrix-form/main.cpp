@@ -4,6 +4,10 @@
 //                                       the classes of the layer and the components; exit 0
 //                                       when every file reads, else prints "file:line: message"
 //                                       per bad file, exit 1
+//                                       (every class the layer lacks, one line each)
+//   ombrix-form check --allow-unknown FILE...
+//                                       lists the objects of classes the layer lacks on stdout
+//                                       and checks the rest of each file
 //   ombrix-form check --syntax FILE...  the syntax alone (files of other class libraries)
 //   ombrix-form print FILE              normalised text on stdout
 #include <cstdio>
@@ -25,7 +29,7 @@ constexpr int kExitUsage = 2;
 
 int Usage(const char* message) {
   if (message) std::cerr << "ombrix-form: " << message << "\n";
-  std::cerr << "Usage: ombrix-form check [--syntax] FILE...\n"
+  std::cerr << "Usage: ombrix-form check [--syntax | --allow-unknown] FILE...\n"
                "       ombrix-form print FILE\n";
   return kExitUsage;
 }
@@ -57,15 +61,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "check") {
-    const bool syntaxOnly = argc > 2 && std::string_view(argv[2]) == "--syntax";
-    const int first = syntaxOnly ? 3 : 2;
+    bool syntaxOnly = false;
+    ombrixform::TCheckOptions options;
+    options.Listing = &std::cout;
+    int first = 2;
+    for (; first < argc && std::string_view(argv[first]).starts_with("--"); ++first) {
+      const std::string_view flag = argv[first];
+      if (flag == "--syntax")
+        syntaxOnly = true;
+      else if (flag == "--allow-unknown")
+        options.AllowUnknown = true;
+      else
+        return Usage((std::string("unknown option '") + argv[first] + "'").c_str());
+    }
     if (argc <= first) return Usage("check needs at least one file");
     // Nothing a form file holds ever opens a window here.
     vcl::backend::SetCurrent(vcl::backend::CreateBackend("headless"));
     bool ok = true;
     for (int i = first; i < argc; ++i) {
       vcl::form::ObjectNode tree;
-      ok = (syntaxOnly ? Load(argv[i], tree) : ombrixform::CheckFormFile(argv[i], std::cerr)) && ok;
+      ok = (syntaxOnly ? Load(argv[i], tree) : ombrixform::CheckFormFile(argv[i], std::cerr, options)) && ok;
     }
     vcl::Application->Reset();
     vcl::backend::SetCurrent(nullptr);
