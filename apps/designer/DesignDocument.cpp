@@ -184,11 +184,17 @@ std::unique_ptr<TDesignDocument> TDesignDocument::FromText(const String& Text,
   return doc;
 }
 
-void TDesignDocument::ReadNode(form::ObjectNode Node) {
+void TDesignDocument::ReadNode(form::ObjectNode File) {
+  form::ObjectNode Node = FOriginal.Prepare(File);
   std::vector<TFoundHandler> found;
   TakeEvents(Node, FRoot->ClassType(), found);
   Node.ClassName = FRoot->ClassName();
-  ReadComponentFromText(form::Print(Node), FRoot, FFileName);
+  TFormReadOptions options;
+  options.FileName = FFileName;
+  options.OnPropertyError = [this](TComponent* Instance, const String& Property, const String&) {
+    return FOriginal.PropertyError(Instance, FRoot, Property);
+  };
+  ReadComponentFromTree(Node, FRoot, options);
   for (const TFoundHandler& h : found) {
     TComponent* c =
         SameText(h.Component, FRoot->Name()) ? FRoot : FRoot->FindComponent(h.Component);
@@ -200,6 +206,7 @@ void TDesignDocument::ReadNode(form::ObjectNode Node) {
   FRootVisible = visible && visible->Val.Is(form::ValueKind::Ident) &&
                  SameText(visible->Val.AsIdent(), "True");
   KeepUnresolved(Node);
+  FOriginal.Attach(FRoot, WrittenTree());
 }
 
 // --- The clipboard ------------------------------------------------------------------------------
@@ -362,6 +369,12 @@ void TDesignDocument::PutBack(form::ObjectNode& Node, TComponent* Component) con
 }
 
 String TDesignDocument::Text() const {
+  form::ObjectNode node = WrittenTree();
+  FOriginal.Apply(FRoot, node);
+  return form::Print(node);
+}
+
+form::ObjectNode TDesignDocument::WrittenTree() const {
   form::ObjectNode node = form::Parse(WriteComponentToText(FRoot));
   node.ClassName = FRootClassName;
   std::function<void(form::ObjectNode&, TComponent*)> put = [&](form::ObjectNode& n,
@@ -373,7 +386,7 @@ String TDesignDocument::Text() const {
     for (form::ObjectNode& child : n.Children) put(child, FRoot->FindComponent(child.Name));
   };
   put(node, FRoot);
-  return form::Print(node);
+  return node;
 }
 
 void TDesignDocument::Save(const String& Path) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "apps/designer/OriginalForm.h"
 #include "vcl/core/Classes.h"
 #include "vcl/design/DsgnIntf.h"
 #include "vcl/engine/FormSyntax.h"
@@ -85,8 +86,11 @@ class TDesignDocument {
   // on a data module or a class no palette offers; nothing is added then.
   std::vector<TComponent*> Paste(const String& Text);
 
-  // The form file text; Save writes it and clears Modified.
+  // The form file text; Save writes it and clears Modified. What nobody edited is written
+  // as the file had it (TOriginalForm).
   String Text() const;
+  // The file as read, the objects kept for placeholders and the properties passed over.
+  const TOriginalForm& Original() const { return FOriginal; }
   void Save(const String& Path);
 
   // Event handler names, per component and event (for the method editor and the file).
@@ -131,6 +135,8 @@ class TDesignDocument {
   void Restore(const String& Text);
   void KeepUnresolved(const vcl::form::ObjectNode& Node);
   void PutBack(vcl::form::ObjectNode& Node, TComponent* Component) const;
+  // The tree the designer's writer gives now, before the file's own text is put back.
+  vcl::form::ObjectNode WrittenTree() const;
 
   TComponent* FRoot = nullptr;
   TRootKind FKind = TRootKind::Form;
@@ -144,6 +150,7 @@ class TDesignDocument {
   String FLastText;   // the text after the last change
   String FSavedText;  // the text last saved or read
   bool FRestoring = false;
+  TOriginalForm FOriginal;
   TWatcher* FWatcher = nullptr;  // drops handlers of components deleted from outside
   bool FModified = false;
 };

@@ -1,6 +1,8 @@
 #include "apps/designer/Designer.h"
 #include "apps/designer/GridColumnsEditor.h"
 
+#include "apps/designer/Placeholder.h"
+
 #include <algorithm>
 
 #include "vcl/controls/Buttons.h"
@@ -75,6 +77,7 @@ VCL_PUBLISHED(TStringListProperty, TClassProperty) {}
 void RegisterHostComponents() {
   static const bool done = [] {
     RegisterDsgnIntfUnit();
+    RegisterPlaceholders();
     RegisterFormsUnit();
     RegisterStdCtrlsUnit();
     RegisterButtonsUnit();

@@ -325,6 +325,41 @@ const BadForm kBadForms[] = {
      4, "Error reading Item2.Width"},
 };
 
+TEST_F(StreamingTest, ReaderHookPassesOverPropertiesItCannotRead) {
+  const char text[] =
+      "object Form1: TTestRoot\n"
+      "  object Item1: TTestItem\n"
+      "    Foo = 1\n"
+      "    Width = 'abc'\n"
+      "    Level = 7\n"
+      "  end\n"
+      "end\n";
+  std::vector<String> asked;
+  TFormReadOptions options;
+  options.OnPropertyError = [&](TComponent* instance, const String& name, const String& reason) {
+    asked.push_back(instance->Name() + "." + name + ": " + reason);
+    return name != "Level";
+  };
+  {
+    TTestRoot root(nullptr);
+    ReadComponentFromText(text, &root, options);
+    ASSERT_NE(root.Item1, nullptr);
+    EXPECT_EQ(root.Item1->Level(), 7);
+    EXPECT_EQ(asked, (std::vector<String>{"Item1.Foo: Property Foo does not exist",
+                                          "Item1.Width: Invalid property value"}));
+  }
+  // Refused, the property is the read's error as without the hook.
+  options.OnPropertyError = [](TComponent*, const String&, const String&) { return false; };
+  TTestRoot root(nullptr);
+  try {
+    ReadComponentFromText(text, &root, options);
+    ADD_FAILURE() << "no exception";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Line(), 3);
+  }
+  EXPECT_EQ(root.ComponentCount(), 0);
+}
+
 TEST_F(StreamingTest, MalformedFormsRaiseReadErrorsWithTheLineAndLeaveNothing) {
   for (const BadForm& bad : kBadForms) {
     SCOPED_TRACE(bad.what);

@@ -645,6 +645,11 @@ struct TFormReadOptions {
   // True: an event handler the root has no method for is left unbound (the event stays
   // unassigned) instead of being the error "Method X not found".
   bool LeaveUnboundHandlers = false;
+  // Asked when a property of the file cannot be read into its component (no such property,
+  // a value it does not take): true passes over the property (a designer keeps what it
+  // cannot show), false (and no function) makes it the read's error.
+  std::function<bool(TComponent* Instance, const String& Property, const String& Reason)>
+      OnPropertyError;
   // Largest form file ReadComponentFromFile reads (bytes); a larger one is an EReadError.
   uint64_t MaxFileSize = kDefaultMaxFormFileSize;
 };

@@ -228,6 +228,7 @@ void ForgetComponent(TComponent* component) {
 
 void TReaderState::ReadProperty(TComponent* instance, const form::Property& prop) {
   auto wrap = [&](const String& reason, int line) {
+    if (Options.OnPropertyError && Options.OnPropertyError(instance, prop.Name, reason)) return;
     Fail("Error reading " + ContextName(instance) + "." + prop.Name + ": " + reason,
          line > 0 ? line : prop.Line);
   };

@@ -95,8 +95,8 @@ TEST_F(Document, BadFilesRaiseAndLeaveNothingBehind) {
   };
   for (const Case& c :
        {Case{"object F: TF\n  Caption = 'x\nend\n", "Unterminated string"},
-        Case{"object F: TF\n  object B: TNoSuchClass\n  end\nend\n", "TNoSuchClass"},
-        Case{"object F: TF\n  object B: TButton\n    Wobble = 1\n  end\nend\n", "Wobble"}}) {
+        Case{"object F: TF\n  object B: TButton\n  end\n  object B: TEdit\n  end\nend\n",
+             "A component named B already exists"}}) {
     SCOPED_TRACE(c.Reason);
     try {
       TDesignDocument::FromText(c.Text, "bad.dfm");
