@@ -92,6 +92,7 @@ struct TReaderState {
     const TPropInfo* Prop;
     String Path;
     String Context;
+    String Name;  // the property as the file names it
     int Line;
   };
 
@@ -374,7 +375,8 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
         pi->SetObj(obj, nullptr);
       } else {
         Fixups.push_back(
-            Fixup{instance, obj, pi, v.AsIdent(), ContextName(instance) + "." + name, v.Line()});
+            Fixup{instance, obj, pi, v.AsIdent(), ContextName(instance) + "." + name, name,
+                  v.Line()});
         HasFixups.Insert(instance);
       }
       return;
@@ -1003,6 +1005,8 @@ TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner
     try {
       fx.Prop->SetObj(fx.Target, target);
     } catch (const Exception& e) {
+      if (options.OnPropertyError && options.OnPropertyError(fx.Instance, fx.Name, e.Message()))
+        continue;
       st.Fail("Error reading " + fx.Context + ": " + e.Message(), fx.Line);
     }
   }
