@@ -4,6 +4,7 @@
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
 #include "vcl/controls/Buttons.h"
+#include "vcl/controls/ComCtrls.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/ExtCtrlsPanel.h"
@@ -33,6 +34,7 @@ void RegisterClasses() {
     vcl::RegisterExtCtrlsUnit();
     vcl::RegisterExtCtrlsPanels();
     vcl::RegisterButtonsUnit();
+    vcl::RegisterComCtrlsUnit();
     vcl::RegisterDialogsUnit();
     vcl::RegisterImgListUnit();
     vcl::RegisterDBUnit();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "vcl/controls/Buttons.h"
+#include "vcl/controls/ComCtrls.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/ExtCtrlsPanel.h"
@@ -83,6 +84,7 @@ void RegisterHostComponents() {
     RegisterButtonsUnit();
     RegisterExtCtrlsUnit();
     RegisterExtCtrlsPanels();
+    RegisterComCtrlsUnit();
     RegisterImgListUnit();
     RegisterDBUnit();
     RegisterSQLiteUnit();
@@ -90,9 +92,16 @@ void RegisterHostComponents() {
     RegisterComponents("Standard",
                        {ClassInfoOf<TLabel>(), ClassInfoOf<TEdit>(), ClassInfoOf<TMemo>(),
                         ClassInfoOf<TButton>(), ClassInfoOf<TCheckBox>(), ClassInfoOf<TListBox>(),
-                        ClassInfoOf<TComboBox>(), ClassInfoOf<TGroupBox>(), ClassInfoOf<TPanel>()});
+                        ClassInfoOf<TComboBox>(), ClassInfoOf<TGroupBox>(), ClassInfoOf<TPanel>(),
+                        ClassInfoOf<TMainMenu>(), ClassInfoOf<TPopupMenu>(),
+                        ClassInfoOf<TRadioGroup>(), ClassInfoOf<TActionList>()});
     RegisterComponents("Additional", {ClassInfoOf<TBitBtn>(), ClassInfoOf<TSpeedButton>(),
-                                      ClassInfoOf<TImageList>()});
+                                      ClassInfoOf<TImageList>(), ClassInfoOf<TImage>(),
+                                      ClassInfoOf<TBevel>(), ClassInfoOf<TSplitter>(),
+                                      ClassInfoOf<TStaticText>()});
+    RegisterComponents("Win32", {ClassInfoOf<TPageControl>(), ClassInfoOf<TTrackBar>(),
+                                 ClassInfoOf<TProgressBar>(), ClassInfoOf<TUpDown>(),
+                                 ClassInfoOf<TStatusBar>(), ClassInfoOf<TToolBar>()});
     RegisterComponents("System", {ClassInfoOf<TTimer>()});
     RegisterDBCtrlsUnit();
     RegisterDBGridsUnit();

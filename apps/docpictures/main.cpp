@@ -19,6 +19,7 @@
 #include "vcl/backend/Backend.h"
 #include "vcl/testing/FormImage.h"
 #include "vcl/testing/TestDriver.h"
+#include "vcl/controls/ComCtrls.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteTable.h"
@@ -30,6 +31,7 @@ namespace {
 using namespace vcl;
 
 void RegisterClasses() {
+  RegisterComCtrlsUnit();
   RegisterStdCtrlsUnit();
   RegisterExtCtrlsUnit();
   RegisterImgListUnit();

@@ -61,6 +61,9 @@ VCL_PUBLISHED(TTimer, TComponent) {
 void RegisterExtCtrlsUnit() {
   ClassInfoOf<TTimer>();
   RegisterExtCtrlsPanels();
+  RegisterExtCtrlsRadioGroup();
+  RegisterExtCtrlsShapes();
+  RegisterExtCtrlsSplitter();
 }
 
 }  // namespace vcl

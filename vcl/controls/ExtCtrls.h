@@ -49,5 +49,9 @@ void RegisterExtCtrlsUnit();
 
 }  // namespace vcl
 
-// The panels of this unit are declared in their own header.
+// The panels, the radio group, the bevel and image, and the splitter of this unit are
+// declared in headers of their own.
 #include "vcl/controls/ExtCtrlsPanel.h"
+#include "vcl/controls/ExtCtrlsRadioGroup.h"
+#include "vcl/controls/ExtCtrlsShapes.h"
+#include "vcl/controls/ExtCtrlsSplitter.h"

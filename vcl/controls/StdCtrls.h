@@ -38,6 +38,7 @@
 
 #include "vcl/graphics/Edges.h"
 #include "vcl/core/Classes.h"
+#include "vcl/window/ActnList.h"
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/graphics/Graphics.h"
@@ -240,8 +241,13 @@ class TButton : public TButtonControl {
   void SetCancel(bool Value) { FCancel = Value; }
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
-  // Sets the parent form's ModalResult (when ModalResult is not 0), then raises OnClick.
+  // Sets the parent form's ModalResult (when ModalResult is not 0), then runs the action
+  // (unless OnClick is assigned) or raises OnClick.
   void Click() override;
+  // The action whose caption, state and hint the button shows and which it runs.
+  TCustomAction* Action() const { return FActionLink.Action(); }
+  void SetAction(TCustomAction* Value) { FActionLink.SetAction(Value); }
+  bool ActionLinked() const { return FActionLink.Linked(); }
   // The button Return presses: the focused button, else the form's default button.
   bool Active() const;
 
@@ -257,6 +263,10 @@ class TButton : public TButtonControl {
   bool FDefault = false;
   bool FCancel = false;
   TModalResult FModalResult = 0;
+
+ private:
+  void ActionChanged(TCustomAction* Action);
+  TActionLink FActionLink{[this](TCustomAction* a) { ActionChanged(a); }};
 };
 
 class TCheckBox : public TButtonControl {
@@ -1109,3 +1119,6 @@ class TComboBox : public TCustomComboBox {
 void RegisterStdCtrlsUnit();
 
 }  // namespace vcl
+
+// The static text of this unit is declared in its own header.
+#include "vcl/controls/StdCtrlsStaticText.h"

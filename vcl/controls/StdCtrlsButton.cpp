@@ -139,7 +139,16 @@ void TButton::SetDefault(bool Value) {
 
 void TButton::Click() {
   if (TCustomForm* form = vcl::GetParentForm(this)) form->SetModalResult(FModalResult);
+  if (FActionLink.Click(OnClick.Assigned())) return;
   inherited::Click();
+}
+
+void TButton::ActionChanged(TCustomAction* Action) {
+  SetCaption(Action->Caption());
+  SetEnabled(Action->Enabled());
+  SetHint(Action->Hint());
+  SetHelpContext(Action->HelpContext());
+  SetVisible(Action->Visible());
 }
 
 bool TButton::Active() const {

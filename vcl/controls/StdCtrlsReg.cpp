@@ -3,6 +3,7 @@
 #include "vcl/window/Menus.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/controls/StdCtrlsPublish.h"
+#include "vcl/controls/StdCtrlsStaticText.h"
 
 namespace vcl {
 
@@ -67,15 +68,17 @@ VCL_PUBLISHED(TGroupBox, TCustomGroupBox) {
 VCL_PUBLISHED(TButtonControl, TCustomControl) {}
 
 VCL_PUBLISHED(TButton, TButtonControl) {
+  auto unlinked = [](TButton& b) { return !b.ActionLinked(); };
+  p.Property("Action", &TButton::Action, &TButton::SetAction);
   publish::Anchors(p);
   publish::BiDiMode(p);
   p.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
-  publish::Caption(p);
+  publish::Caption(p).Stored(unlinked);
   p.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
   publish::Constraints(p);
   publish::DragCursor(p);
   publish::DragMode(p);
-  publish::Enabled(p);
+  publish::Enabled(p).Stored(unlinked);
   publish::Font(p);
   p.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult)
       .Type(ModalResultTypeInfo())
@@ -304,6 +307,7 @@ void RegisterStdCtrlsUnit() {
   ClassInfoOf<TComboListBox>();
   ClassInfoOf<TCustomComboBox>();
   ClassInfoOf<TComboBox>();
+  RegisterStdCtrlsStaticText();
 }
 
 }  // namespace vcl

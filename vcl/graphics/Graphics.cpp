@@ -1321,28 +1321,38 @@ void TIcon::WriteData(TStream* Stream) {
 
 namespace {
 
-// A picture of a class this layer cannot draw, kept as the form file gave it.
+// A picture of a class this layer does not have, kept as the form file gave it. When the
+// data is a PNG file (as the platform's PNG picture classes store it) it is drawn too.
 class TStoredGraphic final : public TGraphic {
  public:
   TStoredGraphic(String className, std::vector<uint8_t> data)
-      : FStoredClass(std::move(className)), FData(std::move(data)) {}
+      : FStoredClass(std::move(className)), FData(std::move(data)) {
+    DecodeData();
+  }
 
   const String& StoredClass() const { return FStoredClass; }
   const std::vector<uint8_t>& Data() const { return FData; }
 
-  int32_t Width() const override { return 0; }
-  int32_t Height() const override { return 0; }
+  int32_t Width() const override { return FImage ? FImage->Width() : 0; }
+  int32_t Height() const override { return FImage ? FImage->Height() : 0; }
   bool Empty() const override { return FData.empty(); }
   void SetWidth(int32_t) override { Refuse("resized"); }
   void SetHeight(int32_t) override { Refuse("resized"); }
-  void Draw(TCanvas*, const TRect&) override {}
+  void Draw(TCanvas* Canvas, const TRect& Rect) override {
+    if (!FImage) return;
+    FImage->SetTransparent(Transparent());
+    FImage->Draw(Canvas, Rect);
+  }
   void LoadFromFile(const String&) override { Refuse("loaded"); }
   void SaveToFile(const String&) const override { Refuse("saved"); }
   void LoadFromStream(TStream*) override { Refuse("loaded"); }
   void SaveToStream(TStream*) const override { Refuse("saved"); }
 
  protected:
-  void ReadData(TStream* Stream) override { FData = ReadRest(Stream, INT64_MAX); }
+  void ReadData(TStream* Stream) override {
+    FData = ReadRest(Stream, INT64_MAX);
+    DecodeData();
+  }
   void WriteData(TStream* Stream) override {
     if (!FData.empty()) Stream->WriteBuffer(FData.data(), static_cast<Int64>(FData.size()));
   }
@@ -1351,9 +1361,22 @@ class TStoredGraphic final : public TGraphic {
   [[noreturn]] void Refuse(const char* what) const {
     throw EInvalidGraphic("a picture of class " + FStoredClass + " cannot be " + what);
   }
+  void DecodeData() {
+    FImage.reset();
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (FData.size() < 8 || std::memcmp(FData.data(), kPng, 8) != 0) return;
+    auto image = std::make_unique<TBitmap>();
+    try {
+      image->LoadFromMemory(FData.data(), FData.size());
+    } catch (const EInvalidGraphic&) {
+      return;  // kept, not drawn
+    }
+    FImage = std::move(image);
+  }
 
   String FStoredClass;
   std::vector<uint8_t> FData;
+  std::unique_ptr<TBitmap> FImage;  // the decoded PNG, when it is one
 };
 
 String StoredClassOf(const TGraphic* g) {

@@ -641,8 +641,35 @@ void TCustomForm::Loaded() {
   inherited::Loaded();
 }
 
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (FMenu == Value) return;
+  if (FMenu) FMenu->RemoveFreeNotification(this);
+  FMenu = Value;
+  if (FMenu) FMenu->FreeNotification(this);
+}
+
+bool TCustomForm::IsShortCut(Word Key, TShiftState Shift) {
+  if (ComponentState().Contains(csDesigning)) return false;
+  if (Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU) return false;
+  const TShortCut shortCut =
+      MakeShortCut(Key, Shift.Contains(ssShift), Shift.Contains(ssCtrl), Shift.Contains(ssAlt));
+  TControlRef self(this);
+  if (FMenu && FMenu->IsShortCut(shortCut)) return true;
+  if (!self) return true;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* list = DownCast<TActionList>(Components(i))) {
+      if (list->IsShortCut(shortCut)) return true;
+      if (!self) return true;
+    }
+  if (FMenu && Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) &&
+      ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')))
+    return FMenu->IsAccelerator(static_cast<char>(Key));
+  return false;
+}
+
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) FMenu = nullptr;
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;
@@ -751,6 +778,7 @@ VCL_PUBLISHED(TForm, TCustomForm) {
   publish::Font(p);
   p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
   p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  p.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   p.Property("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder);
   publish::ParentBiDiMode(p);
   p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);

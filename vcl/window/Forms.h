@@ -141,6 +141,12 @@ class TCustomForm : public TWinControl {
   void SetPosition(TPosition Value) { FPosition = Value; }
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle Value) { FFormStyle = Value; }
+  // The menu bar; its items' shortcuts and accelerators reach the form's controls.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+  // A key the form takes before its focused control: the shortcut of an item of its menu
+  // or of an action of its action lists (run), Alt and a menu accelerator. True when taken.
+  virtual bool IsShortCut(Word Key, TShiftState Shift);
   TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
   void SetDefaultMonitor(TDefaultMonitor Value) { FDefaultMonitor = Value; }
   TWindowState WindowState() const { return FWindowState; }
@@ -229,6 +235,7 @@ class TCustomForm : public TWinControl {
   TPosition FPosition = poDesigned;
   TFormStyle FFormStyle = fsNormal;
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  TMainMenu* FMenu = nullptr;
   TWindowState FWindowState = wsNormal;
   TModalResult FModalResult = mrNone;
   TFormState FFormState;

@@ -44,7 +44,25 @@ int TMenuItem::IndexOf(const TMenuItem* Item) const {
 }
 
 void TMenuItem::Click() {
-  if (FEnabled && OnClick) OnClick(this);
+  if (!FEnabled) return;
+  if (FActionLink.Click(OnClick.Assigned())) return;
+  if (OnClick) OnClick(this);
+}
+
+void TMenuItem::ActionChanged(TCustomAction* Action) {
+  FCaption = Action->Caption();
+  FChecked = Action->Checked();
+  FEnabled = Action->Enabled();
+  FHint = Action->Hint();
+  FImageIndex = Action->ImageIndex();
+  FShortCut = Action->ShortCut();
+  FVisible = Action->Visible();
+}
+
+TMenu* TMenuItem::GetParentMenu() const {
+  const TMenuItem* item = this;
+  while (item->FParent) item = item->FParent;
+  return item->FMenu;
 }
 
 TComponent* TMenuItem::GetParentComponent() const {
@@ -78,6 +96,58 @@ void TMenu::GetChildren(TGetChildProc Proc, TComponent* Root) {
   FItems->GetChildren(Proc, Root);
 }
 
+void TMenu::SetImages(TCustomImageList* Value) {
+  if (FImages == Value) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+bool TMenu::IsShortCut(int32_t ShortCut) {
+  if (ShortCut == 0) return false;
+  std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* item) -> TMenuItem* {
+    for (TMenuItem* child : item->FItems) {
+      if (!child->Visible() || !child->Enabled()) continue;
+      if (child->ShortCut() == ShortCut) return child;
+      if (TMenuItem* deeper = find(child)) return deeper;
+    }
+    return nullptr;
+  };
+  if (TMenuItem* item = find(FItems)) {
+    item->Click();
+    return true;
+  }
+  return false;
+}
+
+// --- TMainMenu ----------------------------------------------------------------------------------
+
+bool TMainMenu::IsAccelerator(char Key) {
+  for (int i = 0; i < Items()->Count(); ++i) {
+    TMenuItem* item = Items()->Items(i);
+    if (!item->Visible() || !item->Enabled()) continue;
+    const String& caption = item->Caption();
+    for (size_t k = 0; k + 1 < caption.size(); ++k) {
+      if (caption[k] != '&') continue;
+      if (caption[k + 1] == '&') {
+        ++k;
+        continue;
+      }
+      if (UpCase(caption[k + 1]) == UpCase(Key)) {
+        item->Click();
+        return true;
+      }
+      break;
+    }
+  }
+  return false;
+}
+
 // --- TPopupMenu ---------------------------------------------------------------------------------
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
@@ -95,12 +165,27 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 VCL_PUBLISHED(TMenuItem, TComponent) {
-  p.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
-  p.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
-  p.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
-  p.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
-  p.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
-  p.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
+  // What the action gives is not stored: the action gives it again when the file is read.
+  auto unlinked = [](TMenuItem& item) { return !item.ActionLinked(); };
+  p.Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
+  p.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption).Stored(unlinked);
+  p.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked)
+      .Default(false)
+      .Stored(unlinked);
+  p.Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false);
+  p.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled)
+      .Default(true)
+      .Stored(unlinked);
+  p.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint).Stored(unlinked);
+  p.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex)
+      .Default(-1)
+      .Stored(unlinked);
+  p.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut)
+      .Default(0)
+      .Stored(unlinked);
+  p.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible)
+      .Default(true)
+      .Stored(unlinked);
   p.Event("OnClick", &TMenuItem::OnClick);
 }
 
@@ -109,6 +194,7 @@ VCL_PUBLISHED(TMenu, TComponent) {}
 VCL_PUBLISHED(TPopupMenu, TMenu) {
   p.Property("Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
   p.Property("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
+  p.Property("Images", &TMenu::Images, &TMenu::SetImages);
   p.Event("OnPopup", &TPopupMenu::OnPopup);
 }
 
@@ -116,6 +202,13 @@ void RegisterMenusUnit() {
   ClassInfoOf<TMenuItem>();
   ClassInfoOf<TMenu>();
   ClassInfoOf<TPopupMenu>();
+  ClassInfoOf<TMainMenu>();
+  RegisterActnListUnit();
+}
+
+VCL_PUBLISHED(TMainMenu, TMenu) {
+  p.Property("AutoMerge", &TMainMenu::AutoMerge, &TMainMenu::SetAutoMerge).Default(false);
+  p.Property("Images", &TMenu::Images, &TMenu::SetImages);
 }
 
 }  // namespace vcl

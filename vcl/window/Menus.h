@@ -1,6 +1,8 @@
-// Menus: menu items and the pop-up menu that controls name in PopupMenu. A pop-up menu
-// is a component with its items; Popup raises OnPopup and records where it was asked to
-// appear (the drawing of menus is not part of this unit).
+// Menus: menu items, the pop-up menu that controls name in PopupMenu and the main menu a
+// form names in Menu. A menu is a component with its items; Popup raises OnPopup and
+// records where it was asked to appear (the drawing of menus is not part of this unit). An
+// item with an Action shows the action's caption, state and shortcut and runs it when
+// clicked.
 #pragma once
 
 #include <vector>
@@ -8,6 +10,8 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/core/Types.h"
+#include "vcl/graphics/ImgList.h"
+#include "vcl/window/ActnList.h"
 
 namespace vcl {
 
@@ -33,6 +37,16 @@ class TMenuItem : public TComponent {
   void SetHint(const String& Value) { FHint = Value; }
   int32_t ShortCut() const { return FShortCut; }
   void SetShortCut(int32_t Value) { FShortCut = Value; }
+  // The item Return or a double click would choose (drawn bold).
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value) { FDefault = Value; }
+  int32_t ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int32_t Value) { FImageIndex = Value; }
+  TCustomAction* Action() const { return FActionLink.Action(); }
+  void SetAction(TCustomAction* Value) { FActionLink.SetAction(Value); }
+  bool ActionLinked() const { return FActionLink.Linked(); }
+  // The menu the item belongs to (through its parents), or null.
+  TMenu* GetParentMenu() const;
 
   // Sub-items (the item owns none of them; they belong to the form like any component).
   int Count() const { return static_cast<int>(FItems.size()); }
@@ -43,7 +57,7 @@ class TMenuItem : public TComponent {
   int IndexOf(const TMenuItem* Item) const;
   TMenuItem* Parent() const { return FParent; }
 
-  // Raises OnClick when enabled.
+  // When enabled: runs the action (unless OnClick is assigned), else raises OnClick.
   virtual void Click();
   TNotifyEvent OnClick;
 
@@ -60,6 +74,10 @@ class TMenuItem : public TComponent {
   bool FVisible = true;
   String FHint;
   int32_t FShortCut = 0;
+  bool FDefault = false;
+  int32_t FImageIndex = -1;
+  void ActionChanged(TCustomAction* Action);
+  TActionLink FActionLink{[this](TCustomAction* a) { ActionChanged(a); }};
   std::vector<TMenuItem*> FItems;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;
@@ -75,9 +93,36 @@ class TMenu : public TComponent {
   // The root item whose sub-items are the menu's items.
   TMenuItem* Items() const { return FItems; }
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  // The images the items draw their ImageIndex from.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  // The enabled item (at any depth) of that shortcut, clicked; true when one was.
+  bool IsShortCut(int32_t ShortCut);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   TMenuItem* FItems;
+  TCustomImageList* FImages = nullptr;
+};
+
+// The menu bar of a form (TCustomForm::Menu): Alt and the accelerator of a top-level item's
+// caption clicks that item; the items' shortcuts work wherever the form has the focus.
+class TMainMenu : public TMenu {
+  VCL_DECLARE_CLASS(TMainMenu);
+
+ public:
+  using inherited = TMenu;
+  explicit TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+  bool AutoMerge() const { return FAutoMerge; }
+  void SetAutoMerge(bool Value) { FAutoMerge = Value; }
+  // The visible, enabled top-level item whose caption has Key as its accelerator, clicked;
+  // true when there was one.
+  bool IsAccelerator(char Key);
+
+ private:
+  bool FAutoMerge = false;
 };
 
 enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };

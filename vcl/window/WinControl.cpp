@@ -1047,6 +1047,10 @@ void TWinControl::CNKeyDown(TWMKeyDown& Message) {
     Message.Result = 0;
     return;
   }
+  // The form's shortcuts (its menu's, its actions') come before the control's own keys.
+  if (TCustomForm* owner = formRef.As<TCustomForm>(); owner && owner->IsShortCut(Message.CharCode, shift))
+    return;
+  if (!self) return;
   const Word key = Message.CharCode;
   if (!WantsKey(key, Message.KeyData)) {
     if (!self) return;
