@@ -65,7 +65,7 @@ void TCollectionItem::Changed(bool AllItems) {
   if (FCollection) FCollection->Changed(AllItems ? nullptr : this);
 }
 
-// --- TCollection --------------------------------------------------------------------------------
+// --- TOwnedCollection ---------------------------------------------------------------------------
 
 TOwnedCollection::TOwnedCollection(TPersistent* Owner, String PropName, TItemFactory Factory)
     : FOwner(Owner), FPropName(std::move(PropName)), FFactory(std::move(Factory)) {}

@@ -403,24 +403,6 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
   }
 }
 
-void TReaderState::ReadCollection(TComponent* instance, TCollection* items, const Value& v) {
-  items->BeginUpdate();
-  ScopeExit end([&] { items->EndUpdate(); });
-  items->Clear();
-  for (const form::CollectionItem& entry : v.CollectionItems()) {
-    TCollectionItem* item = items->Add();
-    for (const form::Property& p : entry.Properties) {
-      try {
-        ApplyProperty(instance, item, p);
-      } catch (const EReadError& e) {
-        // At the line of the item's property, not of the collection.
-        if (e.Line() > 0) throw;
-        throw EReadError(e.Reason(), p.Line);
-      }
-    }
-  }
-}
-
 void TReaderState::ReadBody(TComponent* c, const ObjectNode& node) {
   for (const form::Property& p : node.Properties) ReadProperty(c, p);
   TComponent* savedParent = Parent;
