@@ -1048,7 +1048,8 @@ void TWinControl::CNKeyDown(TWMKeyDown& Message) {
     return;
   }
   // The form's shortcuts (its menu's, its actions') come before the control's own keys.
-  if (TCustomForm* owner = formRef.As<TCustomForm>(); owner && owner->IsShortCut(Message.CharCode, shift))
+  if (TCustomForm* owner = formRef.As<TCustomForm>();
+      owner && owner->IsShortCut(Message.CharCode, shift))
     return;
   if (!self) return;
   const Word key = Message.CharCode;
