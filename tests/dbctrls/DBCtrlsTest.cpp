@@ -115,6 +115,40 @@ TEST_P(DBControls, ARefusedValueKeepsTextAndFocusAndWritesNothing) {
   EXPECT_EQ(Stored("qty", 1), "10");
 }
 
+TEST_P(DBControls, ATextPastTheFieldsSizeIsRefusedWhereTheDatabaseHasSizes) {
+  auto* code = Make<TDBEdit>(8, 70, 150, 21);
+  code->SetDataSource(source);
+  code->SetDataField("code");
+  drv.Process();
+  Retype(code, "ABCDEFG");
+  if (GetParam() == Db::Pg) {
+    EXPECT_EQ(data->FieldByName("code")->Size(), 5);
+    try {
+      drv.KeyDown(VK_TAB);
+      ADD_FAILURE() << "taken";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), "Customers: 'ABCDEFG' is too long for field 'code' (at most 5 characters)");
+    }
+    drv.KeyUp(VK_TAB);
+    EXPECT_TRUE(code->Focused());
+    EXPECT_EQ(code->Text(), "ABCDEFG");
+    EXPECT_THROW(data->Post(), EDatabaseError);
+    Retype(code, "ABCDE");
+  }
+  data->Post();
+  EXPECT_EQ(Stored("code", 1), GetParam() == Db::Pg ? "ABCDE" : "ABCDEFG");
+}
+
+TEST_P(DBControls, TextCrossesTheCodePage) {
+  drv.Click(nameEdit);
+  drv.KeyPress(VK_HOME);
+  drv.KeyPress(VK_END, {ssShift});
+  drv.TypeUtf8("M\xC3\xBCller \xE2\x82\xAC");  // "Müller €", both in Windows-1252
+  data->Post();
+  EXPECT_EQ(Stored("name", 1), "M\xC3\xBCller \xE2\x82\xAC");
+  EXPECT_EQ(nameEdit->Text(), "M\xFCller \x80");
+}
+
 TEST_P(DBControls, ReadOnlyFieldsAndDataSetsRefuseTyping) {
   auto* twice = Make<TDBEdit>(8, 70, 150, 21);
   twice->SetDataSource(source);

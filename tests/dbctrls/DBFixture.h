@@ -29,7 +29,8 @@ inline std::string DbName(const ::testing::TestParamInfo<Db>& info) {
   return info.param == Db::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-// customers(id, name, qty, active, note, twice): `twice` is generated, so read-only.
+// customers(id, name, qty, active, note, twice, code): `twice` is generated, so read-only;
+// `code` is a varchar(5), which only PostgreSQL holds to its size.
 class DBFormTest : public ::testing::TestWithParam<Db> {
  protected:
   void SetUp() override {
@@ -47,14 +48,14 @@ class DBFormTest : public ::testing::TestWithParam<Db> {
       Sql("DROP TABLE IF EXISTS " + table);
       Sql("CREATE TABLE " + table +
           " (id integer PRIMARY KEY, name text, qty integer, active text, note text,"
-          " twice integer GENERATED ALWAYS AS (qty * 2) STORED)");
+          " twice integer GENERATED ALWAYS AS (qty * 2) STORED, code varchar(5))");
     } else {
       RegisterSQLiteUnit();
       conninfo = dir.File("customers.db");
       table = "customers";
       sqlite = db::SQLiteDatabase::Open(conninfo);
       Sql("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, active TEXT,"
-          " note TEXT, twice INTEGER GENERATED ALWAYS AS (qty * 2) VIRTUAL)");
+          " note TEXT, twice INTEGER GENERATED ALWAYS AS (qty * 2) VIRTUAL, code VARCHAR(5))");
     }
     form = new TForm(Application);
     form->SetBounds(0, 0, 500, 400);

@@ -57,7 +57,7 @@ class DBGridTest : public DBFormTest {
 
 TEST_P(DBGridTest, ShowsTheFieldsAsColumnsAndTheFirstRows) {
   MakeGrid(30);
-  ASSERT_EQ(grid->ColumnCount(), 6);
+  ASSERT_EQ(grid->ColumnCount(), 7);
   EXPECT_EQ(grid->ColumnAt(0)->FieldName(), "id");
   EXPECT_EQ(grid->ColumnAt(1)->TitleText(), "name");
   EXPECT_EQ(grid->ColumnAt(2)->Alignment(), taRightJustify);  // a number
@@ -119,15 +119,15 @@ TEST_P(DBGridTest, TabMovesBetweenCellsAndOnToTheNextRecord) {
   drv.KeyPress(VK_TAB);
   EXPECT_EQ(grid->SelectedIndex(), 1);
   drv.KeyPress(VK_END);
-  EXPECT_EQ(grid->SelectedIndex(), 5);
+  EXPECT_EQ(grid->SelectedIndex(), 6);
   drv.KeyPress(VK_TAB);
   EXPECT_EQ(grid->SelectedIndex(), 0);
   EXPECT_EQ(data->RecNo(), 2);
   drv.KeyPress(VK_TAB, {ssShift});
-  EXPECT_EQ(grid->SelectedIndex(), 5);
+  EXPECT_EQ(grid->SelectedIndex(), 6);
   EXPECT_EQ(data->RecNo(), 1);
   drv.KeyPress(VK_LEFT);
-  EXPECT_EQ(grid->SelectedField()->FieldName(), "note");
+  EXPECT_EQ(grid->SelectedField()->FieldName(), "twice");
 }
 
 TEST_P(DBGridTest, EditsACellInPlaceAndPostsOnEnter) {
@@ -191,7 +191,8 @@ TEST_P(DBGridTest, ARefusedValueKeepsTheEditorAndWritesNothing) {
 
 TEST_P(DBGridTest, ReadOnlyCellsAndGridsRefuseEditing) {
   MakeGrid(5);
-  drv.KeyPress(VK_END);  // twice, generated
+  drv.KeyPress(VK_END);
+  drv.KeyPress(VK_LEFT);  // twice, generated
   drv.KeyPress(VK_F2);
   EXPECT_FALSE(grid->EditorMode());
   drv.TypeText("9");
@@ -243,7 +244,7 @@ TEST_P(DBGridTest, TheMouseSelectsResizesAndScrolls) {
   drv.MouseMove(grid, title.Right + 40, title.Top + 3, {ssLeft});
   drv.MouseUp(grid, title.Right + 40, title.Top + 3);
   EXPECT_EQ(grid->ColumnAt(1)->Width(), before + 40);
-  EXPECT_EQ(grid->Columns()->Count(), 6);  // the sized columns are the grid's own now
+  EXPECT_EQ(grid->Columns()->Count(), 7);  // the sized columns are the grid's own now
   EXPECT_EQ(grid->CellRect(2, 0).Left, title.Right + 40 + 1);
   // The wheel moves through the records.
   TPoint p = CellMiddle(1, 1);

@@ -247,6 +247,12 @@ void TField::SetAsString(const String& value) {
       FDataType == ftVarBytes || FDataType == ftTypedBinary) {
     return Store(TFieldValue::Blob(value));
   }
+  // Each byte of the code page is one character.
+  if (FSize > 0 && value.size() > static_cast<size_t>(FSize)) {
+    DatabaseError("'" + value + "' is too long for field '" + FFieldName + "' (at most " +
+                      IntToStr(FSize) + " characters)",
+                  FDataSet);
+  }
   Store(TFieldValue::Text(value));
 }
 
@@ -420,6 +426,7 @@ void TDataSet::DefineFields(const std::vector<TFieldDef>& defs) {
     auto f = std::make_unique<TField>(this, d.Name, d.DataType, FFields.Count());
     f->SetReadOnly(d.ReadOnly);
     f->SetRequired(d.Required);
+    f->SetSize(d.Size);
     FFields.FList.push_back(std::move(f));
   }
 }

@@ -136,6 +136,10 @@ class TField : public TObject {
   // The database rejects NULL in this column.
   bool Required() const { return FRequired; }
   void SetRequired(bool value) { FRequired = value; }
+  // The most characters a text field takes (a varchar(n) column: n); 0 for no limit. A
+  // longer text is refused when it is written into the field.
+  int Size() const { return FSize; }
+  void SetSize(int value) { FSize = value; }
 
   bool IsNull() const;
   String AsString() const;
@@ -166,6 +170,7 @@ class TField : public TObject {
   int FIndex;
   bool FReadOnly = false;
   bool FRequired = false;
+  int FSize = 0;
 };
 
 // The fields of an open data set, in column order.
@@ -220,6 +225,7 @@ struct TFieldDef {
   TFieldType DataType = ftString;
   bool ReadOnly = false;
   bool Required = false;
+  int Size = 0;  // characters; 0: no limit
 };
 
 // A set of records with a current one: the platform's data set. It is a component (placed

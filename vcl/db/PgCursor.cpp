@@ -16,7 +16,9 @@ void ReadColumns(PgConnection& c, const std::string& oid, PgSource& s, std::vect
   PgResult r = c.Exec(
       "SELECT a.attname, format_type(a.atttypid, NULL), a.atttypid, a.attnotnull, "
       "a.atthasdef OR a.attidentity <> '', "
-      "a.attgenerated <> '' OR a.attidentity = 'a', a.attnum FROM pg_attribute a "
+      "a.attgenerated <> '' OR a.attidentity = 'a', a.attnum, "
+      "CASE WHEN a.atttypid IN (1042, 1043) AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END "
+      "FROM pg_attribute a "
       "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
       {TFieldValue::Text(oid)});
   for (int i = 0; i < r.Rows(); ++i) {
@@ -29,6 +31,7 @@ void ReadColumns(PgConnection& c, const std::string& oid, PgSource& s, std::vect
     col.hasDefault = r.Text(i, 4) == "t";
     col.readOnly = r.Text(i, 5) == "t";
     attnums.push_back(std::stoi(r.Text(i, 6)));
+    col.size = std::stoi(r.Text(i, 7));
     s.columns.push_back(std::move(col));
   }
 }

@@ -27,6 +27,7 @@ struct PgColumn {
   bool notNull = false;
   bool hasDefault = false;
   bool readOnly = false;  // generated, or an identity column the server always fills
+  int size = 0;           // characters of a varchar(n) or char(n) column; 0: no limit
 };
 
 // A table or view, as the catalog describes it to the connected role.

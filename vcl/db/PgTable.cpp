@@ -204,6 +204,7 @@ void TPgTable::OpenCursor() {
       d.DataType = db::PgFieldType(c.typeOid);
       d.ReadOnly = c.readOnly;
       d.Required = c.notNull && !c.hasDefault && !c.readOnly;
+      d.Size = c.size;
       defs.push_back(std::move(d));
     }
     DefineFields(defs);
