@@ -652,13 +652,26 @@ struct TFormReadOptions {
       OnPropertyError;
   // Largest form file ReadComponentFromFile reads (bytes); a larger one is an EReadError.
   uint64_t MaxFileSize = kDefaultMaxFormFileSize;
+  // Folders where the form file of an inherited form's ancestor is looked for (after the
+  // registered files and the folder of FileName), as its class name without the T and .dfm.
+  std::vector<String> SearchPath;
 };
+
+// The form files of form classes that other forms inherit from: an `inherited` root reads
+// its ancestor's file first and applies its own differences over it, and writing a form of
+// a class derived from one writes only the differences. By class name (without case).
+void RegisterFormFile(const String& ClassName, const String& Path);
+void UnregisterFormFile(const String& ClassName);
+String FindFormFile(const String& ClassName);  // "" when none is registered
 
 struct TFormWriteOptions {
   // Asked for the handler name of an event bound to something other than a published
   // method of the root; return "" to leave the event out.
   std::function<String(TComponent* Root, const std::any& Closure, const TPropInfo* Prop)>
       FindMethodName;
+  // Folders searched for the ancestor's form file of the root's class, after the registered
+  // files (see TFormReadOptions::SearchPath).
+  std::vector<String> SearchPath;
 };
 
 // Reads a form file into an existing root. The file's class must be the root's class (names

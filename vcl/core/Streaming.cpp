@@ -8,6 +8,7 @@
 
 #include "vcl/core/ScopeExit.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/FormInheritance.h"
 #include "vcl/core/OpenTable.h"
 #include "vcl/engine/FormSyntax.h"
 #include "vcl/engine/RegularFile.h"
@@ -945,15 +946,25 @@ TComponentClass StandInRootClass(const ObjectNode& node) {
 }
 
 // Reads node into root (creating root when it is null). Returns the root.
-TComponent* ReadTree(const ObjectNode& node, TComponent* root, TComponent* owner,
+TComponent* ReadTree(const ObjectNode& file, TComponent* root, TComponent* owner,
                      const TFormReadOptions& options) {
   TReaderState st;
   st.Options = options;
   bool createdRoot = false;
   // A failed read leaves nothing behind: what it made goes again.
   ScopeExit discard([&] { DiscardRead(st, root, createdRoot); });
-  if (node.Kind != form::ObjectKind::Object)
-    st.Fail("Inherited and inline objects are not supported", node.Line);
+  // An inherited form: its ancestor's file with this file's differences applied.
+  ObjectNode whole;
+  if (file.Kind == form::ObjectKind::Inherited) {
+    TComponentClass cls = root ? root->ClassType() : GetClass(file.ClassName);
+    ObjectNode ancestor;
+    if (cls == nullptr || !inheritance::FindAncestor(cls, options, ancestor))
+      st.Fail("The form file of the ancestor of " + file.ClassName + " was not found", file.Line);
+    whole = inheritance::Apply(ancestor, file, options.FileName);
+  } else if (file.Kind != form::ObjectKind::Object) {
+    st.Fail("Inherited and inline objects are not supported", file.Line);
+  }
+  const ObjectNode& node = file.Kind == form::ObjectKind::Inherited ? whole : file;
   if (root == nullptr) {
     TComponentClass cls = GetClass(node.ClassName);
     // A designer's form of a class the program does not declare (TForm1): a plain form or
@@ -1081,8 +1092,10 @@ String WriteComponentToText(TComponent* Root) {
   return WriteComponentToText(Root, {});
 }
 
-String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) {
-  if (Root == nullptr) throw EWriteError("No component to write");
+namespace {
+
+// The whole form, every component with its stored properties.
+String WriteWhole(TComponent* Root, const TFormWriteOptions& Options) {
   TWriterState st;
   st.Options = Options;
   st.SetRoot(Root);
@@ -1092,6 +1105,28 @@ String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) 
     throw EWriteError(e.what());
   }
   return std::move(st.Text);
+}
+
+}  // namespace
+
+String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) {
+  if (Root == nullptr) throw EWriteError("No component to write");
+  String text = WriteWhole(Root, Options);
+  // A form of a class derived from one with a form file: only what differs from the
+  // ancestor as its file makes it (read into an instance of the ancestor's class and
+  // written the same way, so that both sides state the same defaults).
+  TFormReadOptions find;
+  find.SearchPath = Options.SearchPath;
+  find.BindMethods = false;
+  ObjectNode ancestor;
+  const TClassInfo* ancestorClass = nullptr;
+  if (!inheritance::FindAncestor(Root->ClassType(), find, ancestor, &ancestorClass) ||
+      ancestorClass->Factory == nullptr)
+    return text;
+  std::unique_ptr<TComponent> instance(ancestorClass->Create(nullptr));
+  ReadComponentFromTree(ancestor, instance.get(), find);
+  const ObjectNode before = form::Parse(WriteWhole(instance.get(), Options));
+  return form::Print(inheritance::Differences(form::Parse(text), before));
 }
 
 void WriteComponentToFile(TComponent* Root, const String& Path) {
