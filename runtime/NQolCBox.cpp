@@ -211,6 +211,7 @@ void TNQolumnComboBox::SetDroppedDown(bool Value) {
     FListBox->SendToBack();
     FListBox->Hide();
   }
+  vcl::NotifyAccessibleState({this, 0}, vcl::asExpanded, Value);
 }
 
 void TNQolumnComboBox::DropDown() {

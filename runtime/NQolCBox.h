@@ -171,6 +171,8 @@ class TCBList : public TSortedListBox {
   ~TCBList() override;
 
   TNQolumnComboBox* Combo() const { return FCombo; }
+  // The list is the combo box's child for a screen reader, wherever its window lies.
+  vcl::TAccessiblePart AccessibleParent(int32_t Part) const override;
 
   // Horizontal scroll range from the column definitions (used when DoCreateWnd next runs).
   void CalcHorzExtent();
@@ -238,6 +240,12 @@ class TNQolumnComboBox : public vcl::TCustomEdit {
   ~TNQolumnComboBox() override;
 
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+
+  // A combo box (part 0) with its edit part (part 1) and its drop-down list.
+  void GetAccessibleInfo(int32_t Part, vcl::TAccessibleInfo& Info) const override;
+  void GetAccessibleChildren(int32_t Part, std::vector<vcl::TAccessiblePart>& List) const override;
+  int32_t AccessibleFocusPart() const override { return 1; }
+  bool DoAccessibleAction(int32_t Part, int Index) override;
   void SetParent(vcl::TWinControl* AParent) override;
   // Empties the text and removes all items.
   void Clear() override;

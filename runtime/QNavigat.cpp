@@ -353,6 +353,7 @@ void TQNavigator::BtnMouseDown(TObject* Sender, TMouseButton, TShiftState, int, 
   } else if (old != FFocusedButton) {
     InvalidateButton(old);
     InvalidateButton(FFocusedButton);
+    NotifyAccessibleFocus(this);
   }
 }
 
@@ -372,6 +373,7 @@ void TQNavigator::KeyDown(Word& Key, TShiftState) {
         FFocusedButton = static_cast<TQNavBtn>(n);
         InvalidateButton(old);
         InvalidateButton(FFocusedButton);
+        NotifyAccessibleFocus(this);
         break;
       }
       return;

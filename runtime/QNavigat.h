@@ -129,6 +129,9 @@ class TQNavButton : public vcl::TSpeedButton {
   // The auto-repeat timer; null until the first press of a repeating button.
   vcl::TTimer* RepeatTimer() const { return FRepeatTimer; }
 
+  // A push button named by what it does, its hint as description; its action is a click.
+  void GetAccessibleInfo(int32_t Part, vcl::TAccessibleInfo& Info) const override;
+
   static constexpr vcl::Cardinal InitRepeatPause = 400;
   static constexpr vcl::Cardinal RepeatPause = 100;
 
@@ -204,6 +207,10 @@ class TQNavigator : public vcl::TCustomPanel, private vcl::TDataSetObserver {
 
   // The delete confirmation's English text; the dialog shows Tr(DeleteRecordQuestion).
   static constexpr const char* DeleteRecordQuestion = N_("Ok to delete this record?");
+
+  // A tool bar of push buttons; the focused button has the focus.
+  void GetAccessibleInfo(int32_t Part, vcl::TAccessibleInfo& Info) const override;
+  vcl::TAccessiblePart AccessibleFocus() const override;
 
  protected:
   void DefineProperties(vcl::TFiler* Filer) override;

@@ -118,6 +118,8 @@ class TSpeedButton : public TGraphicControl {
   bool MouseInControl() const { return FMouseInControl; }
 
   void Click() override;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
+  bool DoAccessibleAction(int32_t Part, int Index) override;
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

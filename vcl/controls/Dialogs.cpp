@@ -276,10 +276,24 @@ void InstallMessageDialogs() {
   if (Application) Application->SetMessageBoxImplementation(&ShowMessageBoxDialog);
 }
 
+namespace {
+
+// A message dialog reads as an alert.
+class TMessageForm : public TForm {
+ public:
+  using TForm::TForm;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override {
+    TForm::GetAccessibleInfo(Part, Info);
+    if (Part == 0) Info.Role = TAccessibleRole::Alert;
+  }
+};
+
+}  // namespace
+
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   InstallMessageDialogs();
   if (Buttons.Empty()) Buttons = TMsgDlgButtons{mbOK};
-  auto* dlg = new TForm(Application);
+  TForm* dlg = new TMessageForm(Application);
   ScopeExit discard([&] { delete dlg; });
   dlg->SetBorderStyle(bsDialog);
   dlg->SetPosition(poScreenCenter);

@@ -19,6 +19,7 @@ class TCustomPanel : public TCustomControl {
  public:
   using inherited = TCustomControl;
   explicit TCustomPanel(TComponent* AOwner);
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);

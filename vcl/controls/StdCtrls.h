@@ -133,6 +133,7 @@ class TCustomLabel : public TGraphicControl {
  public:
   using inherited = TGraphicControl;
   explicit TCustomLabel(TComponent* AOwner);
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
@@ -184,6 +185,7 @@ class TCustomGroupBox : public TCustomControl {
   using inherited = TCustomControl;
   explicit TCustomGroupBox(TComponent* AOwner);
   void AdjustClientRect(TRect& Rect) const override;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
  protected:
   void Paint() override;
@@ -210,6 +212,8 @@ class TButtonControl : public TCustomControl {
   explicit TButtonControl(TComponent* AOwner);
   // True while the button is shown pressed (mouse held over it, or space held).
   bool Pressed() const { return FPressed; }
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
+  bool DoAccessibleAction(int32_t Part, int Index) override;
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -250,6 +254,7 @@ class TButton : public TButtonControl {
   bool ActionLinked() const { return FActionLink.Linked(); }
   // The button Return presses: the focused button, else the form's default button.
   bool Active() const;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
  protected:
   void Paint() override;
@@ -287,6 +292,7 @@ class TCheckBox : public TButtonControl {
   void SetAlignment(TAlignment Value);
   // Moves to the next state (unchecked, checked, grayed when allowed), then OnClick.
   void Click() override;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
  protected:
   void Paint() override;
@@ -357,6 +363,12 @@ class TCustomEdit : public TCustomControl {
   virtual TPoint PointFromPos(int32_t Pos);
 
   TNotifyEvent OnChange;
+
+  // The text part (AccessibleFocusPart) is an editable text.
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
+  bool GetAccessibleText(int32_t Part, TAccessibleText& Text) const override;
+  bool EditAccessibleText(int32_t Part, int32_t Start, int32_t End, const String& Insert) override;
+  bool SetAccessibleSelection(int32_t Part, int32_t Start, int32_t End) override;
 
  protected:
   // Raised after every change of the text; raises OnChange.
@@ -455,6 +467,7 @@ class TCustomMemo : public TCustomEdit {
   using inherited = TCustomEdit;
   explicit TCustomMemo(TComponent* AOwner);
   ~TCustomMemo() override;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
   TStrings* Lines() const { return FLines; }
   void SetLines(TStrings* Value);
@@ -743,6 +756,13 @@ class TCustomListBox : public TCustomControl {
   // How many times the list has painted a row since creation (diagnostics and tests).
   uint64_t RowsPainted() const { return FRowsPainted; }
 
+  // A list whose items are its parts 1 ... Count.
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
+  void GetAccessibleChildren(int32_t Part, std::vector<TAccessiblePart>& List) const override;
+  bool SelectAccessibleChild(int32_t Part, int Index) override;
+  // An item's name: its text, tab-separated columns joined by ", ".
+  virtual String AccessibleItemName(int Index) const;
+
  protected:
   friend class TListBoxStrings;
   friend class TCustomComboBox;
@@ -887,6 +907,7 @@ class TComboEdit : public TCustomEdit {
   bool CanFocus() const override { return false; }
   // The combo box's focus.
   bool Focused() const override;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
   // A key or a character the combo box leaves to its edit part; true when handled.
   bool HandleKey(Word Key, TShiftState Shift) { return EditKey(Key, Shift); }
@@ -920,6 +941,7 @@ class TComboListBox : public TCustomListBox {
   bool CanFocus() const override { return false; }
   // The highlighted row (follows the mouse and the arrow keys while dropped down).
   int HotIndex() const { return ItemIndex(); }
+  TAccessiblePart AccessibleParent(int32_t Part) const override;
 
  protected:
   friend class TCustomComboBox;
@@ -990,6 +1012,13 @@ class TCustomComboBox : public TCustomControl {
   // The edit part and the button, in client coordinates.
   TRect EditRect() const;
   TRect ButtonRect() const;
+
+  // A combo box with its edit part (when the style has one) and its list.
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
+  void GetAccessibleChildren(int32_t Part, std::vector<TAccessiblePart>& List) const override;
+  // The focus the combo box holds is its edit part's.
+  TAccessiblePart AccessibleFocus() const override;
+  bool DoAccessibleAction(int32_t Part, int Index) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;

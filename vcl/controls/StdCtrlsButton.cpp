@@ -244,6 +244,7 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
 void TCheckBox::SetState(TCheckBoxState Value) {
   if (FState == Value) return;
   FState = Value;
+  NotifyAccessibleState({this, 0}, asChecked, Value == cbChecked);
   Invalidate();
   // The platform raises OnClick for every change of the state, also a programmatic one,
   // except while the form is being read.

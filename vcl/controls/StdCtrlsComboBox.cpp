@@ -25,9 +25,11 @@ bool TComboEdit::Focused() const {
 }
 
 void TComboEdit::SetTextQuiet(const String& S, bool SelectAllText) {
+  const String before = FText;
   FEdit.SetText(S);
   if (SelectAllText) FEdit.SelectAll();
   FText = FEdit.Text();
+  NotifyAccessibleTextChange(this, before, FText);
   ++FTextVersion;
   FScrollX = 0;
   SelectionMoved();
@@ -438,8 +440,10 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
     if (hot >= 0) list->MakeVisible(hot);
     list->Invalidate();
     Invalidate();
+    NotifyAccessibleState({this, 0}, asExpanded, true);
   } else {
     FDroppedDown = false;
+    NotifyAccessibleState({this, 0}, asExpanded, false);
     if (FList) {
       FList->FTracking = false;
       FList->SetVisible(false);

@@ -136,16 +136,20 @@ void TCustomEdit::Change() {
 }
 
 void TCustomEdit::TextEdited() {
+  const String before = FText;
   FText = FEdit.Text();
   ++FTextVersion;
   FModified = true;
+  NotifyAccessibleTextChange(this, before, FText);
   ScrollCaret();
+  NotifyAccessibleCaret(this);
   Invalidate();
   Change();
 }
 
 void TCustomEdit::SelectionMoved() {
   ScrollCaret();
+  NotifyAccessibleCaret(this);
   Invalidate();
 }
 
@@ -158,6 +162,7 @@ void TCustomEdit::CMTextChanged(TMessage& Message) {
   }
   ++FTextVersion;
   FModified = false;
+  NotifyAccessibleCaret(this);
   Invalidate();
   inherited::CMTextChanged(Message);
   Change();

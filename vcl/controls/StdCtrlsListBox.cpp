@@ -270,6 +270,7 @@ void TCustomListBox::SetItemIndex(int Value) {
   FItemIndex = Value;
   FCaretIndex = Value;
   if (Value >= 0) FAnchorIndex = Value;
+  NotifyAccessibleSelection({this, 0}, {Value >= 0 ? this : nullptr, Value + 1});
   MakeVisible(Value);
   if (FTopIndex != oldTop || FStyle == lbOwnerDrawVariable) {
     Invalidate();
@@ -1005,6 +1006,7 @@ void TCustomListBox::SetCaretIndex(int Index, bool Scroll) {
   if (Index < -1 || Index >= Count()) Index = -1;
   if (Index == FCaretIndex) return;
   FCaretIndex = Index;
+  NotifyAccessibleSelection({this, 0}, {Index >= 0 ? this : nullptr, Index + 1});
   if (Scroll) MakeVisible(Index);
   Invalidate();
 }
@@ -1038,6 +1040,7 @@ void TCustomListBox::SelectByUser(int Index, TShiftState Shift, bool Toggle) {
     (*FData)[static_cast<size_t>(Index)].Selected = true;
     FCaretIndex = FAnchorIndex = Index;
   }
+  NotifyAccessibleSelection({this, 0}, {this, Index + 1});
   MakeVisible(Index);
   Invalidate();
 }

@@ -30,6 +30,10 @@ class ControlRegistry {
   bool IsLiveSlot(uint32_t slot, uint64_t serial) const {
     return slot < FSlots.size() && FSlots[slot].Serial == serial;
   }
+  // The live control that had `serial` in `slot`, or null.
+  const TControl* At(uint32_t slot, uint64_t serial) const {
+    return serial != 0 && IsLiveSlot(slot, serial) ? FSlots[slot].Control : nullptr;
+  }
 
   // Window handles: allocated when a windowed control creates its window. A released
   // handle is never found again.

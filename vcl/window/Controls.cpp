@@ -134,6 +134,7 @@ void TControl::BeforeDestruction() {
   // The control stops counting as live now: the dispatch code never reaches a control
   // whose destructors are running.
   wm.Registry().Unregister(this, FRegistrySlot);
+  NotifyAccessibleGone(this);
   if (FParent) Invalidate();
   // From here on the destructors change what this control answers (IsTopLevel).
   TreeChanged();
@@ -493,6 +494,10 @@ void TControl::SetVisible(bool Value) {
   if (!Value) Invalidate();
   FVisible = Value;
   TreeChanged();
+  if (AccessibleListening()) {
+    NotifyAccessibleChild(AccessibleParent(0), {this, 0}, Value);
+    NotifyAccessibleState({this, 0}, asVisible, Value);
+  }
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
   if (Value) Invalidate();
   if (FParent && FAlign != alNone) FParent->Realign();
@@ -514,6 +519,10 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
   FEnabled = Value;
+  if (AccessibleListening()) {
+    NotifyAccessibleState({this, 0}, asEnabled, Value);
+    NotifyAccessibleState({this, 0}, asSensitive, Value);
+  }
   Perform(CM_ENABLEDCHANGED);
 }
 
@@ -540,8 +549,11 @@ void TControl::SetText(const String& Value) {
   // The window keeps the text up to a NUL character: compare what it would keep, or
   // setting such a text would report a change every time (and a handler that sets it
   // again would never end).
-  if (GetText() == Value.substr(0, Value.find('\0'))) return;
+  const String before = GetText();
+  if (before == Value.substr(0, Value.find('\0'))) return;
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+  // Told before CM_TEXTCHANGED, whose handlers may change the text again.
+  if (AccessibleListening()) NotifyAccessibleTextChange(this, before, GetText());
   Perform(CM_TEXTCHANGED);
 }
 

@@ -41,6 +41,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/ScopeExit.h"
 #include "vcl/graphics/Graphics.h"
+#include "vcl/window/Accessible.h"
 #include "vcl/window/Menus.h"
 #include "vcl/window/MessageTable.h"
 #include "vcl/window/Messages.h"
@@ -443,6 +444,30 @@ class TControl : public TComponent {
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 
+  // What the control and its parts tell a screen reader (Accessible.h). Part 0 is the
+  // control; other numbers name parts of the control's own. The defaults give a control's
+  // states, bounds and hint, and a windowed control's visible children.
+  virtual void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const;
+  virtual void GetAccessibleChildren(int32_t Part, std::vector<TAccessiblePart>& List) const;
+  // The parent part; {null, 0} for the application.
+  virtual TAccessiblePart AccessibleParent(int32_t Part) const;
+  // The part of the control's own that holds its text and has the focus with it.
+  virtual int32_t AccessibleFocusPart() const { return 0; }
+  // What has the focus while the control has it: that part, or a part of another control
+  // (a button of a row the control draws the focus on).
+  virtual TAccessiblePart AccessibleFocus() const {
+    return {const_cast<TControl*>(this), AccessibleFocusPart()};
+  }
+  virtual bool GetAccessibleText(int32_t Part, TAccessibleText& Text) const;
+  // Replaces characters [Start, End) by Insert, as a user edit; false when it cannot.
+  virtual bool EditAccessibleText(int32_t Part, int32_t Start, int32_t End, const String& Insert);
+  // Selects [Start, End) (the caret at End).
+  virtual bool SetAccessibleSelection(int32_t Part, int32_t Start, int32_t End);
+  // Runs action Index of Info.Actions (the bridge calls it from the message queue).
+  virtual bool DoAccessibleAction(int32_t Part, int Index);
+  // Selects child Index of a part with afSelection.
+  virtual bool SelectAccessibleChild(int32_t Part, int Index);
+
   // Events.
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -461,6 +486,7 @@ class TControl : public TComponent {
   friend class TApplication;
   friend class TCustomForm;
   friend class TControlRef;
+  friend TAccessibleId AccessibleIdOf(const TControl* Control);
 
   void Loaded() override;
   void BeforeDestruction() override;

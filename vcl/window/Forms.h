@@ -95,6 +95,7 @@ class TCustomForm : public TWinControl {
 
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
+  void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
   // Reads a form file into this form (its class must be the file's class, or the file's
   // class TForm for a plain TForm); OnCreate runs after Loaded the first time.

@@ -21,9 +21,15 @@ void FocusState::ActivateRoot(TWinControl* root) {
     FHistory.push_back(root);
     if (auto* t = WM().Surfaces().TopLevelOf(root)) WM().Backend().ActivateSurface(t->Surface);
   }
-  if (auto* f = dynamic_cast<TCustomForm*>(old)) f->SetActive(false);
+  if (auto* f = dynamic_cast<TCustomForm*>(old)) {
+    f->SetActive(false);
+    NotifyAccessibleWindow(f, TAccessibleEvent::WindowDeactivated);
+  }
   if (FActiveRoot.Raw() != root) return;
-  if (auto* f = dynamic_cast<TCustomForm*>(root)) f->SetActive(true);
+  if (auto* f = dynamic_cast<TCustomForm*>(root)) {
+    f->SetActive(true);
+    if (FActiveRoot.Raw() == root) NotifyAccessibleWindow(f, TAccessibleEvent::WindowActivated);
+  }
 }
 
 HWND FocusState::SetFocusWindow(HWND h) {
@@ -37,8 +43,10 @@ HWND FocusState::SetFocusWindow(HWND h) {
   }
   FFocus = h;
   if (old && FindControl(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
-  if (FFocus == h && h && FindControl(h))
+  if (FFocus == h && h && FindControl(h)) {
     SendMessage(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    if (FFocus == h) NotifyAccessibleFocus(FindControl(h));
+  }
   return old;
 }
 

@@ -290,6 +290,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (AControl->FAlign != alNone) Realign();
   }
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+  if (AccessibleListening() && AControl->Visible())
+    NotifyAccessibleChild(AControl->AccessibleParent(0), {AControl, 0}, true);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -301,6 +303,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   auto it = find();
   if (it == FControls.end()) return;
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
+  if (AccessibleListening()) NotifyAccessibleChild({this, 0}, {AControl, 0}, false);
   AControl->Invalidate();
   if (auto* w = AControl->AsWinControl()) {
     w->RemoveFocus(true);
