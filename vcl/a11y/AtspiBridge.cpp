@@ -191,25 +191,25 @@ void AtspiBridge::Process() {
   }
 }
 
+int AtspiBridge::WaitTimeoutMs(const std::vector<WaitSource>& Sources, int TimeoutMs) {
+  uint64_t deadline = UINT64_MAX;
+  for (const WaitSource& s : Sources) deadline = std::min(deadline, s.DeadlineUs);
+  if (deadline == UINT64_MAX) return TimeoutMs;
+  const uint64_t now = NowUs();
+  const int untilDeadline =
+      deadline <= now
+          ? 0
+          : static_cast<int>(std::min<uint64_t>((deadline - now + 999) / 1000, INT32_MAX));
+  return TimeoutMs < 0 ? untilDeadline : std::min(TimeoutMs, untilDeadline);
+}
+
 void AtspiBridge::Pump(int TimeoutMs) {
   Process();
   std::vector<WaitSource> sources;
   GetWaitSources(sources);
   std::vector<pollfd> fds;
-  uint64_t deadline = UINT64_MAX;
-  for (const WaitSource& s : sources) {
-    fds.push_back({s.Fd, s.Events, 0});
-    deadline = std::min(deadline, s.DeadlineUs);
-  }
-  int timeout = TimeoutMs;
-  if (deadline != UINT64_MAX) {
-    const uint64_t now = NowUs();
-    const int untilDeadline =
-        deadline <= now ? 0 : static_cast<int>(std::min<uint64_t>((deadline - now + 999) / 1000,
-                                                                   INT32_MAX));
-    timeout = timeout < 0 ? untilDeadline : std::min(timeout, untilDeadline);
-  }
-  if (!fds.empty()) poll(fds.data(), fds.size(), timeout);
+  for (const WaitSource& s : sources) fds.push_back({s.Fd, s.Events, 0});
+  if (!fds.empty()) poll(fds.data(), fds.size(), WaitTimeoutMs(sources, TimeoutMs));
   Process();
 }
 

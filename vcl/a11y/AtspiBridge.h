@@ -46,7 +46,11 @@ class AtspiBridge {
   // The accessibility bus address in use (empty while not connected).
   std::string BusAddress() const;
 
+  // What to wait on; a source whose deadline has come (messages already read and queued)
+  // wants Process without waiting.
   void GetWaitSources(std::vector<WaitSource>& Sources) const;
+  // TimeoutMs (negative: none) shortened to the sources' first deadline.
+  static int WaitTimeoutMs(const std::vector<WaitSource>& Sources, int TimeoutMs);
   // Handles every request and signal that has arrived, without waiting.
   void Process();
   // Waits up to TimeoutMs (negative: without limit) for the buses, then Process; for

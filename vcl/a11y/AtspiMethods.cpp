@@ -314,8 +314,8 @@ int Accessible(const Call& c) {
 
 int ApplicationCall(const Call& c) {
   if (c.Member == "GetLocale") return sd_bus_reply_method_return(c.M, "s", "");
-  if (c.Member == "GetApplicationBusAddress")
-    return sd_bus_reply_method_return(c.M, "s", c.S->Address.c_str());
+  // No GetApplicationBusAddress: a client that gets an address connects to it as to a
+  // private socket of the application's; the application has none.
   return 0;
 }
 

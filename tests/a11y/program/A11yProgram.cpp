@@ -24,6 +24,7 @@
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
 #include "vcl/a11y/AtspiBridge.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteTable.h"
@@ -67,6 +68,7 @@ Sample MakeForm(const std::string& dbFile) {
   day->SetBounds(80, 8, 160, 21);
   for (const char* d : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"})
     day->Items()->Add(d);
+  day->SetText("");
   day->SetHint("The day of delivery");
   dayLabel->SetFocusControl(day);
 
@@ -82,6 +84,7 @@ Sample MakeForm(const std::string& dbFile) {
   city->GetItems()->Add("Warszawa\tPolska\t1 790 658");
   city->GetItems()->Add("Krak\xf3w\tPolska\t779 115");
   city->GetItems()->Add("Wien\t\xd6sterreich\t1 897 491");
+  city->SetText("");
   cityLabel->SetFocusControl(city);
 
   auto* recordLabel = new TLabel(form);
@@ -184,11 +187,12 @@ int main(int argc, char** argv) {
     // Every idle wait, the modal loop's included, serves the bus and the commands.
     Application->SetHeadlessIdleHook([&]() -> bool {
       if (done) return false;
+      bridge->Process();
       std::vector<a11y::WaitSource> sources;
       bridge->GetWaitSources(sources);
       std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
       for (const auto& s : sources) fds.push_back({s.Fd, s.Events, 0});
-      poll(fds.data(), fds.size(), 1000);
+      poll(fds.data(), fds.size(), a11y::AtspiBridge::WaitTimeoutMs(sources, 1000));
       bridge->Process();
       if (!(fds[0].revents & (POLLIN | POLLHUP))) return true;
       char buffer[512];
@@ -210,7 +214,7 @@ int main(int argc, char** argv) {
           drv.TypeText(arg);
         } else if (verb == "record" && sample.Table) {
           std::cout << "record " << sample.Table->RecNo() << " "
-                    << sample.Table->FieldByName("name")->AsString() << "\n";
+                    << AnsiToUtf8(sample.Table->FieldByName("name")->AsString()) << "\n";
         } else if (verb == "quit") {
           done = true;
           Application->Terminate();
