@@ -134,6 +134,7 @@ class TCustomLabel : public TGraphicControl {
   using inherited = TGraphicControl;
   explicit TCustomLabel(TComponent* AOwner);
   void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
+  TControl* AccessibleLabelFor() const override { return FFocusControl; }
 
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);

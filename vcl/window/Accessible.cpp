@@ -155,14 +155,12 @@ TAccessibleInfo AccessibleInfoOf(TAccessiblePart Part) {
     if (TWinControl* parent = Part.Control->Parent()) {
       for (int i = 0; i < parent->ControlCount(); ++i) {
         TControl* c = parent->Controls(i);
-        if (c == Part.Control || c->AsWinControl()) continue;
+        if (c == Part.Control || c->AccessibleLabelFor() != Part.Control) continue;
         TAccessibleInfo other;
         c->GetAccessibleInfo(0, other);
-        if (other.LabelFor == Part.Control) {
-          info.LabelledBy = c;
-          info.Name = other.Name;
-          break;
-        }
+        info.LabelledBy = c;
+        info.Name = other.Name;
+        break;
       }
     }
   }

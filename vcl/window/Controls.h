@@ -451,6 +451,9 @@ class TControl : public TComponent {
   virtual void GetAccessibleChildren(int32_t Part, std::vector<TAccessiblePart>& List) const;
   // The parent part; {null, 0} for the application.
   virtual TAccessiblePart AccessibleParent(int32_t Part) const;
+  // The control this one names (a label's FocusControl), or null: asked of every sibling of
+  // a control without a name of its own, so it answers without building the whole info.
+  virtual TControl* AccessibleLabelFor() const { return nullptr; }
   // The part of the control's own that holds its text and has the focus with it.
   virtual int32_t AccessibleFocusPart() const { return 0; }
   // What has the focus while the control has it: that part, or a part of another control
