@@ -19,15 +19,20 @@ namespace {
 using namespace vcl;
 using namespace ombrix;
 
-// Records every notification as a line: "insert 3 day", "focus Day/1", ...
+// A control's name for the lines below; an unnamed one by its parent's ("Day:child").
+std::string NameOf(const TControl* c) {
+  if (!c) return "app";
+  if (c->Name().empty() && c->Parent()) return c->Parent()->Name() + ":child";
+  return c->Name();
+}
+
+// Records every notification as a line: "insert 3 day", "focus Day:child/0", ...
 class Recorder : public TAccessibleListener {
  public:
   Recorder() { FPrevious = SetAccessibleListener(this); }
   ~Recorder() override { SetAccessibleListener(FPrevious); }
   void AccessibleEvent(const TAccessibleEventData& e) override {
-    const std::string who = e.Source.Control ? e.Source.Control->Name() + "/" +
-                                                   std::to_string(e.Source.Part)
-                                             : "app";
+    const std::string who = NameOf(e.Source.Control) + "/" + std::to_string(e.Source.Part);
     switch (e.Kind) {
       case TAccessibleEvent::Focus: Lines.push_back("focus " + who); break;
       case TAccessibleEvent::TextInserted:
@@ -162,14 +167,14 @@ TEST_F(AccessibleModelTest, TypingCompletesAsAnInsertOfTheTail) {
   drv.KeyPress(VK_TAB, {ssShift});  // back to ... the tab order's previous control
   day->SetFocus();
   drv.Process();
-  EXPECT_TRUE(rec.Has("focus Day/1")) << "focus goes to the edit part";
+  EXPECT_TRUE(rec.Has("focus Day:child/0")) << "focus goes to the edit part";
   rec.Lines.clear();
   drv.TypeText("Mon");
   EXPECT_TRUE(rec.Has("insert 0 M")) << ::testing::PrintToString(rec.Lines);
   EXPECT_TRUE(rec.Has("insert 3 day")) << ::testing::PrintToString(rec.Lines);
-  EXPECT_TRUE(rec.Has("caret Day/1"));
+  EXPECT_TRUE(rec.Has("caret Day:child/0"));
   TAccessibleText text;
-  ASSERT_TRUE(day->GetAccessibleText(1, text));
+  ASSERT_TRUE(day->EditPart()->GetAccessibleText(0, text));
   EXPECT_EQ(text.Text, "Monday");
   EXPECT_EQ(text.SelStart, 3);
   EXPECT_EQ(text.SelLength, 3);
@@ -256,7 +261,7 @@ TEST_F(AccessibleModelTest, NavigatorIsAToolBarOfNamedButtonsEnabledByTheDataSet
   nav->Buttons(nbFirst)->SetEnabled(true);
   nav->SetFocus();
   drv.Process();
-  EXPECT_TRUE(rec.Has("focus " + nav->Buttons(nbFirst)->Name() + "/0")) << ::testing::PrintToString(rec.Lines);
+  EXPECT_TRUE(rec.Has("focus Nav:child/0")) << ::testing::PrintToString(rec.Lines);
   EXPECT_TRUE(AccessibleInfoOf({nav->Buttons(nbFirst), 0}).States.Contains(asFocused));
   drv.KeyPress(VK_RIGHT);
   EXPECT_TRUE(AccessibleInfoOf({nav->Buttons(nbNext), 0}).States.Contains(asFocused));
