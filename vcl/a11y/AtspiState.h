@@ -28,7 +28,8 @@ struct ObjectRef {
   bool Valid() const { return Root || Part.Control != nullptr; }
 };
 
-// The path of a part: /org/a11y/atspi/accessible/<slot>_<serial>[_<part>]; the root's for
+// The path of a part: /org/a11y/atspi/accessible/SLOT_SERIAL, and _PART after it for a
+// part other than 0 (the numbers in decimal); the root's for
 // the application ({null, 0}).
 std::string PathOf(TAccessiblePart Part);
 // The object a path names, or an invalid one: a path of a control that is gone names none.
@@ -74,7 +75,8 @@ struct AtspiBridge::State : TAccessibleListener {
   void AccessibleEvent(const TAccessibleEventData& Event) override;
   void AccessibleGone(TControl* Control) override;
 
-  // Signals: org.a11y.atspi.Event.<Iface>.<Member>(detail, detail1, detail2, any, {}).
+  // Signals: org.a11y.atspi.Event.IFACE, member MEMBER, with (detail, detail1, detail2, any,
+// an empty dictionary).
   void Emit(const std::string& Path, const char* Iface, const char* Member, const char* Detail,
             int32_t D1, int32_t D2, char AnyType, const void* Any);
   void EmitObject(const std::string& Path, const char* Member, const char* Detail, int32_t D1,
