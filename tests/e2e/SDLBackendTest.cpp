@@ -1,6 +1,8 @@
 // The SDL2 backend on a real (virtual) X display: what it shows, and the input a user gives
 // it through the X server (xdotool), as the layer receives it.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -321,6 +323,49 @@ TEST_F(SDLBackendTest, ClockRunsInRealTimeWhileWaiting) {
   if (!FBackend->WaitEvent(120)) {
     EXPECT_GE(FBackend->Now() - before, 120u);
   }
+}
+
+// Every wait also watches the wait sources' descriptors and deadlines (the accessibility bus):
+// without that, the waits below would never end, for no input comes.
+TEST_F(SDLBackendTest, AWaitServesTheWaitSourcesAndEndsForThem) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int dispatched = 0;
+  char got = 0;
+  const uint32_t id = FBackend->AddWaitSource(
+      {[&](std::vector<vcl::backend::WaitFd>& w, uint64_t&) { w.push_back({fds[0], POLLIN}); },
+       [&] {
+         ++dispatched;
+         pollfd p{fds[0], POLLIN, 0};
+         if (poll(&p, 1, 0) == 1) {
+           ASSERT_EQ(read(fds[0], &got, 1), 1);
+         }
+       }});
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  Event e;
+  while (dispatched == 0) {
+    FBackend->WaitEvent(-1);
+    while (FBackend->PollEvent(e)) {
+    }
+  }
+  EXPECT_EQ(got, 'x');
+  FBackend->RemoveWaitSource(id);
+
+  int due = 0;
+  const uint32_t timer = FBackend->AddWaitSource(
+      {[](std::vector<vcl::backend::WaitFd>&, uint64_t& deadline) {
+         deadline = std::min(deadline, vcl::backend::Backend::MonotonicUs() + 1000);
+       },
+       [&] { ++due; }});
+  while (due == 0) {
+    FBackend->WaitEvent(-1);
+    while (FBackend->PollEvent(e)) {
+    }
+  }
+  FBackend->RemoveWaitSource(timer);
+  EXPECT_FALSE(FBackend->HasWaitSources());
+  close(fds[0]);
+  close(fds[1]);
 }
 
 #else

@@ -17,7 +17,9 @@ std::string AtspiBridge::BusAddress() const {
   return {};
 }
 void AtspiBridge::GetWaitSources(std::vector<WaitSource>& /*Sources*/) const {}
-void AtspiBridge::Process() {}
+bool AtspiBridge::Process() {
+  return false;
+}
 void AtspiBridge::Pump(int /*TimeoutMs*/) {}
 
 AtspiBridge* StartAccessibility() {

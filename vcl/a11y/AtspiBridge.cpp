@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "vcl/a11y/AtspiState.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/window/Accessible.h"
 
 namespace vcl::a11y {
@@ -49,6 +50,7 @@ int OnStatusChanged(sd_bus_message* /*m*/, void* userdata, sd_bus_error* /*error
 }
 
 std::unique_ptr<AtspiBridge> gBridge;
+uint32_t gSource = 0;  // the bridge's wait source in the backend
 
 }  // namespace
 
@@ -181,14 +183,14 @@ void AtspiBridge::GetWaitSources(std::vector<WaitSource>& Sources) const {
   }
 }
 
-void AtspiBridge::Process() {
+bool AtspiBridge::Process() {
+  bool any = false;
   // The session bus may switch the bridge off (and free the accessibility bus) while it is
   // processed: the accessibility bus is taken afresh after it.
   if (FState->Session)
-    while (sd_bus_process(FState->Session, nullptr) > 0) {
-    }
-  while (FState->Bus && sd_bus_process(FState->Bus, nullptr) > 0) {
-  }
+    while (sd_bus_process(FState->Session, nullptr) > 0) any = true;
+  while (FState->Bus && sd_bus_process(FState->Bus, nullptr) > 0) any = true;
+  return any;
 }
 
 int AtspiBridge::WaitTimeoutMs(const std::vector<WaitSource>& Sources, int TimeoutMs) {
@@ -216,7 +218,26 @@ void AtspiBridge::Pump(int TimeoutMs) {
 // --- The program's bridge -----------------------------------------------------------------------
 
 AtspiBridge* StartAccessibility() {
-  if (!gBridge) gBridge = AtspiBridge::Create();
+  if (gBridge) return gBridge.get();
+  gBridge = AtspiBridge::Create();
+  if (!gBridge) return nullptr;
+  backend::WaitSource source;
+  source.Prepare = [](std::vector<backend::WaitFd>& fds, uint64_t& deadlineUs) {
+    if (!gBridge) return;
+    // Messages read with an earlier reply wait in sd-bus's queue, not on the socket: they
+    // are answered now, and work they queued for the layer ends the wait at once.
+    if (gBridge->Process()) deadlineUs = 0;
+    std::vector<WaitSource> own;
+    gBridge->GetWaitSources(own);
+    for (const WaitSource& w : own) {
+      fds.push_back({w.Fd, w.Events});
+      deadlineUs = std::min(deadlineUs, w.DeadlineUs);
+    }
+  };
+  source.Dispatch = [] {
+    if (gBridge) gBridge->Process();
+  };
+  gSource = backend::Current().AddWaitSource(std::move(source));
   return gBridge.get();
 }
 
@@ -225,6 +246,8 @@ AtspiBridge* CurrentBridge() {
 }
 
 void StopAccessibility() {
+  if (gSource && backend::HasCurrent()) backend::Current().RemoveWaitSource(gSource);
+  gSource = 0;
   gBridge.reset();
 }
 

@@ -51,8 +51,9 @@ class AtspiBridge {
   void GetWaitSources(std::vector<WaitSource>& Sources) const;
   // TimeoutMs (negative: none) shortened to the sources' first deadline.
   static int WaitTimeoutMs(const std::vector<WaitSource>& Sources, int TimeoutMs);
-  // Handles every request and signal that has arrived, without waiting.
-  void Process();
+  // Handles every request and signal that has arrived, without waiting; whether there was
+  // any.
+  bool Process();
   // Waits up to TimeoutMs (negative: without limit) for the buses, then Process; for
   // programs whose backend does not wait (headless) and for tests.
   void Pump(int TimeoutMs);
@@ -65,7 +66,9 @@ class AtspiBridge {
   std::unique_ptr<State> FState;
 };
 
-// The program's bridge: started once (also hooked into every wait of the layer), or null.
+// The program's bridge: started once, or null. It is one of the current backend's wait
+// sources: every wait of the layer (the modal loops' too) also waits on the buses and answers
+// what came. A backend that does not wait (headless) leaves it to the program: Pump.
 AtspiBridge* StartAccessibility();
 AtspiBridge* CurrentBridge();
 void StopAccessibility();

@@ -1,6 +1,8 @@
 // Backend selection: OMBRIX_BACKEND when set, else SDL2 with a display, headless without.
 #include "vcl/backend/Backend.h"
 
+#include <time.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -22,6 +24,40 @@ std::unique_ptr<Backend>& Slot() {
 }  // namespace
 
 Backend::~Backend() = default;
+
+// --- Wait sources -------------------------------------------------------------------------------
+
+uint32_t Backend::AddWaitSource(WaitSource Source) {
+  const uint32_t id = FNextSource++;
+  FSources.emplace_back(id, std::move(Source));
+  return id;
+}
+
+void Backend::RemoveWaitSource(uint32_t Id) {
+  for (auto it = FSources.begin(); it != FSources.end(); ++it)
+    if (it->first == Id) {
+      FSources.erase(it);
+      return;
+    }
+}
+
+void Backend::PrepareWaitSources(std::vector<WaitFd>& Fds, uint64_t& DeadlineUs) const {
+  for (const auto& [id, s] : FSources)
+    if (s.Prepare) s.Prepare(Fds, DeadlineUs);
+}
+
+void Backend::DispatchWaitSources() {
+  // A Dispatch may add or remove sources: it runs on a copy.
+  const auto sources = FSources;
+  for (const auto& [id, s] : sources)
+    if (s.Dispatch) s.Dispatch();
+}
+
+uint64_t Backend::MonotonicUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
 
 namespace {
 

@@ -20,8 +20,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vcl/core/System.h"
 #include "vcl/core/Types.h"
@@ -96,10 +98,37 @@ struct Event {
   int32_t Height = 0;
 };
 
+// A descriptor a wait also watches, with the poll(2) events wanted.
+struct WaitFd {
+  int Fd = -1;
+  short Events = 0;
+};
+
+// Something besides the window system that every wait of the layer serves (the
+// accessibility bus): before each wait Prepare adds its descriptors and may bring the
+// deadline (microseconds of CLOCK_MONOTONIC) forward; after each wait that its descriptors
+// or its deadline ended, Dispatch runs. The backend knows nothing else of it.
+struct WaitSource {
+  std::function<void(std::vector<WaitFd>& Fds, uint64_t& DeadlineUs)> Prepare;
+  std::function<void()> Dispatch;
+};
+
 class Backend {
  public:
   virtual ~Backend();
   virtual const char* Name() const = 0;
+
+  // Extra wait sources; the id removes it. A backend that cannot wait (headless) never
+  // calls them: its programs and tests pump them themselves.
+  uint32_t AddWaitSource(WaitSource Source);
+  void RemoveWaitSource(uint32_t Id);
+  bool HasWaitSources() const { return !FSources.empty(); }
+  // For the backends' waits: the sources' descriptors and first deadline, and running
+  // their Dispatch.
+  void PrepareWaitSources(std::vector<WaitFd>& Fds, uint64_t& DeadlineUs) const;
+  void DispatchWaitSources();
+  // Now on the clock of the deadlines.
+  static uint64_t MonotonicUs();
 
   // Surfaces.
   virtual SurfaceId CreateSurface(const SurfaceParams& params) = 0;
@@ -136,6 +165,10 @@ class Backend {
   virtual void Beep() {}
   virtual TSize ScreenSize() const = 0;
   virtual TPoint CursorPos() const = 0;
+
+ private:
+  std::vector<std::pair<uint32_t, WaitSource>> FSources;
+  uint32_t FNextSource = 1;
 };
 
 // The backend in use, created on first use by CreateBackend() (the default rule).

@@ -72,7 +72,7 @@ class SDLBackend : public Backend {
   void CaptureMouse(SurfaceId id, bool capture) override { FInput.Capture(id, capture); }
 
   bool PollEvent(Event& event) override { return FInput.Poll(event); }
-  bool WaitEvent(int32_t timeoutMs) override { return FInput.Wait(timeoutMs); }
+  bool WaitEvent(int32_t timeoutMs) override { return FInput.Wait(timeoutMs, *this); }
   bool CanWait() const override { return true; }
   uint64_t Now() const override { return SDL_GetTicks64(); }
 

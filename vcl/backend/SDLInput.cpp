@@ -43,7 +43,7 @@ bool SDLInput::Poll(Event& event) {
   return true;
 }
 
-bool SDLInput::Wait(int32_t timeoutMs) {
+bool SDLInput::Wait(int32_t timeoutMs, Backend& sources) {
   Pump();
   if (!FEvents.empty()) return true;
   const Uint64 start = SDL_GetTicks64();
@@ -54,11 +54,32 @@ bool SDLInput::Wait(int32_t timeoutMs) {
       if (spent >= static_cast<Uint64>(timeoutMs)) return false;
       remaining = static_cast<int>(timeoutMs - spent);
     }
-    if (!WaitOnWindowSystem(FWindows.AnyWindow(), remaining)) {
+    std::vector<WaitFd> extra;
+    uint64_t deadline = UINT64_MAX;
+    sources.PrepareWaitSources(extra, deadline);
+    if (deadline != UINT64_MAX) {
+      const uint64_t now = Backend::MonotonicUs();
+      const int until = deadline <= now ? 0
+                                        : static_cast<int>(std::min<uint64_t>(
+                                              (deadline - now + 999) / 1000, INT32_MAX));
+      remaining = remaining < 0 ? until : std::min(remaining, until);
+    }
+    if (!WaitOnWindowSystem(FWindows.AnyWindow(), remaining, extra)) {
+      // SDL's own wait watches no other descriptor: with sources it waits in short steps.
+      if (sources.HasWaitSources()) remaining = remaining < 0 ? 20 : std::min(remaining, 20);
       SDL_Event ev;
       const int got = remaining < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, remaining);
-      if (!got) return !FEvents.empty() || (Pump(), !FEvents.empty());
-      Translate(ev);
+      if (got) {
+        Translate(ev);
+      } else if (!sources.HasWaitSources()) {
+        return !FEvents.empty() || (Pump(), !FEvents.empty());
+      }
+    }
+    if (sources.HasWaitSources()) {
+      // What the sources received may have queued work for the layer: the wait ends here.
+      sources.DispatchWaitSources();
+      Pump();
+      return !FEvents.empty();
     }
     Pump();
     if (!FEvents.empty()) return true;

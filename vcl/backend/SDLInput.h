@@ -26,7 +26,8 @@ class SDLInput {
   // Takes the next event without waiting.
   bool Poll(Event& event);
   // Waits up to timeoutMs (negative: without limit) for an event; whether one is there.
-  bool Wait(int32_t timeoutMs);
+  // Every wait also serves the backend's wait sources, and returns after running them.
+  bool Wait(int32_t timeoutMs, Backend& sources);
 
   // Keeps mouse events going to the surface while a button is held outside it.
   void Capture(SurfaceId id, bool capture);

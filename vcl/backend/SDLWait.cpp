@@ -18,7 +18,7 @@
 
 namespace vcl::backend {
 
-bool WaitOnWindowSystem(SDL_Window* anyWindow, int timeoutMs) {
+bool WaitOnWindowSystem(SDL_Window* anyWindow, int timeoutMs, const std::vector<WaitFd>& extra) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(OMBRIX_HAVE_X11)
   if (!anyWindow) return false;
   SDL_SysWMinfo info;
@@ -28,13 +28,15 @@ bool WaitOnWindowSystem(SDL_Window* anyWindow, int timeoutMs) {
   // Requests still in the output buffer may be what the server has to answer.
   XFlush(display);
   if (XPending(display) > 0) return true;
-  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  std::vector<pollfd> fds{{ConnectionNumber(display), POLLIN, 0}};
+  for (const WaitFd& w : extra) fds.push_back({w.Fd, w.Events, 0});
   // A signal (SDL turns SIGINT into a quit request) ends the wait early, as input does.
-  poll(&fd, 1, timeoutMs < 0 ? -1 : timeoutMs);
+  poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
   return true;
 #else
   (void)anyWindow;
   (void)timeoutMs;
+  (void)extra;
   return false;
 #endif
 }

@@ -5,7 +5,8 @@
 //   ombrix-a11y-program DATABASE [LABELS]
 //
 // Runs on the headless backend and serves the bus from its idle waits (the modal loop's
-// too). Prints "ready" once the form is shown and published, then reads commands from
+// too); with OMBRIX_BACKEND=sdl in a real window, where the backend's waits serve the bus
+// and the commands (keys are then not available). Prints "ready" once the form is shown and published, then reads commands from
 // stdin, one per line, and answers each with "ok" once the queue is empty:
 //   key NAME        a key press (Tab, Down, Up, Return, Escape, Space, Left, Right)
 //   type TEXT       typed characters
@@ -17,13 +18,16 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "runtime/NQolCBox.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
 #include "vcl/a11y/AtspiBridge.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/db/SQLiteDatabase.h"
@@ -161,8 +165,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    backend::TestDriver drv;
-    drv.SetResetOnExit(false);
+    // OMBRIX_BACKEND=sdl shows the form in a real window; the keys of the commands need the
+    // headless backend's test driver.
+    const char* chosen = std::getenv("OMBRIX_BACKEND");
+    const bool real = chosen && std::string(chosen) == "sdl";
+    std::unique_ptr<backend::TestDriver> drv;
+    if (!real) {
+      drv = std::make_unique<backend::TestDriver>();
+      drv->SetResetOnExit(false);
+    }
     Application->SetTitle("ombrix-a11y-program");
     Sample sample;
     TForm* form = nullptr;
@@ -179,22 +190,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     form->Show();
-    drv.Process();
+    Application->ProcessMessages();
     std::cout << "ready" << std::endl;
 
     std::string pending;
     bool done = false;
-    // Every idle wait, the modal loop's included, serves the bus and the commands.
-    Application->SetHeadlessIdleHook([&]() -> bool {
-      if (done) return false;
-      bridge->Process();
-      std::vector<a11y::WaitSource> sources;
-      bridge->GetWaitSources(sources);
-      std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
-      for (const auto& s : sources) fds.push_back({s.Fd, s.Events, 0});
-      poll(fds.data(), fds.size(), a11y::AtspiBridge::WaitTimeoutMs(sources, 1000));
-      bridge->Process();
-      if (!(fds[0].revents & (POLLIN | POLLHUP))) return true;
+    // Reads what stdin has and runs the whole commands; false at its end.
+    auto readCommands = [&]() -> bool {
       char buffer[512];
       const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
       if (n <= 0) {
@@ -208,10 +210,10 @@ int main(int argc, char** argv) {
         pending.erase(0, eol + 1);
         const std::string verb = line.substr(0, line.find(' '));
         const std::string arg = line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
-        if (verb == "key" && kKeys.count(arg)) {
-          drv.KeyPress(kKeys.at(arg));
-        } else if (verb == "type") {
-          drv.TypeText(arg);
+        if (verb == "key" && drv && kKeys.count(arg)) {
+          drv->KeyPress(kKeys.at(arg));
+        } else if (verb == "type" && drv) {
+          drv->TypeText(arg);
         } else if (verb == "record" && sample.Table) {
           std::cout << "record " << sample.Table->RecNo() << " "
                     << AnsiToUtf8(sample.Table->FieldByName("name")->AsString()) << "\n";
@@ -225,7 +227,35 @@ int main(int argc, char** argv) {
         std::cout << "ok" << std::endl;
       }
       return !done;
-    });
+    };
+
+    if (real) {
+      // The backend waits; stdin is one more of its wait sources, as the bus is.
+      backend::WaitSource commands;
+      commands.Prepare = [](std::vector<backend::WaitFd>& fds, uint64_t&) {
+        fds.push_back({STDIN_FILENO, POLLIN});
+      };
+      commands.Dispatch = [&] {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (!done && poll(&p, 1, 0) == 1) readCommands();
+      };
+      backend::Current().AddWaitSource(std::move(commands));
+    } else {
+      // The headless backend never waits: every idle moment, the modal loop's included,
+      // serves the bus and the commands here.
+      Application->SetHeadlessIdleHook([&]() -> bool {
+        if (done) return false;
+        bridge->Process();
+        std::vector<a11y::WaitSource> sources;
+        bridge->GetWaitSources(sources);
+        std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
+        for (const auto& s : sources) fds.push_back({s.Fd, s.Events, 0});
+        poll(fds.data(), fds.size(), a11y::AtspiBridge::WaitTimeoutMs(sources, 1000));
+        bridge->Process();
+        if (fds[0].revents & (POLLIN | POLLHUP)) readCommands();
+        return !done;
+      });
+    }
     Application->Run();
     a11y::StopAccessibility();
     Application->Reset();
