@@ -52,7 +52,7 @@ using namespace vcl;
   edit->SetBounds(4, 2, 200, 20);
   edit->SetText("The quick brown fox");
   a11y::AtspiBridge* bridge = a11y::StartAccessibility();
-  if (!bridge || !bridge->Connected()) _exit(3);
+  if (!bridge || !bridge->Connected() || !bridge->WaitUntilEmbedded()) _exit(3);
   form->Show();
   drv.Process();
   const char ready = 'r';

@@ -4,9 +4,10 @@
 # Run in a session bus of its own (tests/a11y/run-session). Exits non-zero on the first
 # check that fails, saying which.
 #
-# The program answers each command on its stdin with "ok" once it has run; a D-Bus round
-# trip to the program after that brings every signal it sent before, so the events are read
-# without waiting for time to pass.
+# The program answers each command on its stdin with "ok" once it has run, after whatever
+# the bus's requests queued before it; the events a command causes are awaited until they
+# have all come, never for a length of time.
+import faulthandler
 import os
 import subprocess
 import sys
@@ -172,6 +173,8 @@ def check_tree_and_text(prog):
 class Events:
     def __init__(self):
         self.seen = []
+        # Wakes the blocking iterations of take now and then.
+        GLib.timeout_add(50, lambda: True)
         pyatspi.Registry.registerEventListener(
             self.on_event, "object:state-changed", "object:text-changed",
             "object:text-caret-moved", "object:text-selection-changed",
@@ -185,15 +188,21 @@ class Events:
             role, name = "?", "?"
         self.seen.append((e.type, e.detail1, e.detail2, e.any_data, role, name))
 
-    def take(self, app):
-        # A round trip to the program: every signal it sent before is here now.
-        app.getRoleName()
-        app.childCount
+    def take(self, *wanted):
+        """The events so far, once each of the wanted predicates holds for them (or after
+        a long while, when one never does: the check that needs it fails then)."""
         ctx = GLib.MainContext.default()
+        give_up = GLib.get_monotonic_time() + 30 * 1000000
         while ctx.pending():
             ctx.iteration(False)
+        while not all(w(self.seen) for w in wanted) and GLib.get_monotonic_time() < give_up:
+            ctx.iteration(True)
         seen, self.seen = self.seen, []
         return seen
+
+
+def event(type_, **kw):
+    return lambda seen: has(seen, type_, **kw)
 
 
 def has(seen, type_, **kw):
@@ -212,16 +221,20 @@ def has(seen, type_, **kw):
 
 def check_events(prog):
     events = Events()
-    events.take(prog.app)
+    events.take()
     prog.cmd("key Tab")
-    seen = events.take(prog.app)
+    seen = events.take(event("object:state-changed:focused", d1=1, role="text"),
+                       event("object:state-changed:focused", d1=0, role="check box"))
     check(has(seen, "object:state-changed:focused", d1=1, role="text"),
           "Tab into the combo box focuses its edit part: %r" % seen)
     check(has(seen, "object:state-changed:focused", d1=0, role="check box"),
           "the check box loses the focus")
 
     prog.cmd("type Mon")
-    seen = events.take(prog.app)
+    seen = events.take(event("object:text-changed:insert", d1=0, any="M"),
+                       event("object:text-changed:insert", d1=3, any="day"),
+                       event("object:text-selection-changed"),
+                       event("object:text-caret-moved"))
     check(has(seen, "object:text-changed:insert", d1=0, any="M"), "typing M inserts it")
     check(has(seen, "object:text-changed:insert", d1=3, any="day"),
           "the completion is an insert of the tail: %r" % seen)
@@ -235,24 +248,25 @@ def check_events(prog):
           "the selection is the completed tail")
 
     prog.cmd("key Down")
-    seen = events.take(prog.app)
-    check(has(seen, "object:text-changed:insert", role="text") or
-          has(seen, "object:selection-changed") or
-          has(seen, "object:state-changed:expanded", d1=1),
-          "arrow down is heard (the list or the text follows): %r" % seen)
+    heard = lambda seen: (has(seen, "object:text-changed:insert", role="text") or
+                          has(seen, "object:selection-changed") or
+                          has(seen, "object:state-changed:expanded", d1=1))
+    seen = events.take(heard)
+    check(heard(seen), "arrow down is heard (the list or the text follows): %r" % seen)
     check(text_of(edit) == "Tuesday", "arrow down picks the next day")
 
     # The multi-column combo box drops down as it takes the focus.
     prog.cmd("key Tab")
-    seen = events.take(prog.app)
+    seen = events.take(event("object:state-changed:expanded", d1=1, role="combo box"))
     check(has(seen, "object:state-changed:expanded", d1=1, role="combo box"),
           "the multi-column combo box opens on focus: %r" % seen)
     prog.cmd("key Down")
-    seen = events.take(prog.app)
+    told = lambda seen: (has(seen, "object:active-descendant-changed") or
+                         has(seen, "object:selection-changed"))
+    seen = events.take(event("object:state-changed:focused", d1=1, role="list"), told)
     check(has(seen, "object:state-changed:focused", d1=1, role="list"),
           "arrow down moves the focus into the list: %r" % seen)
-    check(has(seen, "object:active-descendant-changed") or has(seen, "object:selection-changed"),
-          "the list's highlighted item is told")
+    check(told(seen), "the list's highlighted item is told")
 
 
 # --- actions -------------------------------------------------------------------------------------
@@ -317,6 +331,8 @@ def raw_error(path, bus_name):
 
 
 def main():
+    # A check that hangs says where, before the test's time runs out.
+    faulthandler.dump_traceback_later(45, exit=True)
     mode, exe = sys.argv[1], sys.argv[2]
     prog = Program(exe)
     try:

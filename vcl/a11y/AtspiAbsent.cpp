@@ -13,6 +13,12 @@ std::unique_ptr<AtspiBridge> AtspiBridge::Create() {
 bool AtspiBridge::Connected() const {
   return false;
 }
+bool AtspiBridge::Embedded() const {
+  return false;
+}
+bool AtspiBridge::WaitUntilEmbedded() {
+  return false;
+}
 std::string AtspiBridge::BusAddress() const {
   return {};
 }

@@ -99,25 +99,33 @@ bool AtspiBridge::State::Connect() {
   sd_bus_add_object(Bus, nullptr, kCachePath, HandleCacheCall, this);
 
   // Embedding the application's root in the registry's desktop makes it one of the
-  // desktop's children; the reply names the desktop, the root's parent.
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* reply = nullptr;
-  if (sd_bus_call_method(Bus, "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket",
-                         "Embed", &error, &reply, "(so)", UniqueName.c_str(), kRootPath) >= 0) {
-    const char* name = nullptr;
-    const char* path = nullptr;
-    if (sd_bus_message_read(reply, "(so)", &name, &path) >= 0 && name && path) {
-      DesktopName = name;
-      DesktopPath = path;
-    }
-  } else {
-    std::cerr << "ombrix: the accessibility registry did not take the application: "
-              << (error.message ? error.message : "") << "\n";
-  }
-  sd_bus_message_unref(reply);
-  sd_bus_error_free(&error);
+  // desktop's children; the reply names the desktop, the root's parent. The call does not
+  // wait: the registry asks the application questions before it answers (it sets the
+  // root's Id), and a waiting application could not answer them.
+  Embedding = true;
+  sd_bus_call_method_async(Bus, nullptr, "org.a11y.atspi.Registry", kRootPath,
+                           "org.a11y.atspi.Socket", "Embed", OnEmbedded, this, "(so)",
+                           UniqueName.c_str(), kRootPath);
   SetAccessibleListener(this);
   return true;
+}
+
+int AtspiBridge::State::OnEmbedded(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) {
+  auto* s = static_cast<State*>(userdata);
+  s->Embedding = false;
+  if (const sd_bus_error* e = sd_bus_message_get_error(m)) {
+    std::cerr << "ombrix: the accessibility registry did not take the application: "
+              << (e->message ? e->message : "") << "\n";
+    return 0;
+  }
+  const char* name = nullptr;
+  const char* path = nullptr;
+  if (sd_bus_message_read(m, "(so)", &name, &path) >= 0 && name && path) {
+    s->DesktopName = name;
+    s->DesktopPath = path;
+    s->Embedded = true;
+  }
+  return 0;
 }
 
 void AtspiBridge::State::Disconnect() {
@@ -127,6 +135,7 @@ void AtspiBridge::State::Disconnect() {
                      "Unembed", nullptr, nullptr, "(so)", UniqueName.c_str(), kRootPath);
   sd_bus_flush_close_unref(Bus);
   Bus = nullptr;
+  Embedding = Embedded = false;
   Address.clear();
   FocusPath.clear();
   Carets.clear();
@@ -164,6 +173,15 @@ std::unique_ptr<AtspiBridge> AtspiBridge::Create() {
 
 bool AtspiBridge::Connected() const {
   return FState->Bus != nullptr;
+}
+
+bool AtspiBridge::Embedded() const {
+  return FState->Embedded;
+}
+
+bool AtspiBridge::WaitUntilEmbedded() {
+  while (FState->Bus && FState->Embedding) Pump(-1);
+  return FState->Embedded;
 }
 
 std::string AtspiBridge::BusAddress() const {

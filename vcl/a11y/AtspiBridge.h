@@ -43,6 +43,12 @@ class AtspiBridge {
 
   // Whether the application is published on the accessibility bus now.
   bool Connected() const;
+  // Whether the registry has taken the application (screen readers find it on the desktop);
+  // the bridge asks when it connects and hears the answer in a later Process.
+  bool Embedded() const;
+  // Serves the buses until the registry has answered; whether it took the application. For
+  // programs that must be found at once (tests).
+  bool WaitUntilEmbedded();
   // The accessibility bus address in use (empty while not connected).
   std::string BusAddress() const;
 

@@ -62,6 +62,9 @@ struct AtspiBridge::State : TAccessibleListener {
   std::string DesktopPath = kNullPath;
   int Forced = -1;  // OMBRIX_ACCESSIBILITY: 1 on, 0 off, -1 the session decides
   int32_t AppId = 0;
+  bool Embedding = false;  // the registry has not answered yet
+  bool Embedded = false;
+  static int OnEmbedded(sd_bus_message* M, void* UserData, sd_bus_error* Error);
   // The part that was told to have the focus, and what the text parts were told last.
   std::string FocusPath;
   std::map<std::string, CaretMemo> Carets;

@@ -568,7 +568,9 @@ TModalResult TCustomForm::ShowModal() {
               wm.Timers().NextTimerDue() > wm.Now())
             throw EInvalidOperation("Modal form '" + Name() +
                                     "' waits for input that no one can give (headless)");
-        } else {
+        } else if (wm.Queue().Empty() && !wm.Surfaces().HasInvalid()) {
+          // Idle has waited already; what that wait brought (a call posted by a wait
+          // source, a paint) is handled before waiting again.
           uint64_t next = wm.Timers().NextTimerDue();
           uint64_t now = wm.Now();
           int32_t timeout = next == UINT64_MAX ? -1

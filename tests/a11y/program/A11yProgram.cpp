@@ -19,6 +19,7 @@
 
 #include <iostream>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
       form = sample.Form;
     }
     a11y::AtspiBridge* bridge = a11y::StartAccessibility();
-    if (!bridge || !bridge->Connected()) {
+    if (!bridge || !bridge->Connected() || !bridge->WaitUntilEmbedded()) {
       std::cerr << "ombrix-a11y-program: not connected to the accessibility bus\n";
       return 1;
     }
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
 
     std::string pending;
     bool done = false;
+    std::function<void(const std::string&)> runCommand;
     // Reads what stdin has and runs the whole commands; false at its end.
     auto readCommands = [&]() -> bool {
       char buffer[512];
@@ -208,6 +210,13 @@ int main(int argc, char** argv) {
       for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
         const std::string line = pending.substr(0, eol);
         pending.erase(0, eol + 1);
+        // From the queue: after what the bus's requests queued before it (an action).
+        PostAccessibleCall([&, line] { runCommand(line); });
+      }
+      return !done;
+    };
+    auto runCommandImpl = [&](const std::string& line) {
+      {
         const std::string verb = line.substr(0, line.find(' '));
         const std::string arg = line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
         if (verb == "key" && drv && kKeys.count(arg)) {
@@ -226,8 +235,8 @@ int main(int argc, char** argv) {
         bridge->Process();
         std::cout << "ok" << std::endl;
       }
-      return !done;
     };
+    runCommand = runCommandImpl;
 
     if (real) {
       // The backend waits; stdin is one more of its wait sources, as the bus is.
