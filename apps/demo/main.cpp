@@ -20,6 +20,7 @@
 #include "OrderForm.h"
 #include "SampleData.h"
 #include "StartupFailure.h"
+#include "vcl/a11y/AtspiBridge.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/ExtCtrls.h"
 #include "vcl/window/Forms.h"
@@ -377,7 +378,10 @@ int RunApp(const Options& o) {
   std::unique_ptr<Automation> automation;
   if (!o.StatusFile.empty() || !o.ControlFile.empty())
     automation = std::make_unique<Automation>(form, o);
+  // Screen readers read the form when accessibility is on in the session.
+  a11y::StartAccessibility();
   Application->Run();
+  a11y::StopAccessibility();
   if (automation) automation->Tick();
   automation.reset();
   delete form;

@@ -12,6 +12,7 @@
 #include "apps/designer/CommandLine.h"
 #include "apps/designer/Designer.h"
 #include "apps/designer/MainWindow.h"
+#include "vcl/a11y/AtspiBridge.h"
 #include "vcl/backend/Backend.h"
 #include "vcl/engine/CodePage.h"
 #include "vcl/engine/Environment.h"
@@ -94,8 +95,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     ReportEnvironment();
+    // Screen readers read the designer's windows when accessibility is on in the session.
+    vcl::a11y::StartAccessibility();
     designer::TDesigner d;
-    return RunWindows(d, args);
+    const int rc = RunWindows(d, args);
+    vcl::a11y::StopAccessibility();
+    return rc;
   } catch (const std::exception& e) {
     std::cerr << "designer: " << e.what() << "\n";
     return 1;
