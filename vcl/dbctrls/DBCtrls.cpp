@@ -57,73 +57,76 @@ void TDBFieldLink::UpdateOnExit(TWinControl* Control) {
   }
 }
 
-// --- TDBEdit -------------------------------------------------------------------------------------
+// --- TDBTextControl ------------------------------------------------------------------------------
 
-TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
-  FDataLink.OnDataChange = [this] { DataChange(); };
-  FDataLink.OnEditingChange = [this] { UpdateReadOnly(); };
-  FDataLink.OnActiveChange = [this] { UpdateReadOnly(); };
-  FDataLink.OnUpdateData = [this] { FDataLink.Field()->SetAsString(Text()); };
-  inherited::SetReadOnly(true);
+template <class Base, bool MultiLine>
+TDBTextControl<Base, MultiLine>::TDBTextControl(TComponent* AOwner)
+    : TDBEditableControl<Base>(AOwner) {
+  this->FDataLink.OnDataChange = [this] { DataChange(); };
+  this->FDataLink.OnEditingChange = [this] { UpdateReadOnly(); };
+  this->FDataLink.OnActiveChange = [this] { UpdateReadOnly(); };
+  this->FDataLink.OnUpdateData = [this] { this->FDataLink.Field()->SetAsString(this->Text()); };
+  Base::SetReadOnly(true);
 }
 
-void TDBEdit::SetReadOnly(bool Value) {
-  FDataLink.SetReadOnly(Value);
+template <class Base, bool MultiLine>
+void TDBTextControl<Base, MultiLine>::SetReadOnly(bool Value) {
+  this->FDataLink.SetReadOnly(Value);
   UpdateReadOnly();
 }
 
-void TDBEdit::UpdateReadOnly() {
-  inherited::SetReadOnly(!FDataLink.CanModify());
+template <class Base, bool MultiLine>
+void TDBTextControl<Base, MultiLine>::UpdateReadOnly() {
+  Base::SetReadOnly(!this->FDataLink.CanModify());
 }
 
-void TDBEdit::DataChange() {
+template <class Base, bool MultiLine>
+void TDBTextControl<Base, MultiLine>::DataChange() {
   FShowing = true;
-  TField* field = FDataLink.Field();
-  SetText(field != nullptr ? field->AsString() : String());
+  TField* field = this->FDataLink.Field();
+  this->SetText(field != nullptr ? field->AsString() : String());
   FShowing = false;
   UpdateReadOnly();
 }
 
-void TDBEdit::Change() {
+template <class Base, bool MultiLine>
+void TDBTextControl<Base, MultiLine>::Change() {
   if (!FShowing) {
     // Text put in by other means than typing (the clipboard, a handler) edits as well.
-    if (FDataLink.Edit()) FDataLink.Modified(true);
+    if (this->FDataLink.Edit()) this->FDataLink.Modified(true);
   }
-  inherited::Change();
+  Base::Change();
 }
 
-void TDBEdit::KeyDown(Word& Key, TShiftState Shift) {
-  inherited::KeyDown(Key, Shift);
-  if (Key == VK_ESCAPE && FDataLink.Modified()) {
-    FDataLink.Reset();
-    SelectAll();
+template <class Base, bool MultiLine>
+void TDBTextControl<Base, MultiLine>::KeyDown(Word& Key, TShiftState Shift) {
+  Base::KeyDown(Key, Shift);
+  if (Key == VK_ESCAPE && this->FDataLink.Modified()) {
+    this->FDataLink.Reset();
+    if constexpr (!MultiLine) this->SelectAll();
     Key = 0;
     return;
   }
-  if (IsEditingKey(Key, Shift) && !FDataLink.Edit()) Key = 0;
+  if (IsEditingKey(Key, Shift) && !this->FDataLink.Edit()) Key = 0;
 }
 
-void TDBEdit::KeyPress(char& Key) {
-  inherited::KeyPress(Key);
-  if (Key != 0 && IsTypedChar(Key) && !FDataLink.Edit()) {
+template <class Base, bool MultiLine>
+void TDBTextControl<Base, MultiLine>::KeyPress(char& Key) {
+  Base::KeyPress(Key);
+  // Enter is typed text in a multi-line edit.
+  const bool typed = IsTypedChar(Key) || (MultiLine && Key == '\r');
+  if (Key != 0 && typed && !this->FDataLink.Edit()) {
     MessageBeep(0);
     Key = 0;
   }
 }
 
-void TDBEdit::CMExit(TCMExit& Message) {
-  FDataLink.UpdateOnExit(this);
-  inherited::CMExit(Message);
-}
-
-void TDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove) FDataLink.Removed(AComponent);
-}
+template class TDBTextControl<TCustomEdit, false>;
+template class TDBTextControl<TCustomMemo, true>;
 
 // --- TDBText -------------------------------------------------------------------------------------
 
-TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner) {
+TDBText::TDBText(TComponent* AOwner) : TDBFieldControl(AOwner) {
   FDataLink.OnDataChange = [this] { DataChange(); };
   SetShowAccelChar(false);
 }
@@ -133,74 +136,9 @@ void TDBText::DataChange() {
   SetCaption(field != nullptr ? field->AsString() : String());
 }
 
-void TDBText::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove) FDataLink.Removed(AComponent);
-}
-
-// --- TDBMemo -------------------------------------------------------------------------------------
-
-TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
-  FDataLink.OnDataChange = [this] { DataChange(); };
-  FDataLink.OnEditingChange = [this] { UpdateReadOnly(); };
-  FDataLink.OnActiveChange = [this] { UpdateReadOnly(); };
-  FDataLink.OnUpdateData = [this] { FDataLink.Field()->SetAsString(Text()); };
-  inherited::SetReadOnly(true);
-}
-
-void TDBMemo::SetReadOnly(bool Value) {
-  FDataLink.SetReadOnly(Value);
-  UpdateReadOnly();
-}
-
-void TDBMemo::UpdateReadOnly() {
-  inherited::SetReadOnly(!FDataLink.CanModify());
-}
-
-void TDBMemo::DataChange() {
-  FShowing = true;
-  TField* field = FDataLink.Field();
-  SetText(field != nullptr ? field->AsString() : String());
-  FShowing = false;
-  UpdateReadOnly();
-}
-
-void TDBMemo::Change() {
-  if (!FShowing && FDataLink.Edit()) FDataLink.Modified(true);
-  inherited::Change();
-}
-
-void TDBMemo::KeyDown(Word& Key, TShiftState Shift) {
-  inherited::KeyDown(Key, Shift);
-  if (Key == VK_ESCAPE && FDataLink.Modified()) {
-    FDataLink.Reset();
-    Key = 0;
-    return;
-  }
-  if (IsEditingKey(Key, Shift) && !FDataLink.Edit()) Key = 0;
-}
-
-void TDBMemo::KeyPress(char& Key) {
-  inherited::KeyPress(Key);
-  if (Key != 0 && (IsTypedChar(Key) || Key == '\r') && !FDataLink.Edit()) {
-    MessageBeep(0);
-    Key = 0;
-  }
-}
-
-void TDBMemo::CMExit(TCMExit& Message) {
-  FDataLink.UpdateOnExit(this);
-  inherited::CMExit(Message);
-}
-
-void TDBMemo::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove) FDataLink.Removed(AComponent);
-}
-
 // --- TDBCheckBox ---------------------------------------------------------------------------------
 
-TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TCheckBox(AOwner) {
+TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TDBEditableControl(AOwner) {
   FDataLink.OnDataChange = [this] { DataChange(); };
   FDataLink.OnUpdateData = [this] { UpdateData(); };
 }
@@ -261,19 +199,9 @@ void TDBCheckBox::KeyDown(Word& Key, TShiftState Shift) {
   inherited::KeyDown(Key, Shift);
 }
 
-void TDBCheckBox::CMExit(TCMExit& Message) {
-  FDataLink.UpdateOnExit(this);
-  inherited::CMExit(Message);
-}
-
-void TDBCheckBox::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove) FDataLink.Removed(AComponent);
-}
-
 // --- TDBComboBox ---------------------------------------------------------------------------------
 
-TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
+TDBComboBox::TDBComboBox(TComponent* AOwner) : TDBEditableControl(AOwner) {
   FDataLink.OnDataChange = [this] { DataChange(); };
   FDataLink.OnUpdateData = [this] { FDataLink.Field()->SetAsString(Text()); };
 }
@@ -322,16 +250,6 @@ void TDBComboBox::KeyPress(char& Key) {
     MessageBeep(0);
     Key = 0;
   }
-}
-
-void TDBComboBox::CMExit(TCMExit& Message) {
-  FDataLink.UpdateOnExit(this);
-  inherited::CMExit(Message);
-}
-
-void TDBComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove) FDataLink.Removed(AComponent);
 }
 
 // --- Publishing ----------------------------------------------------------------------------------

@@ -28,108 +28,106 @@ class TDBFieldLink : public TFieldDataLink {
   TComponent* FControl;
 };
 
-// A one-line edit field of a field's text.
-class TDBEdit : public TCustomEdit {
-  VCL_DECLARE_CLASS(TDBEdit);
-
+// A control of class Base showing one field through its own link: the data source and field
+// it shows, and the source dropped when it is destroyed.
+template <class Base>
+class TDBFieldControl : public Base {
  public:
-  using inherited = TCustomEdit;
-  explicit TDBEdit(TComponent* AOwner);
+  explicit TDBFieldControl(TComponent* AOwner) : Base(AOwner) {}
 
   TDataSource* DataSource() const { return FDataLink.DataSource(); }
   void SetDataSource(TDataSource* Value) { FDataLink.SetSource(Value); }
   const String& DataField() const { return FDataLink.FieldName(); }
   void SetDataField(const String& Value) { FDataLink.SetFieldName(Value); }
   TField* Field() const { return FDataLink.Field(); }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    Base::Notification(AComponent, Operation);
+    if (Operation == opRemove) FDataLink.Removed(AComponent);
+  }
+
+  TDBFieldLink FDataLink{this};
+};
+
+// A field control the user edits: its own refusal of edits, and the edit written when it is
+// left.
+template <class Base>
+class TDBEditableControl : public TDBFieldControl<Base> {
+ public:
+  explicit TDBEditableControl(TComponent* AOwner) : TDBFieldControl<Base>(AOwner) {}
+
   // The control's own refusal of edits; the field's and the data set's come on top of it.
-  bool ReadOnly() const { return FDataLink.ReadOnly(); }
+  bool ReadOnly() const { return this->FDataLink.ReadOnly(); }
+  void SetReadOnly(bool Value) { this->FDataLink.SetReadOnly(Value); }
+
+ protected:
+  void CMExit(TCMExit& Message) override {
+    this->FDataLink.UpdateOnExit(this);
+    Base::CMExit(Message);
+  }
+};
+
+// An edit of a field's text (one line, or several when MultiLine): the text is the field's,
+// read-only while the field cannot be modified.
+template <class Base, bool MultiLine>
+class TDBTextControl : public TDBEditableControl<Base> {
+ public:
+  explicit TDBTextControl(TComponent* AOwner);
+
   void SetReadOnly(bool Value);
 
  protected:
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
-  void CMExit(TCMExit& Message) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void DataChange();
   void UpdateReadOnly();
 
-  TDBFieldLink FDataLink{this};
   bool FShowing = false;
 };
 
+// A one-line edit field of a field's text.
+class TDBEdit : public TDBTextControl<TCustomEdit, false> {
+  VCL_DECLARE_CLASS(TDBEdit);
+
+ public:
+  using inherited = TCustomEdit;
+  explicit TDBEdit(TComponent* AOwner) : TDBTextControl(AOwner) {}
+};
+
 // A field's text as a label: shown, never edited.
-class TDBText : public TCustomLabel {
+class TDBText : public TDBFieldControl<TCustomLabel> {
   VCL_DECLARE_CLASS(TDBText);
 
  public:
   using inherited = TCustomLabel;
   explicit TDBText(TComponent* AOwner);
 
-  TDataSource* DataSource() const { return FDataLink.DataSource(); }
-  void SetDataSource(TDataSource* Value) { FDataLink.SetSource(Value); }
-  const String& DataField() const { return FDataLink.FieldName(); }
-  void SetDataField(const String& Value) { FDataLink.SetFieldName(Value); }
-  TField* Field() const { return FDataLink.Field(); }
-
- protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
  private:
   void DataChange();
-
-  TDBFieldLink FDataLink{this};
 };
 
 // A multi-line edit of a text or memo field.
-class TDBMemo : public TCustomMemo {
+class TDBMemo : public TDBTextControl<TCustomMemo, true> {
   VCL_DECLARE_CLASS(TDBMemo);
 
  public:
   using inherited = TCustomMemo;
-  explicit TDBMemo(TComponent* AOwner);
-
-  TDataSource* DataSource() const { return FDataLink.DataSource(); }
-  void SetDataSource(TDataSource* Value) { FDataLink.SetSource(Value); }
-  const String& DataField() const { return FDataLink.FieldName(); }
-  void SetDataField(const String& Value) { FDataLink.SetFieldName(Value); }
-  TField* Field() const { return FDataLink.Field(); }
-  bool ReadOnly() const { return FDataLink.ReadOnly(); }
-  void SetReadOnly(bool Value);
-
- protected:
-  void Change() override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(char& Key) override;
-  void CMExit(TCMExit& Message) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
- private:
-  void DataChange();
-  void UpdateReadOnly();
-
-  TDBFieldLink FDataLink{this};
-  bool FShowing = false;
+  explicit TDBMemo(TComponent* AOwner) : TDBTextControl(AOwner) {}
 };
 
 // A check box of a Boolean field, or of a text field holding ValueChecked / ValueUnchecked.
 // NULL shows grayed when AllowGrayed, else unchecked.
-class TDBCheckBox : public TCheckBox {
+class TDBCheckBox : public TDBEditableControl<TCheckBox> {
   VCL_DECLARE_CLASS(TDBCheckBox);
 
  public:
   using inherited = TCheckBox;
   explicit TDBCheckBox(TComponent* AOwner);
 
-  TDataSource* DataSource() const { return FDataLink.DataSource(); }
-  void SetDataSource(TDataSource* Value) { FDataLink.SetSource(Value); }
-  const String& DataField() const { return FDataLink.FieldName(); }
-  void SetDataField(const String& Value) { FDataLink.SetFieldName(Value); }
-  TField* Field() const { return FDataLink.Field(); }
-  bool ReadOnly() const { return FDataLink.ReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
   // What a text field holds when checked / unchecked (without regard to case when read).
   const String& ValueChecked() const { return FValueChecked; }
   void SetValueChecked(const String& Value);
@@ -140,45 +138,32 @@ class TDBCheckBox : public TCheckBox {
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
-  void CMExit(TCMExit& Message) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void DataChange();
   void UpdateData();
 
-  TDBFieldLink FDataLink{this};
   String FValueChecked = "True";
   String FValueUnchecked = "False";
 };
 
 // A combo box of a field's text; its list (Items) offers values.
-class TDBComboBox : public TCustomComboBox {
+class TDBComboBox : public TDBEditableControl<TCustomComboBox> {
   VCL_DECLARE_CLASS(TDBComboBox);
 
  public:
   using inherited = TCustomComboBox;
   explicit TDBComboBox(TComponent* AOwner);
 
-  TDataSource* DataSource() const { return FDataLink.DataSource(); }
-  void SetDataSource(TDataSource* Value) { FDataLink.SetSource(Value); }
-  const String& DataField() const { return FDataLink.FieldName(); }
-  void SetDataField(const String& Value) { FDataLink.SetFieldName(Value); }
-  TField* Field() const { return FDataLink.Field(); }
-  bool ReadOnly() const { return FDataLink.ReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
  protected:
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
-  void CMExit(TCMExit& Message) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void DataChange();
 
-  TDBFieldLink FDataLink{this};
   bool FShowing = false;
 };
 
