@@ -7,7 +7,7 @@
 
 namespace vcl {
 
-TPgDatabase::TPgDatabase(TComponent* AOwner) : TCustomDatabase(AOwner) {}
+TPgDatabase::TPgDatabase(TComponent* AOwner) : TConnectedDatabase(AOwner) {}
 
 TPgDatabase::~TPgDatabase() = default;
 
@@ -16,11 +16,6 @@ void TPgDatabase::SetDatabaseName(const String& value) {
   CheckDisconnected();
   FConnInfo = value;
   FDatabaseName = db::SafeConnInfo(value);
-}
-
-std::shared_ptr<db::PgConnection> TPgDatabase::Connection() {
-  SetConnected(true);
-  return FConnection;
 }
 
 void TPgDatabase::Guarded(const std::function<void()>& f) {

@@ -2,9 +2,7 @@
 // Database names it.
 #pragma once
 
-#include <memory>
-
-#include "vcl/db/Database.h"
+#include "vcl/db/ConnectedDatabase.h"
 
 namespace vcl {
 
@@ -21,7 +19,7 @@ class PgConnection;
 //
 // Published: ConnectTimeout, Connected, DatabaseName, StatementTimeout, AfterConnect,
 // AfterDisconnect, BeforeConnect, BeforeDisconnect.
-class TPgDatabase : public TCustomDatabase {
+class TPgDatabase : public TConnectedDatabase<db::PgConnection> {
   VCL_DECLARE_CLASS(TPgDatabase);
 
  public:
@@ -30,7 +28,6 @@ class TPgDatabase : public TCustomDatabase {
   explicit TPgDatabase(TComponent* AOwner);
   ~TPgDatabase() override;
 
-  const String& DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const String& value);
   int ConnectTimeout() const { return FConnectTimeout; }
   void SetConnectTimeout(int seconds) { FConnectTimeout = seconds < 0 ? 0 : seconds; }
@@ -39,13 +36,9 @@ class TPgDatabase : public TCustomDatabase {
     FStatementTimeout = milliseconds < 0 ? 0 : milliseconds;
   }
 
-  // The connection, connecting first when needed.
-  std::shared_ptr<db::PgConnection> Connection();
-
  protected:
   void DoConnect() override;
   void DoDisconnect() override;
-  bool IsConnected() const override { return FConnection != nullptr; }
   void DoStartTransaction() override;
   void DoCommit() override;
   void DoRollback() override;
@@ -53,9 +46,7 @@ class TPgDatabase : public TCustomDatabase {
   void Guarded(const std::function<void()>& f) override;
 
  private:
-  std::shared_ptr<db::PgConnection> FConnection;
-  String FDatabaseName;  // without a password
-  String FConnInfo;      // as given
+  String FConnInfo;  // as given; DatabaseName is it without a password
   int FConnectTimeout = 10;
   int FStatementTimeout = 0;
 };

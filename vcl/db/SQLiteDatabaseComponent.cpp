@@ -7,7 +7,7 @@
 
 namespace vcl {
 
-TSQLiteDatabase::TSQLiteDatabase(TComponent* AOwner) : TCustomDatabase(AOwner) {}
+TSQLiteDatabase::TSQLiteDatabase(TComponent* AOwner) : TConnectedDatabase(AOwner) {}
 
 TSQLiteDatabase::~TSQLiteDatabase() = default;
 
@@ -15,11 +15,6 @@ void TSQLiteDatabase::SetDatabaseName(const String& value) {
   if (value == FDatabaseName) return;
   CheckDisconnected();
   FDatabaseName = value;
-}
-
-std::shared_ptr<db::SQLiteDatabase> TSQLiteDatabase::Connection() {
-  SetConnected(true);
-  return FConnection;
 }
 
 void TSQLiteDatabase::Guarded(const std::function<void()>& f) {

@@ -2,9 +2,7 @@
 // names it.
 #pragma once
 
-#include <memory>
-
-#include "vcl/db/Database.h"
+#include "vcl/db/ConnectedDatabase.h"
 
 namespace vcl {
 
@@ -20,7 +18,7 @@ class SQLiteDatabase;
 //
 // Published: Connected, DatabaseName, AfterConnect, AfterDisconnect, BeforeConnect,
 // BeforeDisconnect.
-class TSQLiteDatabase : public TCustomDatabase {
+class TSQLiteDatabase : public TConnectedDatabase<db::SQLiteDatabase> {
   VCL_DECLARE_CLASS(TSQLiteDatabase);
 
  public:
@@ -29,25 +27,16 @@ class TSQLiteDatabase : public TCustomDatabase {
   explicit TSQLiteDatabase(TComponent* AOwner);
   ~TSQLiteDatabase() override;
 
-  const String& DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const String& value);
-
-  // The connection, connecting first when needed.
-  std::shared_ptr<db::SQLiteDatabase> Connection();
 
  protected:
   void DoConnect() override;
   void DoDisconnect() override;
-  bool IsConnected() const override { return FConnection != nullptr; }
   void DoStartTransaction() override;
   void DoCommit() override;
   void DoRollback() override;
   bool DoInTransaction() const override;
   void Guarded(const std::function<void()>& f) override;
-
- private:
-  std::shared_ptr<db::SQLiteDatabase> FConnection;
-  String FDatabaseName;
 };
 
 }  // namespace vcl
