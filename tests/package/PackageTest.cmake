@@ -1,6 +1,7 @@
 # Builds the Debian package, unpacks it into a scratch root and builds the README's example
-# against what it holds. Arguments: BUILD_DIR SCRATCH EXAMPLE CXX CPACK DPKG_DEB PKG_CONFIG
-# VERSION.
+# against what it holds, by the README's two routes for an installed tree, exactly as the
+# README prints them. Arguments: BUILD_DIR SCRATCH EXAMPLE BUILDS (the folder of the README's
+# build files) CPACK DPKG_DEB PKG_CONFIG VERSION.
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -59,24 +60,18 @@ if(NOT EXISTS ${SCRATCH}/demo.png)
   message(FATAL_ERROR "the installed sample wrote no picture")
 endif()
 
-# The README's example through find_package(Ombrix).
+# The README's example through find_package(Ombrix): its CMakeLists.txt as printed.
 file(MAKE_DIRECTORY ${SCRATCH}/cmake-example)
 file(COPY ${EXAMPLE} DESTINATION ${SCRATCH}/cmake-example)
-file(WRITE ${SCRATCH}/cmake-example/CMakeLists.txt [=[
-cmake_minimum_required(VERSION 3.20)
-project(myapp LANGUAGES CXX)
-set(CMAKE_CXX_STANDARD 20)
-find_package(Ombrix REQUIRED)
-add_executable(myapp main.cpp)
-target_link_libraries(myapp PRIVATE ombrix::runtime)
-]=])
+configure_file(${BUILDS}/installed.cmake ${SCRATCH}/cmake-example/CMakeLists.txt COPYONLY)
 run(${CMAKE_COMMAND} -S ${SCRATCH}/cmake-example -B ${SCRATCH}/cmake-example/build
-    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${usr} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+    -DCMAKE_PREFIX_PATH=${usr} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 run(${CMAKE_COMMAND} --build ${SCRATCH}/cmake-example/build)
 # Headless, the program shows nothing and ends at once.
 run(${SCRATCH}/cmake-example/build/myapp)
 
-# The same through pkg-config.
+# The same through pkg-config: the README's command line as printed, run by the shell in
+# the program's folder.
 file(GLOB_RECURSE pcs ${usr}/ombrix.pc)
 list(GET pcs 0 pc)
 get_filename_component(pcdir ${pc} DIRECTORY)
@@ -89,7 +84,16 @@ endif()
 if(NOT flags MATCHES "-I${SCRATCH}/root/usr/[^ ]*include/ombrix")
   message(FATAL_ERROR "pkg-config does not point into the unpacked tree: ${flags}")
 endif()
-separate_arguments(flags UNIX_COMMAND "${flags}")
-run(${CXX} -std=c++20 ${EXAMPLE} -o ${SCRATCH}/pkgconfig-example ${flags})
-run(${SCRATCH}/pkgconfig-example)
+if(NOT flags MATCHES "(^| )-std=c\\+\\+20( |$)")
+  message(FATAL_ERROR "pkg-config gives no -std=c++20: ${flags}")
+endif()
+file(MAKE_DIRECTORY ${SCRATCH}/pkgconfig-example)
+file(COPY ${EXAMPLE} DESTINATION ${SCRATCH}/pkgconfig-example)
+execute_process(COMMAND sh ${BUILDS}/pkgconfig.sh WORKING_DIRECTORY ${SCRATCH}/pkgconfig-example
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  file(READ ${BUILDS}/pkgconfig.sh line)
+  message(FATAL_ERROR "${line} exit ${rc}\n${out}\n${err}")
+endif()
+run(${SCRATCH}/pkgconfig-example/myapp)
 file(REMOVE_RECURSE ${SCRATCH})
