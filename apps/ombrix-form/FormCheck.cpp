@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 #include "runtime/OmbrixClasses.h"
 #include "vcl/controls/Buttons.h"
@@ -80,6 +80,61 @@ void Report(std::ostream& err, const std::string& path, int line, const std::str
   err << ": " << message << "\n";
 }
 
+struct Fault {
+  int Line;
+  std::string Message;
+};
+
+// Removes from the tree the property or object that holds `line` (the last one that begins
+// at or before it), so that reading again goes past the fault. False when that is the root
+// itself or nothing holds the line: the rest of the file cannot be read past it.
+bool DropElementAt(form::ObjectNode& node, int line) {
+  // Properties and children both come in file order; find the last that begins by `line`.
+  int bestLine = -1;
+  form::Property* bestProperty = nullptr;
+  form::ObjectNode* bestChild = nullptr;
+  for (form::Property& p : node.Properties)
+    if (p.Line <= line && p.Line > bestLine) {
+      bestLine = p.Line;
+      bestProperty = &p;
+    }
+  for (form::ObjectNode& child : node.Children)
+    if (child.Line <= line && child.Line >= bestLine) {
+      bestLine = child.Line;
+      bestChild = &child;
+      bestProperty = nullptr;
+    }
+  if (bestChild) {
+    // The line lies inside the child, unless it is the child's own line (its class or name).
+    if (bestChild->Line != line && DropElementAt(*bestChild, line)) return true;
+    node.Children.erase(node.Children.begin() + (bestChild - node.Children.data()));
+    return true;
+  }
+  if (bestProperty) {
+    node.Properties.erase(node.Properties.begin() + (bestProperty - node.Properties.data()));
+    return true;
+  }
+  return false;
+}
+
+// Reads the tree into a root of the class; the reader's first fault, if any.
+bool ReadOnce(const form::ObjectNode& tree, const TClassInfo* cls, const std::string& path,
+              Fault& fault) {
+  TFormReadOptions options;
+  options.FileName = path;
+  options.BindMethods = false;
+  try {
+    std::unique_ptr<TComponent> root(cls->Create(nullptr));
+    ReadComponentFromTree(tree, root.get(), options);
+    return true;
+  } catch (const EReadError& e) {
+    fault = {e.Line(), e.Reason()};
+  } catch (const std::exception& e) {
+    fault = {0, e.what()};
+  }
+  return false;
+}
+
 }  // namespace
 
 void RegisterClasses() {
@@ -92,6 +147,7 @@ bool CheckFormFile(const std::string& path, std::ostream& err) {
 }
 
 bool CheckFormFile(const std::string& path, std::ostream& err, const TCheckOptions& options) {
+  constexpr size_t kMostFaults = 100;
   RegisterClasses();
   form::ObjectNode tree;
   try {
@@ -108,30 +164,38 @@ bool CheckFormFile(const std::string& path, std::ostream& err, const TCheckOptio
     cls = LooksLikeForm(tree) ? ClassInfoOf<TForm>() : ClassInfoOf<TDataModule>();
     tree.ClassName = cls->ClassName;
   }
+  // Objects of classes the layer lacks are left out of the read either way: each such class
+  // is a fault, or, allowed, listed, and the rest is checked.
   std::vector<TUnknownClass> unknown;
-  FindUnknownClasses(tree, unknown, options.AllowUnknown);
+  FindUnknownClasses(tree, unknown, true);
+  std::vector<Fault> faults;
   for (const TUnknownClass& u : unknown) {
-    std::ostream& to = options.AllowUnknown && options.Listing ? *options.Listing : err;
-    Report(to, path, u.Line,
-           (options.AllowUnknown ? "Class " + u.ClassName + " not known, left out"
-                                 : "Class " + u.ClassName + " not found"));
+    if (options.AllowUnknown)
+      Report(options.Listing ? *options.Listing : err, path, u.Line,
+             "Class " + u.ClassName + " not known, left out");
+    else
+      faults.push_back(Fault{u.Line, "Class " + u.ClassName + " not found"});
   }
-  if (!unknown.empty() && !options.AllowUnknown) return false;
   KeepDataSetsClosed(tree);
-  TFormReadOptions readOptions;
-  readOptions.FileName = path;
-  readOptions.BindMethods = false;
-  try {
-    std::unique_ptr<TComponent> root(cls->Create(nullptr));
-    ReadComponentFromTree(tree, root.get(), readOptions);
-  } catch (const EReadError& e) {
-    Report(err, path, e.Line(), e.Reason());
-    return false;
-  } catch (const std::exception& e) {
-    Report(err, path, 0, e.what());
-    return false;
+  // The reader stops at a fault: each fault's property or object is dropped and the file read
+  // again, until it reads or the fault cannot be passed.
+  Fault fault;
+  bool more = false;
+  while (!ReadOnce(tree, cls, path, fault)) {
+    faults.push_back(fault);
+    if (faults.size() >= kMostFaults) {
+      more = true;
+      break;
+    }
+    if (fault.Line <= 0 || fault.Line == tree.Line || !DropElementAt(tree, fault.Line)) break;
   }
-  return true;
+  std::stable_sort(faults.begin(), faults.end(),
+                   [](const Fault& a, const Fault& b) { return a.Line < b.Line; });
+  for (const Fault& f : faults) Report(err, path, f.Line, f.Message);
+  if (more)
+    Report(err, path, 0,
+           "more faults not reported (at most " + std::to_string(kMostFaults) + " a file)");
+  return faults.empty();
 }
 
 }  // namespace ombrixform

@@ -10,10 +10,12 @@ namespace ombrixform {
 // Registers the layer's classes and the three components (once).
 void RegisterClasses();
 
-// Reads the file into a root of its own and reports its first fault as "file:line: message"
-// on err: malformed syntax, an unknown class, a property the class does not have, a value of
-// the wrong kind, an unknown enumeration or set member, a handler name that is no name. True
-// when there is none. The root's own class (the application's form class) need not be
+// Reads the file into a root of its own and reports its faults as "file:line: message" on err,
+// in the order of their lines, up to 100 of a file: malformed syntax (the first fault only:
+// nothing after it can be read), an unknown class, a property the class does not have, a
+// value of the wrong kind (named, with what the property takes: the enumeration's members,
+// the set's, the type), an unknown set member, a handler name that is no name. True when
+// there is none. The root's own class (the application's form class) need not be
 // registered: a root that is no registered form or data module is read as a TForm (or a
 // TDataModule when nothing in it is visual). Handlers are not bound and data sets are not
 // opened: checking a file never touches a database.

@@ -3,8 +3,8 @@
 //   ombrix-form check FILE...           reads each file as the component reader does, against
 //                                       the classes of the layer and the components; exit 0
 //                                       when every file reads, else prints "file:line: message"
-//                                       per bad file, exit 1
-//                                       (every class the layer lacks, one line each)
+//                                       for each fault (up to 100 a file; every class the
+//                                       layer lacks once, at its first object), exit 1
 //   ombrix-form check --allow-unknown FILE...
 //                                       lists the objects of classes the layer lacks on stdout
 //                                       and checks the rest of each file

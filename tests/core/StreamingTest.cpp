@@ -288,17 +288,19 @@ const BadForm kBadForms[] = {
      "Error reading Item1.Font.Color: Property Font.Color does not exist"},
     {"wrong value type",
      "object Form1: TTestRoot\n  object Item1: TTestItem\n    Width = 'abc'\n  end\nend\n", 3,
-     "Error reading Item1.Width: Invalid property value"},
+     "Error reading Item1.Width: Invalid property value 'abc': expected an integer"},
     {"unknown enumeration member",
      "object Form1: TTestRoot\n  object Item1: TTestItem\n    Shape = tsOval\n  end\nend\n", 3,
-     "Error reading Item1.Shape: Invalid property value"},
+     "Error reading Item1.Shape: Invalid property value tsOval: expected one of tsCircle, "
+     "tsSquare or tsTriangle"},
     {"unknown set member",
      "object Form1: TTestRoot\n  object Item1: TTestItem\n    Shapes = [tsCircle, tsOval]\n  "
      "end\nend\n",
-     3, "Invalid property value"},
+     3, "Invalid set member tsOval: expected one of tsCircle, tsSquare or tsTriangle"},
     {"out of range",
      "object Form1: TTestRoot\n  object Item1: TTestItem\n    Level = 256\n  end\nend\n", 3,
-     "Error reading Item1.Level: Invalid property value"},
+     "Error reading Item1.Level: Invalid property value 256: expected an integer from 0 to "
+     "255"},
     {"list item of the wrong type",
      "object Form1: TTestRoot\n  object Item1: TTestItem\n    Items.Strings = (\n      'a'\n      "
      "5)\n"
@@ -316,7 +318,8 @@ const BadForm kBadForms[] = {
      4, "A component named ITEM1 already exists"},
     {"bad reference type",
      "object Form1: TTestRoot\n  object Item1: TTestItem\n    Buddy = Form1\n  end\nend\n", 3,
-     "Error reading Item1.Buddy: Invalid property value"},
+     "Error reading Item1.Buddy: Invalid property value Form1: expected a component of class "
+     "TTestItem"},
     {"wrong root class", "object Form1: TTestItem\nend\n", 1,
      "Cannot read a TTestItem into a TTestRoot"},
     {"failure in a nested child",

@@ -28,6 +28,65 @@ struct TStreamingAccess {
 
 namespace {
 
+// A value as the file spells it, shortened for a message.
+String Spelling(const Value& v) {
+  std::string text;
+  try {
+    text = form::PrintValue(v);
+  } catch (const std::exception&) {
+    text = form::KindName(v.Kind());
+  }
+  const size_t newline = text.find('\n');
+  constexpr size_t kLongest = 40;
+  if (newline != std::string::npos || text.size() > kLongest)
+    text = text.substr(0, std::min(newline, kLongest)) + "...";
+  return text;
+}
+
+// "a, b or c" of the names.
+String NameList(const std::vector<String>& names) {
+  String list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+// What a property of the type takes, for the message that rejects a value.
+String ExpectedOf(const TTypeInfo* type) {
+  switch (type->Kind) {
+    case tkInteger:
+    case tkInt64: {
+      const TTypeInfo* full = IntegerTypeInfo(type->Size, type->Signed);
+      String what = "an integer";
+      if (type->MinValue != full->MinValue || type->MaxValue != full->MaxValue ||
+          type->Size < 4)
+        what += " from " + std::to_string(type->MinValue) + " to " +
+                std::to_string(type->MaxValue);
+      if (type->IdentToInt) what += " or a " + type->Name + " constant";
+      return what;
+    }
+    case tkChar:
+      return "a string of one character or a character code from 0 to 255";
+    case tkEnumeration:
+      return "one of " + NameList(type->EnumNames);
+    case tkSet:
+      return "a set of " + (type->CompType ? NameList(type->CompType->EnumNames) : String("?")) +
+             ", as [a, b]";
+    case tkString:
+      return "a string";
+    case tkFloat:
+      return "a number";
+    case tkClass:
+      return "a component name or nil";
+    case tkMethod:
+      return "a method name or nil";
+    default:
+      return "nothing: the property cannot be read from a form file";
+  }
+}
+
 std::vector<String> SplitDots(const String& name) {
   std::vector<String> parts;
   size_t start = 0;
@@ -309,7 +368,10 @@ void TReaderState::ApplyProperty(TComponent* instance, const form::Property& pro
 void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo* pi,
                             const String& name, const Value& v) {
   const TTypeInfo* type = pi->PropType;
-  auto invalid = [&]() -> void { throw EReadError("Invalid property value", v.Line()); };
+  auto invalid = [&]() -> void {
+    throw EReadError("Invalid property value " + Spelling(v) + ": expected " + ExpectedOf(type),
+                     v.Line());
+  };
   if (!pi->IsWritable() && !(type->Kind == tkClass && !type->IsComponent))
     throw EReadError("Property " + name + " is read-only", v.Line());
   switch (type->Kind) {
@@ -349,7 +411,11 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
       uint64_t bits = 0;
       for (const std::string& e : v.SetElements()) {
         int n = type->CompType ? type->CompType->EnumValue(e) : -1;
-        if (n < 0 || n >= type->Size * 8) invalid();
+        if (n < 0 || n >= type->Size * 8)
+          throw EReadError("Invalid set member " + e + ": expected one of " +
+                               (type->CompType ? NameList(type->CompType->EnumNames)
+                                               : String("no members")),
+                           v.Line());
         bits |= uint64_t{1} << n;
       }
       pi->SetOrd(obj, static_cast<Int64>(bits));
@@ -1013,6 +1079,11 @@ TComponent* ReadTree(const ObjectNode& file, TComponent* root, TComponent* owner
       pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
       continue;
     }
+    const TTypeInfo* type = fx.Prop->PropType;
+    if (type->IsInstance && !type->IsInstance(target))
+      st.Fail("Error reading " + fx.Context + ": Invalid property value " + fx.Path +
+                  ": expected a component of class " + type->Name,
+              fx.Line);
     try {
       fx.Prop->SetObj(fx.Target, target);
     } catch (const Exception& e) {
