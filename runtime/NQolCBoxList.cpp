@@ -282,12 +282,19 @@ void TCBList::DrawStandardStyle(int Index, const TRect& Rect, vcl::TOwnerDrawSta
   canvas->FillRect(Rect);
   const int n = FCombo->Columns()->GetNumColumns();
   if (n > 0) {
+    // The reference column keeps its colour in a selected row, unless that colour would
+    // vanish into the highlight (the default black, or a navy): below 3:1 against it, the
+    // column is drawn in the highlight's text colour like the others.
+    constexpr double kLeastContrast = 3.0;
+    vcl::TColor reference = FCombo->ReferenceColumnColor();
+    if (State.Contains(vcl::odSelected) &&
+        vcl::ContrastRatio(reference, vcl::clHighlight) < kLeastContrast)
+      reference = vcl::clHighlightText;
     TRect cell{0, Rect.Top, 0, Rect.Bottom};
     for (int i = 0; i < n && i <= 255; ++i) {
       const auto col = static_cast<TColumnRange>(i);
       const String s = FCombo->GetColumnStr(col, Index) + ' ';
-      canvas->Font()->SetColor(i == FCombo->ReferenceColumn() ? FCombo->ReferenceColumnColor()
-                                                              : text);
+      canvas->Font()->SetColor(i == FCombo->ReferenceColumn() ? reference : text);
       cell.Left = cell.Right;
       cell.Right = vcl::Saturate32(int64_t{cell.Right} + canvas->TextWidth(s));
       canvas->TextRect(cell, cell.Left, cell.Top, s);

@@ -252,6 +252,51 @@ TEST_F(DrawTest, StandardStyleSelectedRowKeepsTheReferenceColour) {
   EXPECT_EQ(ColorsIn(split, 0, 400, 16), (std::set<uint32_t>{highlight, highlightText}));
 }
 
+// A reference colour that would vanish into the highlight (under 3:1 against it) gives way
+// to the highlight's text colour in a selected standard row, and only there.
+TEST_F(DrawTest, AReferenceColourCloseToTheHighlightGivesWayInASelectedStandardRow) {
+  struct Case {
+    const char* what;
+    TColor reference;
+    TListStyle style;
+    int selected;       // row 0 is drawn: selected (0) or not (-1)
+    TColor drawnIn;     // the reference column's ink
+    TColor background;  // the row's
+  };
+  const Case cases[] = {
+      {"navy, selected", vcl::clNavy, psStandard, 0, vcl::clHighlightText, vcl::clHighlight},
+      {"default black, selected", vcl::clBlack, psStandard, 0, vcl::clHighlightText,
+       vcl::clHighlight},
+      {"blue, selected", vcl::clBlue, psStandard, 0, vcl::clHighlightText, vcl::clHighlight},
+      {"maroon, selected", vcl::clMaroon, psStandard, 0, vcl::clHighlightText,
+       vcl::clHighlight},
+      {"the highlight itself", vcl::clHighlight, psStandard, 0, vcl::clHighlightText,
+       vcl::clHighlight},
+      {"green (just above 3:1), selected", vcl::clGreen, psStandard, 0, vcl::clGreen,
+       vcl::clHighlight},
+      {"red, selected", vcl::clRed, psStandard, 0, vcl::clRed, vcl::clHighlight},
+      {"yellow, selected", vcl::clYellow, psStandard, 0, vcl::clYellow, vcl::clHighlight},
+      {"navy, not selected", vcl::clNavy, psStandard, -1, vcl::clNavy, vcl::clWindow},
+      {"white on the white list, not selected", vcl::clWhite, psStandard, -1, vcl::clWhite,
+       vcl::clWindow},
+      {"navy, selected bold row (on the list colour)", vcl::clNavy, psBoldStyle, 0,
+       vcl::clNavy, vcl::clWindow},
+      {"navy, selected column row (every column in the highlight text)", vcl::clNavy,
+       psColumnStyle, 0, vcl::clHighlightText, vcl::clHighlight},
+  };
+  Columns({"8 L 0", "8 L 0"});
+  Items({"ABC>DEF"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    combo->SetRefColColor(c.reference);
+    combo->SetStyle(c.style);
+    Render(c.selected);
+    const int width = c.style == psStandard ? TextWidth("ABC ") : 8 * A - 1;
+    const std::set<uint32_t> inked = ColorsIn(0, 0, width, 16);
+    EXPECT_EQ(inked, (std::set<uint32_t>{ColorToPixel(c.background), ColorToPixel(c.drawnIn)}));
+  }
+}
+
 TEST_F(DrawTest, StandardStyleRunsTheColumnsTogetherWhateverTheWidths) {
   Columns({"50 R 9", "1 C 3"});
   Items({"ab>c", "ab c>"});

@@ -249,6 +249,24 @@ TColor ColorToRGB(TColor color) {
   return index < kSystemPalette.size() ? kSystemPalette[index] : clBlack;
 }
 
+namespace {
+double RelativeLuminance(TColor color) {
+  const uint32_t c = static_cast<uint32_t>(ColorToRGB(color));
+  auto linear = [](uint32_t channel) {
+    const double v = channel / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) +
+         0.0722 * linear((c >> 16) & 0xFF);
+}
+}  // namespace
+
+double ContrastRatio(TColor a, TColor b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 uint32_t ColorToPixel(TColor color) {
   const uint32_t c = static_cast<uint32_t>(ColorToRGB(color));
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);

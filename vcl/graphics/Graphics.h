@@ -101,6 +101,12 @@ constexpr TColor clDefault = 0x20000000;
 // value unchanged. An unknown system colour index gives black.
 TColor ColorToRGB(TColor color);
 
+// The contrast ratio of two colours, from 1 (the same luminance) to 21 (black on white): the
+// lighter colour's relative luminance plus 0.05 over the darker one's, the luminance taken
+// from the sRGB channels as the web's accessibility guidelines define it. 3 is the least
+// that large text stays readable at, 4.5 the least for body text.
+double ContrastRatio(TColor a, TColor b);
+
 // Pixel value (0xAARRGGBB, opaque) of a colour, and the colour of a pixel.
 uint32_t ColorToPixel(TColor color);
 constexpr TColor PixelToColor(uint32_t pixel) {
