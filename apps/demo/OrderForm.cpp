@@ -56,7 +56,6 @@ void TOrderForm::Setup(const std::vector<City>& cities, const String& databasePa
   items->BeginUpdate();
   for (const City& c : cities) items->Add(CityItem(c));
   items->EndUpdate();
-  FitColumns();
   TStrings* countries = Countries->Items();
   countries->BeginUpdate();
   for (const String& c : CountriesOf(cities)) countries->Add(c);
@@ -90,33 +89,6 @@ void TOrderForm::OpenCustomers(const String& databasePath) {
     StatusLabel->SetCaption("The database is read-only: customers can be viewed, not changed");
 }
 
-void TOrderForm::FitColumns() {
-  ombrix::TColumnInfo* columns = Cities->Columns();
-  TBitmap scratch;
-  TCanvas* canvas = scratch.Canvas();
-  canvas->SetFont(Cities->Font());
-  TTextMetric tm;
-  canvas->GetTextMetrics(tm);
-  const int average = std::max(1, static_cast<int>(tm.tmAveCharWidth));
-  canvas->Font()->SetStyle(TFontStyles{fsBold});  // the bold style's selected row is widest
-  constexpr int kMargin = 6;  // between a column's text and the next column
-  int listWidth = 0;
-  for (int c = 0; c < columns->GetNumColumns() && c <= 255; ++c) {
-    const auto col = static_cast<ombrix::TColumnRange>(c);
-    int widest = 0;
-    for (int i = 0; i < Cities->GetItems()->Count(); ++i)
-      widest = std::max(widest, static_cast<int>(canvas->TextWidth(Cities->GetColumnStr(col, i))));
-    const int room = widest + kMargin + (columns->GetJust(col) == ombrix::cjCenter
-                                             ? kMargin
-                                             : static_cast<int>(columns->GetGap(col)));
-    columns->SetWidth(col, (room + average - 1) / average);
-    listWidth += columns->GetWidth(col) * average;
-  }
-  // The frame and the vertical scroll bar besides the columns.
-  listWidth += GetSystemMetrics(SM_CXVSCROLL) + 4 * GetSystemMetrics(SM_CXBORDER);
-  if (listWidth > Cities->GetListWidth()) Cities->SetListWidth(listWidth);
-}
-
 int TOrderForm::FindCity(const String& name) const {
   const int current = Cities->GetItemIndex();
   if (current >= 0 && AnsiSameText(Cities->GetColumnStr(0, current), name)) return current;
@@ -130,6 +102,9 @@ void TOrderForm::ShowCity() {
   if (index < 0) {
     CityInfo->SetCaption(Cities->Text().empty() ? "Type a city name: the list completes it."
                                                 : "Not in the list: a new delivery city");
+    // The country a known city put in does not belong to this one; one the user chose stays.
+    if (!FCountryOfCity.empty() && Countries->Text() == FCountryOfCity) Countries->SetText("");
+    FCountryOfCity.clear();
     return;
   }
   const String country = Cities->GetColumnStr(1, index);
@@ -137,6 +112,7 @@ void TOrderForm::ShowCity() {
                        Cities->GetColumnStr(2, index) + " inhabitants");
   // A known city decides the country; the user may still change it.
   Countries->SetText(country);
+  FCountryOfCity = country;
 }
 
 void TOrderForm::CitiesChange(TObject*) {

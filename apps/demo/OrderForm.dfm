@@ -75,11 +75,11 @@ object OrderForm: TOrderForm
       TabOrder = 0
       OnChange = CitiesChange
       Columns.ColumnDefs = (
-        '18, L, 6'
-        '17, C, 6'
-        '10, R, 4')
+        '17, L, 6'
+        '24, C, 6'
+        '12, R, 4')
       DropDownCount = 10
-      ListWidth = 364
+      ListWidth = 391
       MinLengthComplete = 1
       ReferenceColumn = 0
       ReferenceColumnColor = clNavy

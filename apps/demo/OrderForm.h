@@ -73,14 +73,13 @@ class TOrderForm : public vcl::TForm {
  private:
   // Opens the table and checks it has every column the edit fields show.
   void OpenCustomers(const vcl::String& databasePath);
-  // Columns as wide as their longest value, in the bold style too; the list as wide as they.
-  void FitColumns();
   // The city of the list named by the text (compared as the user's language does: without
   // regard to case, accents counting), or -1.
   int FindCity(const vcl::String& name) const;
   void ShowCity();
 
   bool FDeleted = false;  // the last delete did take place
+  vcl::String FCountryOfCity;  // the country the last known city put in, while it stands
 };
 
 // Registers the classes the form file names.

@@ -4,7 +4,10 @@
 // says so, and the delete confirmation comes up over the form.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "e2e/OrderFormFixture.h"
+#include "vcl/engine/FormSyntax.h"
 
 namespace {
 
@@ -143,6 +146,56 @@ TEST_F(OrderFormTest, TheCityButtonFindsAccentedNamesWhateverTheirCase) {
   Retype(F->CustCityEdit, "Atlantis");
   Press(ombrix::nbUser1);
   EXPECT_EQ(F->CityInfo->Caption(), "Not in the list: a new delivery city");
+  EXPECT_EQ(F->Countries->Text(), "") << "Poland came with Krakow, not with Atlantis";
+}
+
+TEST_F(OrderFormTest, ACityThatMatchesNothingTakesAwayTheCountryItsPredecessorPutIn) {
+  FDrv.Click(F->Cities);
+  FDrv.TypeText("Lis");
+  ASSERT_EQ(F->Cities->Text(), "Lisbon");
+  ASSERT_EQ(F->Countries->Text(), "Portugal");
+  // Typing on past every city: the information and the country no longer speak of Lisbon.
+  FDrv.KeyPress(VK_END);
+  FDrv.TypeText("xq");
+  EXPECT_EQ(F->Cities->Text(), "Lisbonxq");
+  EXPECT_EQ(F->CityInfo->Caption(), "Not in the list: a new delivery city");
+  EXPECT_EQ(F->Countries->Text(), "");
+  // A country the user chose is the user's: an unknown city leaves it.
+  FDrv.Click(F->Cities);
+  FDrv.KeyPress('A', {ssCtrl});
+  FDrv.TypeText("Lis");
+  ASSERT_EQ(F->Countries->Text(), "Portugal");
+  FDrv.KeyPress(VK_TAB);  // the dropped list lies over the country box
+  ASSERT_TRUE(F->Countries->Focused());
+  FDrv.KeyPress('A', {ssCtrl});
+  FDrv.TypeText("Spain");
+  FDrv.Click(F->Cities);
+  FDrv.KeyPress(VK_END);
+  FDrv.TypeText("xq");
+  EXPECT_EQ(F->CityInfo->Caption(), "Not in the list: a new delivery city");
+  EXPECT_EQ(F->Countries->Text(), "Spain");
+}
+
+TEST_F(OrderFormTest, TheColumnWidthsOfTheFormFileTakeEffect) {
+  // What the file says is what the list shows: nothing in the program overrides it.
+  const vcl::form::ObjectNode file = vcl::form::ParseFile(OMBRIX_DEMO_SOURCE_DIR "/OrderForm.dfm");
+  const vcl::form::ObjectNode* cities = nullptr;
+  std::function<void(const vcl::form::ObjectNode&)> find = [&](const vcl::form::ObjectNode& n) {
+    if (n.Name == "Cities") cities = &n;
+    for (const auto& child : n.Children) find(child);
+  };
+  find(file);
+  ASSERT_NE(cities, nullptr);
+  const vcl::form::Property* defs = cities->FindProperty("Columns.ColumnDefs");
+  ASSERT_NE(defs, nullptr);
+  const auto& stored = defs->Val.ListItems();
+  ombrix::TColumnInfo* columns = F->Cities->Columns();
+  ASSERT_EQ(columns->GetNumColumns(), static_cast<int>(stored.size()));
+  for (size_t c = 0; c < stored.size(); ++c)
+    EXPECT_EQ(columns->ColDefs()->Get(static_cast<int>(c)), stored[c].AsString().Ansi());
+  const vcl::form::Property* width = cities->FindProperty("ListWidth");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(F->Cities->GetListWidth(), width->Val.AsInteger());
 }
 
 TEST_F(OrderFormTest, EveryColumnFitsItsLongestValueInEveryStyle) {
