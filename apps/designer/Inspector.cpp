@@ -545,7 +545,9 @@ void TInspectorGrid::SetTopRow(int Row) {
 
 bool TInspectorGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  SetTopRow(FTopRow - WheelDelta / 120 * 3);
+  // Three rows a notch, when not every row shows.
+  if (static_cast<int>(FModel.Rows().size()) <= VisibleRows() && FTopRow == 0) return false;
+  SetTopRow(FTopRow - WheelDelta / WHEEL_DELTA * 3);
   return true;
 }
 

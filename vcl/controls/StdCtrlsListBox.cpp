@@ -651,6 +651,8 @@ void TCustomListBox::WMHScroll(TWMHScroll& Message) {
 
 bool TCustomListBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (inherited::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  // Three rows a notch; a list whose rows all show has nothing to scroll: its parent may.
+  if (MaxTopIndex() == 0) return false;
   SetTopIndex(FTopIndex - (WheelDelta / WHEEL_DELTA) * 3);
   return true;
 }

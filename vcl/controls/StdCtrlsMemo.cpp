@@ -356,6 +356,8 @@ void TCustomMemo::WMSize(TWMSize& Message) {
 
 bool TCustomMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (inherited::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  // Three lines a notch; a memo whose lines all show has nothing to scroll: its parent may.
+  if (static_cast<int32_t>(Rows().size()) <= VisibleRows() && FTopRow == 0) return false;
   SetTopRow(FTopRow - (WheelDelta / WHEEL_DELTA) * 3);
   return true;
 }

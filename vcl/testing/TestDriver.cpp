@@ -404,6 +404,14 @@ void TestDriver::Click(TControl* control, int x, int y, TMouseButton button, TSh
   Click(p.X, p.Y, button, shift, w);
 }
 
+void TestDriver::Wheel(TControl* control, int delta, TShiftState shift) {
+  TRect r = control->ClientRect();
+  TWinControl* w;
+  TPoint p = ToWindow(control, {r.Width() / 2, r.Height() / 2}, &w);
+  MouseMove(p.X, p.Y, shift, w);
+  Wheel(p.X, p.Y, delta, shift, w);
+}
+
 void TestDriver::DblClick(TControl* control) {
   TRect r = control->ClientRect();
   DblClick(control, r.Width() / 2, r.Height() / 2);

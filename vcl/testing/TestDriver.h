@@ -79,6 +79,9 @@ class TestDriver {
   void Click(TControl* control, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
   void DblClick(TControl* control);
   void DblClick(TControl* control, int x, int y);
+  // Wheel notches (delta in multiples of 120, positive away from the user) with the mouse
+  // over the middle of a control's client area.
+  void Wheel(TControl* control, int delta, TShiftState shift = {});
   void Drag(TControl* from, TControl* to);
 
   // The window asks to be closed (the frame's close button).

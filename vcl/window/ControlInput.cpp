@@ -314,7 +314,8 @@ void RouteMouse(const backend::Event& e) {
   if (!c) return;
   if (e.Kind == EventKind::MouseMove) UpdateCursor(t, c, hit.NonClient);
   if (!target) return;
-  if (hit.NonClient && !capture) {
+  // Over a frame or a scroll bar only the wheel goes on to the control.
+  if (hit.NonClient && !capture && e.Kind != EventKind::MouseWheel) {
     if (e.Kind == EventKind::MouseDown && e.Button == 0)
       ScrollBarMouseDown(static_cast<TWinControl*>(c), hit.WindowPoint);
     return;
@@ -338,13 +339,13 @@ void RouteMouse(const backend::Event& e) {
       break;
     }
     case EventKind::MouseWheel: {
+      // The wheel scrolls what is under the mouse (the control that holds the mouse while
+      // it is captured), focused or not; a control that does not scroll passes it to its
+      // parent (TControl::WMMouseWheel).
       TPoint screen = c->ClientToScreen(local);
-      // The wheel goes to the focused control, as the window system sends it.
-      TWinControl* f = FindControl(input.Focus().Focus());
-      TControl* wheelTarget = f ? static_cast<TControl*>(f) : c;
-      wheelTarget->Perform(WM_MOUSEWHEEL,
-                           MakeWParam(keys, static_cast<Word>(static_cast<int16_t>(e.WheelDelta))),
-                           PosParam(screen));
+      c->Perform(WM_MOUSEWHEEL,
+                 MakeWParam(keys, static_cast<Word>(static_cast<int16_t>(e.WheelDelta))),
+                 PosParam(screen));
       break;
     }
     default:

@@ -816,6 +816,13 @@ void TControl::WMMouseMove(TWMMouseMove& Message) {
     MouseMove(KeysToShiftState(Message.Keys), Message.XPos, Message.YPos);
 }
 
+bool TWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (inherited::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  return handled;
+}
+
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {
   TPoint pos{static_cast<int16_t>(Message.XPos), static_cast<int16_t>(Message.YPos)};
   if (DoMouseWheel(KeysToShiftState(Message.Keys), Message.WheelDelta, pos)) {

@@ -761,6 +761,9 @@ class TWinControl : public TControl {
   void SetZOrderOf(TControl* Control, bool TopMost);
   void BoundsChanged(bool Moved, bool Resized) override;
   void BeforeDestruction() override;
+  // Raises OnMouseWheel; true when its handler took the wheel. Controls that scroll call
+  // this first and scroll only when it answers false.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WndProc(TMessage& Message) override;
   // Sorts the tab list by the TabOrder values read from a form file.
   void FixupTabList();

@@ -247,7 +247,7 @@ TEST_F(InspectorWindowTest, TheGridScrollsByBarWheelAndKeys) {
   EXPECT_EQ(grid->ScrollBar(SB_VERT).Info.nPos, 1);
   drv.Click(grid, grid->ClientWidth() + 4, grid->ClientHeight() - 30);
   EXPECT_EQ(grid->TopRow(), std::min(1 + visible, rows - visible));
-  // The wheel (it goes to the focused value field): three rows a notch.
+  // The wheel over the grid (here over the focused value field): three rows a notch.
   ClickRow(0);
   drv.Wheel(grid->Left() + 40, grid->Top() + 40, -120, {}, window);
   EXPECT_EQ(grid->TopRow(), 3);
@@ -267,6 +267,24 @@ TEST_F(InspectorWindowTest, TheGridScrollsByBarWheelAndKeys) {
   EXPECT_EQ(grid->TopRow(), grid->SelectedRow() - visible + 1);
   EXPECT_EQ(grid->ValueEdit()->Text(),
             d->Inspector().Rows()[static_cast<size_t>(grid->SelectedRow())].Value);
+}
+
+TEST_F(InspectorWindowTest, TheWheelScrollsTheGridWhileTheFocusIsInTheDesignWindow) {
+  window->SetClientHeight(300);
+  surface->Select(nav);
+  ASSERT_GT(static_cast<int>(d->Inspector().Rows().size()), grid->VisibleRows() + 6);
+  // The user works in the design window, then turns the wheel over the inspector.
+  drv.Click(nav);
+  drv.Process();
+  ASSERT_EQ(Screen->ActiveForm(), form);
+  ASSERT_EQ(grid->TopRow(), 0);
+  drv.Wheel(grid, -120);
+  EXPECT_EQ(grid->TopRow(), 3);
+  drv.Wheel(grid, -120);
+  EXPECT_EQ(grid->TopRow(), 6);
+  drv.Wheel(grid, 240);
+  EXPECT_EQ(grid->TopRow(), 0);
+  EXPECT_EQ(Screen->ActiveForm(), form) << "the wheel activates no window";
 }
 
 }  // namespace
