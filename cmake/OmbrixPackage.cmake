@@ -5,10 +5,13 @@ set(CPACK_PACKAGE_NAME ombrix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Multi-column and auto-completing combo boxes and a data-set navigator for C++")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Ombrix is a C++ library of three visual components with their design-time package, a\n"
-    "component class library of its own (SDL2 windows, FreeType text, SQLite data, text form\n"
-    "files), a form designer, the form-file tool ombrix-form and a sample application.")
+# One string (several arguments would be a list, joined with semicolons); cpack indents the
+# lines of the long description as the control file wants them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Ombrix is a C++ library of three visual components with their\n"
+    "design-time package, a component class library of its own (SDL2 windows,\n"
+    "FreeType text, SQLite and PostgreSQL data, text form files), a form\n"
+    "designer, the form-file tool ombrix-form and a sample application.")
 set(CPACK_PACKAGE_CONTACT "Ombrix developers <ombrix@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

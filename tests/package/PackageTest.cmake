@@ -22,6 +22,24 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one ombrix_${VERSION}_*.deb in ${SCRATCH}/deb, found: ${debs}")
 endif()
 run(${DPKG_DEB} --info ${debs})
+# The description as the control file holds it: a summary line, then the long text with each
+# line indented by one space (cpack does that), no line longer than 80 characters, no
+# semicolon (a CMake list joined).
+execute_process(COMMAND ${DPKG_DEB} --field ${debs} Description OUTPUT_VARIABLE description
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT description MATCHES "^Multi-column [^\n]+\n Ombrix is a C\\+\\+ library")
+  message(FATAL_ERROR "the package's description is not as written:\n${description}")
+endif()
+if(description MATCHES ";")
+  message(FATAL_ERROR "the description holds a list separator:\n${description}")
+endif()
+string(REPLACE "\n" ";" description_lines "${description}")
+foreach(line IN LISTS description_lines)
+  string(LENGTH "${line}" length)
+  if(length GREATER 80)
+    message(FATAL_ERROR "a description line of more than 80 characters: '${line}'")
+  endif()
+endforeach()
 run(${DPKG_DEB} -x ${debs} ${SCRATCH}/root)
 set(usr ${SCRATCH}/root/usr)
 
