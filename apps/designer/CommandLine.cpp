@@ -347,7 +347,7 @@ void Snapshot(TDesigner& D, const String& Dir, std::ostream& Out) {
 
 // The editing commands; false for another option.
 bool EditingOption(TDesigner& D, const String& a, const std::function<String(const String&)>& next,
-                   std::ostream& Out) {
+                   std::ostream& Out, std::ostream& Status) {
   if (a == "--undo" || a == "--redo") {
     TDesignSurface& s = Current(D);
     if (!(a == "--undo" ? s.Undo() : s.Redo()))
@@ -368,7 +368,7 @@ bool EditingOption(TDesigner& D, const String& a, const std::function<String(con
     backend::Current().SetClipboardText(AnsiToUtf8(text));
     s.Paste();
     for (TComponent* c : s.Selection())
-      Out << "pasted " << c->Name() << ": " << c->ClassName() << "\n";
+      Status << "pasted " << c->Name() << ": " << c->ClassName() << "\n";
   } else if (a == "--align") {
     AlignNamed(D, next(a));
   } else if (a == "--grid") {
@@ -384,6 +384,9 @@ bool EditingOption(TDesigner& D, const String& a, const std::function<String(con
 String Usage() {
   return "Usage: designer [--package PATH]... [--open FILE]... [--grid N]   (the windows)\n"
          "       designer COMMAND...                           (the command-line mode)\n"
+         "The package the designer came with (lib/ombrix/libombrixpkg.so beside an\n"
+         "installed bin/, or the module of its build tree) is loaded first, unless\n"
+         "--package names the packages to load.\n"
          "Commands, run in order on the current document:\n"
          "  --package PATH              load a package module (only that file)\n"
          "  --unload NAME|PATH          unload a package\n"
@@ -411,7 +414,10 @@ String Usage() {
          "                              bottoms, hcentres, vcentres, widths, heights\n"
          "  --grid N                    the design grid in pixels (8; 1 for none)\n"
          "  --list                      print packages, palette pages and documents\n"
-         "  --print                     print the current document's form file\n"
+         "  --print                     print the current document's form file (a run that\n"
+         "                              prints form text, with --print, --copy or --cut,\n"
+         "                              reports on standard error, so that\n"
+         "                              --print > FILE makes a valid form file)\n"
          "  --save FILE                 save the current document\n"
          "  --snapshot DIR              write pictures of the windows to DIR\n"
          "  --batch                     the command-line mode even without another command\n";
@@ -425,16 +431,22 @@ bool IsBatch(const std::vector<String>& Args) {
 
 int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out,
                 std::ostream& Err) {
+  // A run that writes form-file text (--print, --copy, --cut) keeps it alone on Out, so that
+  // `--print > Form.dfm` makes a valid file: what happens on the way goes to Err.
+  const bool formText = std::any_of(Args.begin(), Args.end(), [](const String& a) {
+    return a == "--print" || a == "--copy" || a == "--cut";
+  });
+  std::ostream& Status = formText ? Err : Out;
   // Message boxes are printed and answered with their first button: nothing waits. Messages
   // (which may be in the user's language) leave in UTF-8, as the terminal reads them.
-  Application->SetMessageBoxAnswerHook([&Out](const String& Text, const String& Caption, UINT) {
+  Application->SetMessageBoxAnswerHook([&Status](const String& Text, const String& Caption, UINT) {
     String text = Text;
     for (char& c : text)
       if (c == '\r') c = '|';
-    Out << "message box " << AnsiToUtf8(Caption) << ": " << AnsiToUtf8(text) << "\n";
+    Status << "message box " << AnsiToUtf8(Caption) << ": " << AnsiToUtf8(text) << "\n";
     return IDOK;
   });
-  D.OnMessage = [&Out](const String& Text) { Out << AnsiToUtf8(Text) << "\n"; };
+  D.OnMessage = [&Status](const String& Text) { Status << AnsiToUtf8(Text) << "\n"; };
   // A modal dialog waits for a person: there is none, so it is refused at once.
   Application->SetHeadlessIdleHook([]() -> bool {
     String caption;
@@ -453,6 +465,13 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
     return Args[++i];
   };
   try {
+    // The designer's own package, unless the run names its packages itself (or only asks
+    // for the command-line mode).
+    const bool namesPackages = std::find(Args.begin(), Args.end(), "--package") != Args.end();
+    const bool onlyAsks = std::all_of(Args.begin(), Args.end(),
+                                      [](const String& a) { return a == "--batch"; });
+    if (!D.DefaultPackage().empty() && !namesPackages && !onlyAsks)
+      D.LoadPackage(D.DefaultPackage());
     for (; i < Args.size(); ++i) {
       const String& a = Args[i];
       if (a != "--batch") acted = true;
@@ -476,7 +495,7 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
       } else if (a == "--select") {
         SelectNamed(D, next(a));
       } else if (a == "--set") {
-        SetEntry(D, next(a), Out);
+        SetEntry(D, next(a), Status);
       } else if (a == "--values") {
         const String argument = next(a);
         const int row = EntryRow(D, argument);
@@ -494,14 +513,14 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
           Err << "designer: " << AnsiToUtf8(e.Message()) << "\n";
           refused = true;
         }
-      } else if (EditingOption(D, a, next, Out)) {
+      } else if (EditingOption(D, a, next, Out, Status)) {
         // Undo, the clipboard, the grid and alignment.
       } else if (a == "--list") {
         ListEverything(D, Out);
       } else if (a == "--print") {
         Out << Current(D).Document().Text();
       } else if (a == "--snapshot") {
-        Snapshot(D, next(a), Out);
+        Snapshot(D, next(a), Status);
       } else if (a == "--save") {
         D.SaveDocument(Current(D), next(a));
       } else {

@@ -231,7 +231,19 @@ TDesignSurface& TDesigner::NewDocument(TRootKind Kind, const String& Name) {
 }
 
 TDesignSurface& TDesigner::OpenDocument(const String& Path) {
-  TDesignSurface& s = Adopt(TDesignDocument::Open(Path));
+  std::unique_ptr<TDesignDocument> document;
+  try {
+    document = TDesignDocument::Open(Path);
+  } catch (const EReadError& e) {
+    // A class no loaded package registers: say which package to load.
+    if (e.Reason().rfind("Class ", 0) != 0 || e.Reason().find(" not found") == String::npos)
+      throw;
+    String hint = " (load the package that registers it";
+    if (!FDefaultPackage.empty() && !FPackages.Find(FDefaultPackage))
+      hint += "; the Ombrix components are in " + FDefaultPackage;
+    throw EReadError(e.Reason() + hint + ")", e.Line(), e.FileName());
+  }
+  TDesignSurface& s = Adopt(std::move(document));
   Say(Format(Tr("Opened %s (%s)"), Path, s.Document().RootClassName()));
   return s;
 }

@@ -30,6 +30,11 @@ class TDesigner {
   TPackage& LoadPackage(const String& Path);
   // Closes the documents that hold components of the package's classes first.
   bool UnloadPackage(TPackage& Package);
+  // The package this designer came with (its path, empty when none): loaded at the start
+  // unless the command line names packages itself, and named when a form needs classes
+  // that no loaded package has.
+  const String& DefaultPackage() const { return FDefaultPackage; }
+  void SetDefaultPackage(const String& Path) { FDefaultPackage = Path; }
 
   // Documents; each has its design surface. The current one is where commands act.
   TDesignSurface& NewDocument(TRootKind Kind, const String& Name = {});
@@ -75,6 +80,7 @@ class TDesigner {
   TDesignSurface* FCurrent = nullptr;
   TInspectorModel FInspector;
   int FGridSize = 8;
+  String FDefaultPackage;
 };
 
 }  // namespace designer

@@ -4,7 +4,9 @@
 //   designer --package PATH --open FILE --list ...          the command-line mode
 //
 // See CommandLine.h for the commands.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -24,6 +26,26 @@ using namespace vcl;
 
 namespace {
 
+// The package module this designer came with: lib/ombrix beside an installed bin/, or the
+// module of the build tree this designer was built in. Fixed places only: nothing is
+// searched for. Empty when neither holds it.
+String OwnPackage() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+#ifdef OMBRIX_PACKAGE_FROM_BIN
+  const fs::path installed = (exe.parent_path() / OMBRIX_PACKAGE_FROM_BIN).lexically_normal();
+  if (fs::is_regular_file(installed, ec)) return installed.string();
+#endif
+#if defined(OMBRIX_BUILD_DIR) && defined(OMBRIX_BUILD_PACKAGE)
+  const fs::path inBuild = exe.lexically_relative(OMBRIX_BUILD_DIR);
+  if (!inBuild.empty() && *inBuild.begin() != ".." && fs::is_regular_file(OMBRIX_BUILD_PACKAGE, ec))
+    return OMBRIX_BUILD_PACKAGE;
+#endif
+  return {};
+}
+
 int RunWindows(designer::TDesigner& D, const std::vector<String>& Args) {
   InstallMessageDialogs();
   auto* main = new designer::TMainWindow(Application, D);
@@ -31,6 +53,14 @@ int RunWindows(designer::TDesigner& D, const std::vector<String>& Args) {
   Application->SetTitle(Tr("Ombrix Designer"));
   main->Show();
   main->InspectorWindow()->Show();
+  if (!D.DefaultPackage().empty() &&
+      std::find(Args.begin(), Args.end(), "--package") == Args.end()) {
+    try {
+      D.LoadPackage(D.DefaultPackage());
+    } catch (const std::exception& e) {
+      MessageDlg(e.what(), mtError, {mbOK}, 0);
+    }
+  }
   for (size_t i = 0; i + 1 < Args.size(); i += 2) {
     try {
       if (Args[i] == "--package") {
@@ -83,6 +113,7 @@ int main(int argc, char** argv) {
       backend::SetCurrent(backend::CreateBackend(told ? chosen : String("headless")));
       ReportEnvironment();
       designer::TDesigner d;
+      d.SetDefaultPackage(OwnPackage());
       return designer::RunCommands(d, args, std::cout, std::cerr);
     }
     try {
@@ -98,6 +129,7 @@ int main(int argc, char** argv) {
     // Screen readers read the designer's windows when accessibility is on in the session.
     vcl::a11y::StartAccessibility();
     designer::TDesigner d;
+    d.SetDefaultPackage(OwnPackage());
     const int rc = RunWindows(d, args);
     vcl::a11y::StopAccessibility();
     return rc;

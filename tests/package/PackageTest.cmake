@@ -73,6 +73,12 @@ endforeach()
 # The tools run from the unpacked tree: ombrix-form checks the sample's own form file, the
 # sample renders its form from the data installed beside it.
 run(${usr}/bin/ombrix-form check ${usr}/share/ombrix/demo/OrderForm.dfm)
+# The installed designer loads the package installed beside it, with no --package.
+execute_process(COMMAND ${usr}/bin/ombrix-designer --list RESULT_VARIABLE rc
+                OUTPUT_VARIABLE listed ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT listed MATCHES "Package OmbrixPkg loaded from ${usr}/lib[^\n]*/ombrix/libombrixpkg.so\n.*page Ombrix: ")
+  message(FATAL_ERROR "the installed designer has no Ombrix page without --package:\n${listed}\n${err}")
+endif()
 run(${usr}/bin/ombrix-demo --database ${SCRATCH}/demo.sqlite --screenshot ${SCRATCH}/demo.png)
 if(NOT EXISTS ${SCRATCH}/demo.png)
   message(FATAL_ERROR "the installed sample wrote no picture")
