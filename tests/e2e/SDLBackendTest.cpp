@@ -188,6 +188,55 @@ TEST_F(SDLBackendTest, KeysWithoutTextSendThePlatformsControlCharacters) {
     }
 }
 
+// On a Russian keyboard the keys marked A, C, V type ф, с, м; with Ctrl or Alt they are the
+// shortcuts of A, C, V all the same, as users of such layouts expect, and type nothing.
+TEST_F(SDLBackendTest, ShortcutsGoByTheKeysLatinMeaningOnANonLatinLayout) {
+  if (!FX.OwnsServer()) GTEST_SKIP() << "the keyboard map of a shared display stays as it is";
+  ASSERT_EQ(e2e::Run({"setxkbmap", "ru"}, FX.Display()), 0) << "setxkbmap (x11-xkb-utils)";
+  ASSERT_EQ(FX.XdoWhile({"key", "--delay", "30", "ctrl+Cyrillic_ef", "ctrl+Cyrillic_es",
+                         "ctrl+Cyrillic_em", "alt+Cyrillic_ve", "Cyrillic_ef", "Cyrillic_che"},
+                        Pump()),
+            0);
+  ASSERT_TRUE(Collect([](const std::vector<Event>& evs) {
+    return std::any_of(evs.begin(), evs.end(), [](const Event& e) {
+      return e.Kind == EventKind::KeyDown && e.Key == 'X';
+    });
+  }));
+  Collect([](const std::vector<Event>& evs) {
+    return std::count_if(evs.begin(), evs.end(),
+                         [](const Event& e) { return e.Kind == EventKind::Char; }) >= 6;
+  });
+  // Each key down with its modifiers, followed by the characters that came with it.
+  struct Seen {
+    vcl::Word Key;
+    uint8_t Mods;
+    std::u32string Chars;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  const uint8_t mods = vcl::backend::kCtrl | vcl::backend::kAlt | vcl::backend::kShift;
+  for (const Event& e : FEvents) {
+    if (e.Kind == EventKind::KeyDown && e.Key != vcl::VK_CONTROL && e.Key != vcl::VK_MENU)
+      seen.push_back({e.Key, static_cast<uint8_t>(e.Shift & mods), {}});
+    if (e.Kind == EventKind::Char && !seen.empty()) seen.back().Chars.push_back(e.Char);
+  }
+  const std::vector<Seen> expected = {
+      {'A', vcl::backend::kCtrl, U"\x01"},  // select all
+      {'C', vcl::backend::kCtrl, U"\x03"},  // copy
+      {'V', vcl::backend::kCtrl, U"\x16"},  // paste
+      {'D', vcl::backend::kAlt, U"d"},       // a mnemonic
+      {'A', 0, U"\u0444"},                  // plain typing keeps the layout's letter
+      {'X', 0, U"\u0447"},
+  };
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].Key, expected[i].Key);
+    EXPECT_EQ(seen[i].Mods, expected[i].Mods);
+    EXPECT_EQ(seen[i].Chars, expected[i].Chars);
+  }
+}
+
 TEST_F(SDLBackendTest, MouseButtonsPositionsAndDoubleClicks) {
   ASSERT_EQ(FX.Xdo({"mousemove", "--window", FWindow, "30", "40"}), 0);
   ASSERT_EQ(FX.Xdo({"click", "1"}), 0);

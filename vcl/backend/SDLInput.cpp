@@ -217,10 +217,18 @@ void SDLInput::TranslateKey(const SDL_KeyboardEvent& key, bool down) {
   e.Shift = static_cast<uint8_t>(ModifierBits(key.keysym.mod) | FButtons);
   Push(e);
   if (down) {
+    FLastDownKey = vk;
+    FLastDownMod = key.keysym.mod;
+    Event ce = e;
+    ce.Kind = EventKind::Char;
     if (const char c = ControlChar(vk, e.Shift)) {
-      Event ce = e;
-      ce.Kind = EventKind::Char;
       ce.Char = c;
+      Push(ce);
+    } else if (IsShortcut(vk, key.keysym.mod) && (key.keysym.mod & KMOD_ALT) &&
+               !(key.keysym.mod & KMOD_CTRL)) {
+      // Alt with a letter or digit: the key's Latin character, whatever the layout types
+      // there, so that mnemonics and accelerators work on every keyboard.
+      ce.Char = LatinChar(vk, (key.keysym.mod & KMOD_SHIFT) != 0);
       Push(ce);
     }
   }
@@ -228,6 +236,10 @@ void SDLInput::TranslateKey(const SDL_KeyboardEvent& key, bool down) {
 
 // Typed text, one Char event a character.
 void SDLInput::TranslateText(const SDL_TextInputEvent& input) {
+  // The text of a shortcut (Ctrl or Alt with a letter or digit) is not typed: its key went
+  // to the layer with its Latin meaning. A layout whose letters are not Latin (Russian,
+  // Greek) reports its own letter here even with Ctrl held.
+  if (IsShortcut(FLastDownKey, FLastDownMod)) return;
   Event e;
   e.Kind = EventKind::Char;
   e.Surface = FWindows.IdOfWindow(input.windowID);

@@ -50,6 +50,10 @@ class SDLInput {
 
   SDLWindows& FWindows;
   std::deque<Event> FEvents;
+  // The last key that went down and its modifiers: the text SDL reports after it belongs
+  // to it.
+  Word FLastDownKey = 0;
+  Uint16 FLastDownMod = 0;
   SurfaceId FCaptured = 0;
   uint8_t FButtons = 0;
   static constexpr Uint32 kDoubleClickMs = 500;

@@ -121,4 +121,14 @@ char ControlChar(Word vk, uint8_t shift) {
   return 0;
 }
 
+bool IsShortcut(Word vk, Uint16 mod) {
+  const bool letterOrDigit = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+  return letterOrDigit && (mod & (KMOD_CTRL | KMOD_ALT)) && !(mod & (KMOD_RALT | KMOD_MODE));
+}
+
+char LatinChar(Word vk, bool shift) {
+  if (vk >= 'A' && vk <= 'Z' && !shift) return static_cast<char>(vk - 'A' + 'a');
+  return static_cast<char>(vk);
+}
+
 }  // namespace vcl::backend

@@ -16,4 +16,12 @@ uint8_t ModifierBits(Uint16 mod);
 // The character Windows sends with a key that types no text, or 0.
 char ControlChar(Word vk, uint8_t shift);
 
+// Ctrl or Alt, without AltGr (right Alt or Mode switch, with which a layout types
+// characters), held with a letter or digit key: a shortcut, which goes by the key's Latin
+// meaning on every layout and types nothing.
+bool IsShortcut(Word vk, Uint16 mod);
+// The Latin character of a letter or digit key: the letter in lower case (upper with Shift),
+// the digit.
+char LatinChar(Word vk, bool shift);
+
 }  // namespace vcl::backend
