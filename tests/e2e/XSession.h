@@ -145,8 +145,10 @@ class XSession {
  public:
   enum class Manager { None, Openbox };
 
-  // A window manager (openbox) runs on the private server when asked and installed.
-  explicit XSession(Manager manager = Manager::None) {
+  // A window manager (openbox) runs on the private server when asked and installed;
+  // serverArgs go to Xvfb (such as -dpi 192).
+  explicit XSession(Manager manager = Manager::None, std::vector<std::string> serverArgs = {})
+      : FServerArgs(std::move(serverArgs)) {
     Start();
     if (manager == Manager::Openbox && Available() && !StartWindowManager()) {
       FWhyNot = "openbox is not installed or did not start";
@@ -265,6 +267,7 @@ class XSession {
     // Room for the largest window of a test at scale 2.
     std::vector<std::string> a = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
                                   "2560x1600x24", "-nolisten",  "tcp", "-noreset"};
+    a.insert(a.end(), FServerArgs.begin(), FServerArgs.end());
     std::vector<char*> args;
     for (auto& s : a) args.push_back(s.data());
     args.push_back(nullptr);
@@ -291,6 +294,7 @@ class XSession {
     return true;
   }
 
+  std::vector<std::string> FServerArgs;
   std::string FDisplay;
   std::string FWhyNot;
   pid_t FServer = -1;

@@ -7,10 +7,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "vcl/backend/SDLClipboard.h"
+#include "vcl/backend/SDLDensity.h"
 #include "vcl/backend/SDLInput.h"
 #include "vcl/backend/SDLSession.h"
 #include "vcl/backend/SDLWindows.h"
@@ -24,11 +27,25 @@ constexpr int kMaxScale = 4;
 
 // How many screen pixels stand for one of the layer's pixels: the layer draws at 96 DPI, so a
 // high-density screen shows each of its pixels as a square of them. OMBRIX_SCALE=1..4 decides
-// when set; otherwise the first display's DPI, rounded to a whole factor.
+// when set (any other value is said on stderr and left aside); otherwise the first display's
+// DPI, rounded to a whole factor: the physical size its output reports, else, on X, Xft.dpi
+// or the X screen's resolution.
 int ChooseScale() {
-  if (const auto n = env::Number("OMBRIX_SCALE", 1, kMaxScale)) return static_cast<int>(*n);
+  if (const char* env = std::getenv("OMBRIX_SCALE"); env && *env) {
+    char* end = nullptr;
+    const long n = std::strtol(env, &end, 10);
+    if (end && *end == '\0' && n >= 1 && n <= kMaxScale) return static_cast<int>(n);
+    std::fprintf(stderr,
+                 "ombrix: OMBRIX_SCALE=%s is not one of 1, 2, 3 and 4; the screen's density "
+                 "decides the scale\n",
+                 env);
+  }
   float ddpi = 0;
-  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 1;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    ddpi = driver && std::strcmp(driver, "x11") == 0 ? XScreenDpi() : 0;
+  }
+  if (!(ddpi > 0)) return 1;
   return std::clamp(static_cast<int>(ddpi / 96.0f + 0.5f), 1, kMaxScale);
 }
 
