@@ -40,6 +40,9 @@ Rect ParseRect(const std::string& s) {
 
 class DemoTest : public ::testing::Test {
  protected:
+  explicit DemoTest(e2e::XSession::Manager manager = e2e::XSession::Manager::None)
+      : FX(manager) {}
+
   void SetUp() override {
     if (!FX.Available()) GTEST_SKIP() << FX.WhyNot();
     FStatus = (FDir / "status").string();
@@ -196,6 +199,92 @@ TEST_F(DemoTest, TypeACityBrowseCustomersAndClose) {
   const Rect close = ParseRect(Get("rect.close"));
   ClickAt(close.CenterX(), close.CenterY());
   EXPECT_EQ(WaitExit(), 0);
+}
+
+// Under a window manager: the delete confirmation is a dialog of the main window, offers no
+// minimize or maximize, and a click on the main window while it is up brings it back in front
+// instead of hiding it behind the main window.
+class ManagedDemoTest : public DemoTest {
+ protected:
+  ManagedDemoTest() : DemoTest(e2e::XSession::Manager::Openbox) {}
+
+  // What xprop says of a window's property ("" when it cannot be read).
+  std::string Property(const std::string& window, const std::string& name) {
+    std::string out;
+    std::vector<std::string> args = {"xprop"};
+    if (window.empty())
+      args.push_back("-root");
+    else
+      args.insert(args.end(), {"-id", window});
+    args.push_back(name);
+    if (e2e::Run(args, FX.Display(), &out) != 0) return {};
+    return out;
+  }
+  // The window ids of a WINDOW-list property, in order.
+  std::vector<unsigned long> Windows(const std::string& text) {
+    std::vector<unsigned long> ids;
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+      ids.push_back(std::stoul(text.substr(at), nullptr, 16));
+    return ids;
+  }
+};
+
+TEST_F(ManagedDemoTest, TheDeleteConfirmationIsADialogThatStaysInFrontOfTheMainWindow) {
+  const Rect del = ParseRect(Get("rect.nav.delete"));
+  ClickAt(del.CenterX(), del.CenterY());
+  ASSERT_TRUE(WaitStatus("active", "Confirm")) << FLast;
+  const std::string dialog = FX.FindWindow("^Confirm$");
+  ASSERT_FALSE(dialog.empty());
+  const unsigned long main = std::stoul(FWindow), dlg = std::stoul(dialog);
+
+  // Transient for the main window, a dialog, and the window manager offers it no minimize
+  // and no maximize.
+  EXPECT_EQ(Windows(Property(dialog, "WM_TRANSIENT_FOR")), std::vector<unsigned long>{main});
+  EXPECT_NE(Property(dialog, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+            std::string::npos);
+  std::string actions;
+  ASSERT_TRUE(e2e::PollUntil([&] {
+    actions = Property(dialog, "_NET_WM_ALLOWED_ACTIONS");
+    return actions.find("_NET_WM_ACTION_CLOSE") != std::string::npos;
+  })) << actions;
+  EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+  // Its frame has no minimize and no maximize button, and offers neither function (openbox
+  // still lets a key iconify a dialog, together with the window it belongs to).
+  const std::string motif = Property(dialog, "_MOTIF_WM_HINTS");
+  std::vector<unsigned long> hints;
+  for (size_t at = motif.find("= "); at != std::string::npos && at + 2 < motif.size();
+       at = motif.find(", ", at + 1))
+    hints.push_back(std::stoul(motif.substr(at + 2), nullptr, 0));
+  ASSERT_GE(hints.size(), 3u) << motif;
+  constexpr unsigned long kFunctions = 1, kDecorations = 2, kFuncAll = 1, kFuncMinimize = 8,
+                          kFuncMaximize = 16, kDecorAll = 1, kDecorMinimize = 32,
+                          kDecorMaximize = 64;
+  EXPECT_EQ(hints[0] & (kFunctions | kDecorations), kFunctions | kDecorations) << motif;
+  EXPECT_EQ(hints[1] & (kFuncAll | kFuncMinimize | kFuncMaximize), 0u) << motif;
+  EXPECT_EQ(hints[2] & (kDecorAll | kDecorMinimize | kDecorMaximize), 0u) << motif;
+  // The main window is none of this.
+  EXPECT_TRUE(Windows(Property(FWindow, "WM_TRANSIENT_FOR")).empty());
+  EXPECT_EQ(Property(FWindow, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+            std::string::npos);
+
+  // A click on the main window: the dialog stays above it and keeps the keyboard.
+  const Rect city = ParseRect(Get("rect.city"));
+  ClickAt(city.CenterX(), city.CenterY());
+  auto dialogAbove = [&] {
+    const auto stack = Windows(Property("", "_NET_CLIENT_LIST_STACKING"));
+    const auto m = std::find(stack.begin(), stack.end(), main);
+    const auto d = std::find(stack.begin(), stack.end(), dlg);
+    return m != stack.end() && d != stack.end() && d > m;
+  };
+  EXPECT_TRUE(e2e::PollUntil(dialogAbove)) << Property("", "_NET_CLIENT_LIST_STACKING");
+  EXPECT_TRUE(e2e::PollUntil([&] {
+    return Windows(Property("", "_NET_ACTIVE_WINDOW")) == std::vector<unsigned long>{dlg};
+  })) << Property("", "_NET_ACTIVE_WINDOW");
+  ASSERT_TRUE(WaitStatus("active", "Confirm")) << FLast;
+  // And it answers: Escape keeps the customer.
+  ASSERT_EQ(FX.Xdo({"key", "Escape"}), 0);
+  ASSERT_TRUE(WaitStatus("active", "Ombrix Orders")) << FLast;
+  EXPECT_EQ(Get("customer.record"), "Customer 1 of 24");
 }
 
 TEST_F(DemoTest, EscapeKeepsTheWindowAndClosingAsksAboutAnUnsavedChange) {

@@ -213,6 +213,33 @@ TEST(Modal, ShowModalReturnsTheResultOfTheClickedButton) {
   EXPECT_EQ(log, EventLog({}));  // neither the click nor a focus change reached it
 }
 
+TEST(Modal, TheModalFormIsADialogOfItsOwnerAndAClickOnTheOwnerBringsItToTheFront) {
+  TestDriver drv;
+  TForm* main = NewForm(300, 200, "Main");
+  Place<TProbe>(main, "MainProbe", 10, 10, 50, 20);
+  main->Show();
+  Dialog d;
+  vcl::backend::HeadlessBackend& backend = drv.Backend();
+  drv.WhenModal([&](TCustomForm*) {
+    const auto* shown = backend.Surface(drv.SurfaceOf(d.form));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Modal);
+    EXPECT_EQ(shown->Owner, drv.SurfaceOf(main)) << "a dialog of the window it came from";
+    // The window manager brings the owner up when it is clicked; the click itself then
+    // brings the dialog back in front of it.
+    backend.ActivateSurface(drv.SurfaceOf(main));
+    const int beeps = backend.BeepCount();
+    drv.Click(10, 10, mbLeft, {}, main);
+    EXPECT_EQ(backend.ActiveSurface(), drv.SurfaceOf(d.form));
+    EXPECT_EQ(backend.BeepCount(), beeps + 1);
+    EXPECT_EQ(Screen->ActiveForm(), d.form);
+    drv.Click(d.ok);
+  });
+  EXPECT_EQ(d.form->ShowModal(), mrOk);
+  // The main form is no dialog.
+  EXPECT_FALSE(backend.Surface(drv.SurfaceOf(main))->Modal);
+}
+
 TEST(Modal, EscapeReturnsAndOnCloseQueryMayRefuse) {
   TestDriver drv;
   Dialog d;

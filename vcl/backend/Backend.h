@@ -139,6 +139,13 @@ class Backend {
                                 int32_t height) = 0;
   virtual void SetSurfaceCaption(SurfaceId surface, const std::string& utf8) = 0;
   virtual void ActivateSurface(SurfaceId surface) = 0;
+  // The surface is about to be shown as a modal dialog of owner (0: of none): the window
+  // system keeps it in front of its owner, treats it as a dialog and offers no minimize or
+  // maximize. Called before the surface is shown.
+  virtual void SetSurfaceModal(SurfaceId surface, SurfaceId owner) {
+    (void)surface;
+    (void)owner;
+  }
   // The surface's whole image; dirty is the part that changed since the last Present. False
   // when the surface does not show it (the backend says why on stderr): the layer then hands
   // that part over again with the next Present.

@@ -41,6 +41,13 @@ void HeadlessBackend::SetSurfaceCaption(SurfaceId surface, const std::string& ca
   if (it != FSurfaces.end()) it->second.Params.Caption = caption;
 }
 
+void HeadlessBackend::SetSurfaceModal(SurfaceId surface, SurfaceId owner) {
+  auto it = FSurfaces.find(surface);
+  if (it == FSurfaces.end()) return;
+  it->second.Modal = true;
+  it->second.Owner = owner;
+}
+
 void HeadlessBackend::ActivateSurface(SurfaceId surface) {
   if (FSurfaces.count(surface)) FActive = surface;
 }

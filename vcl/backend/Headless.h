@@ -28,6 +28,7 @@ class HeadlessBackend : public Backend {
                         int32_t height) override;
   void SetSurfaceCaption(SurfaceId surface, const std::string& utf8) override;
   void ActivateSurface(SurfaceId surface) override;
+  void SetSurfaceModal(SurfaceId surface, SurfaceId owner) override;
   bool Present(SurfaceId surface, const TBitmap& image, const TRect& dirty) override;
   void SetCursor(SurfaceId surface, int cursor) override;
   void CaptureMouse(SurfaceId surface, bool capture) override;
@@ -62,6 +63,8 @@ class HeadlessBackend : public Backend {
     int Cursor = 0;
     int PresentCount = 0;
     TRect LastDirty;
+    bool Modal = false;
+    SurfaceId Owner = 0;  // of a modal surface
   };
   const SurfaceRecord* Surface(SurfaceId id) const;
   SurfaceId ActiveSurface() const { return FActive; }

@@ -58,6 +58,9 @@ class SDLBackend : public Backend {
   ~SDLBackend() override { std::erase(gLive, this); }
 
   const char* Name() const override { return "sdl"; }
+  void SetSurfaceModal(SurfaceId surface, SurfaceId owner) override {
+    FWindows.SetModal(surface, owner);
+  }
 
   SurfaceId CreateSurface(const SurfaceParams& p) override { return FWindows.Create(p); }
 

@@ -2,6 +2,8 @@
 // mouse pointer's shape over them.
 #include "vcl/backend/SDLWindows.h"
 
+#include "vcl/backend/SDLDialogHints.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -126,6 +128,15 @@ void SDLWindows::Release(Surface& s) {
   if (s.Renderer) SDL_DestroyRenderer(s.Renderer);
   if (s.Window) SDL_DestroyWindow(s.Window);
   s = Surface{};
+}
+
+void SDLWindows::SetModal(SurfaceId id, SurfaceId owner) {
+  Surface* s = Find(id);
+  if (!s) return;
+  if (Surface* o = Find(owner); o && o != s) SDL_SetWindowModalFor(s->Window, o->Window);
+  if (!s->MarkedModal)
+    MarkAsModalDialog(s->Window, (SDL_GetWindowFlags(s->Window) & SDL_WINDOW_RESIZABLE) != 0);
+  s->MarkedModal = true;
 }
 
 void SDLWindows::Show(SurfaceId id, bool show, bool activate) {

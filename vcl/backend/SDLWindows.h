@@ -34,6 +34,7 @@ class SDLWindows {
     SurfaceKind Kind = SurfaceKind::Normal;
     int Cursor = crDefault;
     bool PresentFailed = false;  // the last failure was reported; the next success clears it
+    bool MarkedModal = false;    // told the window manager it is a modal dialog
   };
 
   // scale: window-system pixels per layer pixel.
@@ -55,6 +56,9 @@ class SDLWindows {
   void SetBounds(SurfaceId id, int32_t x, int32_t y, int32_t width, int32_t height);
   void SetCaption(SurfaceId id, const std::string& utf8);
   void Activate(SurfaceId id);
+  // Transient for the owner's window, a dialog for the window manager, without minimize and
+  // maximize (before the window is shown).
+  void SetModal(SurfaceId id, SurfaceId owner);
   // Uploads the dirty part of the image and shows the window; false (and a line on stderr,
   // once until a present succeeds again) when the window cannot show it.
   bool Present(SurfaceId id, const TBitmap& image, const TRect& dirty);

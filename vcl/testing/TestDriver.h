@@ -39,6 +39,8 @@ class TestDriver {
   void SetResetOnExit(bool value) { FResetOnExit = value; }
 
   HeadlessBackend& Backend() const { return *FBackend; }
+  // The surface of a top-level window (the active form when null), 0 when it has none.
+  SurfaceId SurfaceOf(TWinControl* form) const;
 
   // Keys to the active form's focused control. KeyPress = down, the character the key
   // types (if any), up. Shift decides the character ('a' / 'A'); the modifiers count as
@@ -113,7 +115,6 @@ class TestDriver {
   void Push(Event e);
   void PushKey(EventKind kind, Word key, TShiftState shift);
   TWinControl* Target(TWinControl* form) const;
-  SurfaceId SurfaceOf(TWinControl* form) const;
 
   HeadlessBackend* FBackend = nullptr;
   bool FResetOnExit = true;

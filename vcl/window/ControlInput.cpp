@@ -259,6 +259,20 @@ void UpdateCursor(Compositor::TopLevel* t, TControl* c, bool nonClient) {
   WM().Backend().SetCursor(t->Surface, cursor);
 }
 
+// The innermost modal form (the one shown, whose window no other disabled) to the front.
+void BringModalFormToFront() {
+  auto& surfaces = WM().Surfaces();
+  for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+    TCustomForm* f = Screen->Forms(i);
+    if (!f->FormState().Contains(fsModal) || !f->Showing()) continue;
+    Compositor::TopLevel* t = surfaces.TopLevelOf(f);
+    if (!t || t->Disabled) continue;
+    f->SetWindowFocus();
+    WM().Backend().ActivateSurface(t->Surface);
+    return;
+  }
+}
+
 void RouteMouse(const backend::Event& e) {
   auto& wm = WM();
   auto& input = wm.Input();
@@ -280,7 +294,12 @@ void RouteMouse(const backend::Event& e) {
     return;
   }
   if (t->Disabled || !root->Enabled()) {
-    if (e.Kind == EventKind::MouseDown) MessageBeep(0);
+    if (e.Kind == EventKind::MouseDown) {
+      MessageBeep(0);
+      // A window a modal form disabled: the modal form comes to the front, where the user
+      // can answer it.
+      if (t->Disabled) BringModalFormToFront();
+    }
     return;
   }
 

@@ -554,6 +554,15 @@ TModalResult TCustomForm::ShowModal() {
   FFormState << fsModal;
   FModalResult = mrNone;
   ScopeExit restoreOnExit(restore);
+  // A dialog of the window it was opened from (else of the main form), for the window
+  // system: kept in front of it, without minimize and maximize.
+  HandleNeeded();
+  TWinControl* owner = previousRoot.As<TCustomForm>();
+  if (!owner || owner == this) owner = Application->MainForm();
+  if (auto* mine = wm.Surfaces().TopLevelOf(this)) {
+    auto* theirs = owner && owner != this ? wm.Surfaces().TopLevelOf(owner) : nullptr;
+    wm.Backend().SetSurfaceModal(mine->Surface, theirs ? theirs->Surface : 0);
+  }
   Show();
   while (true) {
     if (!self) break;
