@@ -412,6 +412,14 @@ class TCustomEdit : public TCustomControl {
   void TextEdited();
   // The selection moved (no change of the text).
   void SelectionMoved();
+  // Whether the caret is drawn now: while the edit is focused, in the shown half of its
+  // blink. The caret blinks on the application's clock (GetCaretBlinkTime) from the first
+  // paint with the focus, and shows at once again after each key, character or move.
+  bool CaretShown() const { return Focused() && FCaretOn; }
+  void RestartCaretBlink();
+  void StartCaretBlink();
+  void CaretBlinkTick();
+  void StopCaretBlink();
   String ApplyCharCase(const String& S) const;
   void AdjustHeight();
   bool SelectionVisible() const;
@@ -430,6 +438,8 @@ class TCustomEdit : public TCustomControl {
   bool FModified = false;
   bool FSelecting = false;    // mouse drag selection in progress
   uint64_t FTextVersion = 0;  // counts changes of the text, for caches of descendants
+  bool FCaretOn = true;       // the caret's blink is in its shown half
+  uint64_t FCaretTimer = 0;   // the blink's callback timer, 0 while it does not blink
 };
 
 class TEdit : public TCustomEdit {
@@ -911,8 +921,14 @@ class TComboEdit : public TCustomEdit {
   void GetAccessibleInfo(int32_t Part, TAccessibleInfo& Info) const override;
 
   // A key or a character the combo box leaves to its edit part; true when handled.
-  bool HandleKey(Word Key, TShiftState Shift) { return EditKey(Key, Shift); }
-  bool HandleChar(char Key) { return EditChar(Key); }
+  bool HandleKey(Word Key, TShiftState Shift) {
+    RestartCaretBlink();
+    return EditKey(Key, Shift);
+  }
+  bool HandleChar(char Key) {
+    RestartCaretBlink();
+    return EditChar(Key);
+  }
   // Sets the text without a change notification (an item was selected, a program wrote it).
   void SetTextQuiet(const String& S, bool SelectAllText);
   void SetSel(int32_t Start, int32_t End);

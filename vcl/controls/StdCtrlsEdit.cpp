@@ -17,7 +17,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner), FEdit(fal
   SetColor(clWindow);
 }
 
-TCustomEdit::~TCustomEdit() = default;
+TCustomEdit::~TCustomEdit() { StopCaretBlink(); }
 
 // --- Properties ---------------------------------------------------------------------------------
 
@@ -141,6 +141,7 @@ void TCustomEdit::TextEdited() {
   ++FTextVersion;
   FModified = true;
   NotifyAccessibleTextChange(this, before, FText);
+  RestartCaretBlink();
   ScrollCaret();
   NotifyAccessibleCaret(this);
   Invalidate();
@@ -148,9 +149,45 @@ void TCustomEdit::TextEdited() {
 }
 
 void TCustomEdit::SelectionMoved() {
+  RestartCaretBlink();
   ScrollCaret();
   NotifyAccessibleCaret(this);
   Invalidate();
+}
+
+// --- The caret's blink --------------------------------------------------------------------------
+
+void TCustomEdit::RestartCaretBlink() {
+  const bool wasOn = FCaretOn;
+  FCaretOn = true;
+  if (FCaretTimer != 0) {
+    // From now on a whole shown half again.
+    StopCaretBlink();
+    StartCaretBlink();
+  }
+  if (!wasOn) Invalidate();
+}
+
+void TCustomEdit::CaretBlinkTick() {
+  if (!Focused() || !HandleAllocated()) {
+    // The focus went: no more blinking until the edit is painted with it again.
+    StopCaretBlink();
+    FCaretOn = true;
+    return;
+  }
+  FCaretOn = !FCaretOn;
+  Invalidate();
+}
+
+void TCustomEdit::StartCaretBlink() {
+  FCaretTimer = SetCallbackTimer(GetCaretBlinkTime(), [self = TControlRef(this)] {
+    if (auto* e = self.As<TCustomEdit>()) e->CaretBlinkTick();
+  });
+}
+
+void TCustomEdit::StopCaretBlink() {
+  if (FCaretTimer != 0) KillCallbackTimer(FCaretTimer);
+  FCaretTimer = 0;
 }
 
 void TCustomEdit::CMTextChanged(TMessage& Message) {
@@ -228,11 +265,14 @@ void TCustomEdit::DoEnter() {
 
 void TCustomEdit::WMSetFocus(TWMSetFocus& Message) {
   inherited::WMSetFocus(Message);
+  RestartCaretBlink();
   Invalidate();
 }
 
 void TCustomEdit::WMKillFocus(TWMKillFocus& Message) {
   inherited::WMKillFocus(Message);
+  StopCaretBlink();
+  FCaretOn = true;
   FSelecting = false;
   Invalidate();
 }
@@ -313,11 +353,13 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
   switch (Message.Msg) {
     case WM_KEYDOWN: {
       TWMKey key(Message);
+      RestartCaretBlink();
       if (EditKey(key.CharCode, GetShiftState())) return;
       break;
     }
     case WM_CHAR: {
       TWMKey key(Message);
+      RestartCaretBlink();
       if (EditChar(static_cast<char>(static_cast<Word>(key.CharCode)))) return;
       break;
     }
@@ -524,7 +566,9 @@ void TCustomEdit::PaintText(TCanvas* c, const TRect& Area) {
   segment(0, ss, false);
   segment(ss, se, true);
   segment(se, static_cast<int32_t>(text.size()), false);
-  if (Focused()) {
+  // Painted with the focus: the caret blinks from now on.
+  if (Focused() && FCaretTimer == 0) StartCaretBlink();
+  if (CaretShown()) {
     TPoint p = PointFromPos(FEdit.Caret());
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(clWindowText);

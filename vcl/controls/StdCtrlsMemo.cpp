@@ -468,7 +468,9 @@ void TCustomMemo::PaintText(TCanvas* c, const TRect& Area) {
     seg(se, r.Start + r.Length, false);
     y += lineH;
   }
-  if (Focused()) {
+  // Painted with the focus: the caret blinks from now on.
+  if (Focused() && FCaretTimer == 0) StartCaretBlink();
+  if (CaretShown()) {
     TPoint p = PointFromPos(FEdit.Caret());
     if (p.Y >= Area.Top && p.Y < Area.Bottom) {
       c->Brush()->SetStyle(bsSolid);

@@ -293,6 +293,10 @@ UINT GetDoubleClickTime() {
   return 500;
 }
 
+UINT GetCaretBlinkTime() {
+  return 530;
+}
+
 int16_t GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
   const KeyState& keys = WM().Input().Keys();

@@ -314,6 +314,8 @@ void KillCallbackTimer(uint64_t id);
 // Milliseconds on the application's clock.
 DWORD GetTickCount();
 UINT GetDoubleClickTime();
+// How long the caret shows, and then hides, when it blinks: the platform's 530 ms.
+UINT GetCaretBlinkTime();
 
 // Key state as the input path has seen it: bit 15 set (negative result) while the key is
 // down, bit 0 toggled at each press (Caps Lock, Num Lock).
