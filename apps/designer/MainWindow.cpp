@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/controls/Dialogs.h"
+#include "vcl/controls/FileDialogs.h"
 #include "vcl/core/Translation.h"
 #include "vcl/window/Windows.h"
 
@@ -13,6 +14,12 @@ using namespace vcl;
 namespace {
 
 constexpr int kButtonSize = 28;
+
+// The folder part of a path ("" when it has none).
+String FolderOf(const String& Path) {
+  const size_t slash = Path.find_last_of('/');
+  return slash == String::npos ? String() : Path.substr(0, slash);
+}
 
 // A palette picture for a class without one of its own: its capitals on a plain face.
 std::unique_ptr<TBitmap> InitialsPicture(TClass Class) {
@@ -379,9 +386,13 @@ void TMainWindow::NewDataModule() {
 }
 
 void TMainWindow::OpenFile() {
-  String path;
-  if (!AskFileName(Tr("Open"), Tr("Form file to open:"), path)) return;
-  ShowSurface(FDesigner.OpenDocument(path));
+  TOpenDialog dialog(nullptr);
+  dialog.SetTitle(Tr("Open"));
+  dialog.SetFilter("Form files (*.dfm)|*.dfm|All files (*)|*");
+  if (TDesignSurface* s = FDesigner.Current(); s && !s->Document().FileName().empty())
+    dialog.SetInitialDir(FolderOf(s->Document().FileName()));
+  if (!dialog.Execute()) return;
+  ShowSurface(FDesigner.OpenDocument(dialog.FileName()));
 }
 
 void TMainWindow::SaveFile() {
@@ -394,10 +405,14 @@ void TMainWindow::SaveFile() {
 void TMainWindow::SaveFileAs() {
   TDesignSurface* s = FDesigner.Current();
   if (s == nullptr) return;
-  String path =
-      s->Document().FileName().empty() ? s->Root()->Name() + ".dfm" : s->Document().FileName();
-  if (!AskFileName(Tr("Save As"), Format(Tr("Save %s to:"), s->Root()->Name()), path)) return;
-  FDesigner.SaveDocument(*s, path);
+  TSaveDialog dialog(nullptr);
+  dialog.SetTitle(Tr("Save As"));
+  dialog.SetFilter("Form files (*.dfm)|*.dfm|All files (*)|*");
+  dialog.SetDefaultExt("dfm");
+  dialog.SetFileName(s->Document().FileName().empty() ? s->Root()->Name() + ".dfm"
+                                                      : s->Document().FileName());
+  if (!dialog.Execute()) return;
+  FDesigner.SaveDocument(*s, dialog.FileName());
 }
 
 void TMainWindow::CloseFile() {
@@ -416,11 +431,13 @@ void TMainWindow::CloseFile() {
 }
 
 void TMainWindow::LoadPackage() {
-  String path;
-  if (!AskFileName(Tr("Load Package"), Tr("Package module to load (only this file is loaded):"),
-                   path))
-    return;
-  FDesigner.LoadPackage(path);
+  // Only the file chosen is loaded: the dialog lists, it searches nothing.
+  TOpenDialog dialog(nullptr);
+  dialog.SetTitle(Tr("Load Package"));
+  dialog.SetFilter("Package modules (*.so)|*.so|All files (*)|*");
+  if (!FDesigner.DefaultPackage().empty()) dialog.SetInitialDir(FolderOf(FDesigner.DefaultPackage()));
+  if (!dialog.Execute()) return;
+  FDesigner.LoadPackage(dialog.FileName());
 }
 
 void TMainWindow::UnloadPackage() {

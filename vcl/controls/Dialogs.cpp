@@ -1,4 +1,6 @@
 #include "vcl/controls/Dialogs.h"
+
+#include "vcl/controls/FileDialogs.h"
 #include "vcl/core/ScopeExit.h"
 #include "vcl/core/Translation.h"
 
@@ -375,6 +377,7 @@ void ShowMessage(const String& Msg) {
 
 void RegisterDialogsUnit() {
   InstallMessageDialogs();
+  RegisterFileDialogsUnit();
 }
 
 }  // namespace vcl

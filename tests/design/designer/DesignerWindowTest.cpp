@@ -177,7 +177,7 @@ TEST_F(DesignerWindows, APaletteClickPlacesAComponentAndSaveAsWritesIt) {
   EXPECT_NE(text.find("OnClick = Button1Click"), std::string::npos) << text;
 }
 
-// A day's work from an empty start: load the package, place the three components, edit
+// A day's work from an empty start: reload the package, place the three components, edit
 // the columns in their dialog, undo and redo a move, copy and paste, save, close, reopen.
 class DesignerWalkthrough : public DesignerSession {
  protected:
@@ -302,7 +302,10 @@ TEST_F(DesignerWalkthrough, FromAnEmptyStartToASavedFormAndBack) {
 void DesignerWalkthrough::Walk() {
   const int columnsRow = ColumnsRow();
   ASSERT_GE(columnsRow, 0);
-  // The package: its page comes to the front by itself.
+  // The designer came up with its own package loaded. Unloaded and loaded again from its
+  // file: its page comes to the front by itself.
+  Click(FMain, Command(7), 16);
+  Answer("^Unload Package$", "OmbrixPkg");
   Click(FMain, Command(6), 16);
   Answer("^Load Package$", OMBRIX_PACKAGE_MODULE);
   Click(FMain, Command(0), 16);  // New Form
