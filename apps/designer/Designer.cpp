@@ -231,20 +231,24 @@ TDesignSurface& TDesigner::NewDocument(TRootKind Kind, const String& Name) {
 }
 
 TDesignSurface& TDesigner::OpenDocument(const String& Path) {
-  std::unique_ptr<TDesignDocument> document;
-  try {
-    document = TDesignDocument::Open(Path);
-  } catch (const EReadError& e) {
-    // A class no loaded package registers: say which package to load.
-    if (e.Reason().rfind("Class ", 0) != 0 || e.Reason().find(" not found") == String::npos)
-      throw;
-    String hint = " (load the package that registers it";
-    if (!FDefaultPackage.empty() && !FPackages.Find(FDefaultPackage))
-      hint += "; the Ombrix components are in " + FDefaultPackage;
-    throw EReadError(e.Reason() + hint + ")", e.Line(), e.FileName());
-  }
-  TDesignSurface& s = Adopt(std::move(document));
+  TDesignSurface& s = Adopt(TDesignDocument::Open(Path));
   Say(Format(Tr("Opened %s (%s)"), Path, s.Document().RootClassName()));
+  // Objects of classes no loaded package registers stand as placeholders: say which package
+  // to load.
+  std::vector<String> missing;
+  for (int i = 0; i < s.Root()->ComponentCount(); ++i)
+    if (const TKeptObjectInfo* kept = KeptObjectInfo(s.Root()->Components(i)))
+      if (std::find(missing.begin(), missing.end(), kept->KeptClass) == missing.end())
+        missing.push_back(kept->KeptClass);
+  if (!missing.empty()) {
+    String names;
+    for (const String& m : missing) names += (names.empty() ? "" : ", ") + m;
+    String hint = "No loaded package registers " + names + ", shown as placeholders: load the "
+                  "package that does";
+    if (!FDefaultPackage.empty() && !FPackages.Find(FDefaultPackage))
+      hint += " (the Ombrix components are in " + FDefaultPackage + ")";
+    Say(hint);
+  }
   return s;
 }
 

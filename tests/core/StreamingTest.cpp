@@ -349,7 +349,7 @@ TEST_F(StreamingTest, ReaderHookPassesOverPropertiesItCannotRead) {
     ASSERT_NE(root.Item1, nullptr);
     EXPECT_EQ(root.Item1->Level(), 7);
     EXPECT_EQ(asked, (std::vector<String>{"Item1.Foo: Property Foo does not exist",
-                                          "Item1.Width: Invalid property value"}));
+                                          "Item1.Width: Invalid property value 'abc': expected an integer"}));
   }
   // Refused, the property is the read's error as without the hook.
   options.OnPropertyError = [](TComponent*, const String&, const String&) { return false; };
