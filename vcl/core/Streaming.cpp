@@ -1079,17 +1079,18 @@ TComponent* ReadTree(const ObjectNode& file, TComponent* root, TComponent* owner
       pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
       continue;
     }
-    const TTypeInfo* type = fx.Prop->PropType;
-    if (type->IsInstance && !type->IsInstance(target))
-      st.Fail("Error reading " + fx.Context + ": Invalid property value " + fx.Path +
-                  ": expected a component of class " + type->Name,
-              fx.Line);
     try {
       fx.Prop->SetObj(fx.Target, target);
     } catch (const Exception& e) {
-      if (options.OnPropertyError && options.OnPropertyError(fx.Instance, fx.Name, e.Message()))
+      // A component of another class than the property takes: named, with the class.
+      const TTypeInfo* type = fx.Prop->PropType;
+      const String reason = type->IsInstance && !type->IsInstance(target)
+                                ? "Invalid property value " + fx.Path +
+                                      ": expected a component of class " + type->Name
+                                : String(e.Message());
+      if (options.OnPropertyError && options.OnPropertyError(fx.Instance, fx.Name, reason))
         continue;
-      st.Fail("Error reading " + fx.Context + ": " + e.Message(), fx.Line);
+      st.Fail("Error reading " + fx.Context + ": " + reason, fx.Line);
     }
   }
   for (const TPendingFixup& p : pending) {
