@@ -7,6 +7,29 @@
 
 namespace vcl {
 
+namespace {
+
+// Min, Max and Position of a bar. Outside reading a form file a new end pushes the other end
+// along (the caller then puts the position back inside); while reading, values are kept as
+// they come and Loaded settles them with SettleRange. False when the end was already Value.
+bool SetRangeEnd(int32_t& End, int32_t& Other, int32_t Value, bool IsMin, bool Loading) {
+  if (End == Value) return false;
+  End = Value;
+  if (!Loading && (IsMin ? Other < End : Other > End)) Other = End;
+  return true;
+}
+
+int32_t ClampToRange(int32_t Value, int32_t Min, int32_t Max, bool Loading) {
+  return Loading ? Value : std::clamp(Value, Min, std::max(Min, Max));
+}
+
+void SettleRange(int32_t& Min, int32_t& Max, int32_t& Position) {
+  if (Max < Min) Max = Min;
+  Position = std::clamp(Position, Min, Max);
+}
+
+}  // namespace
+
 // --- TProgressBar -------------------------------------------------------------------------------
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -17,27 +40,21 @@ TProgressBar::TProgressBar(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TProgressBar::SetMin(int32_t Value) {
-  if (FMin == Value) return;
-  FMin = Value;
-  if (!ComponentState().Contains(csLoading)) {
-    if (FMax < FMin) FMax = FMin;
-    SetPosition(FPosition);
-  }
+  const bool loading = ComponentState().Contains(csLoading);
+  if (!SetRangeEnd(FMin, FMax, Value, true, loading)) return;
+  if (!loading) SetPosition(FPosition);
   Invalidate();
 }
 
 void TProgressBar::SetMax(int32_t Value) {
-  if (FMax == Value) return;
-  FMax = Value;
-  if (!ComponentState().Contains(csLoading)) {
-    if (FMin > FMax) FMin = FMax;
-    SetPosition(FPosition);
-  }
+  const bool loading = ComponentState().Contains(csLoading);
+  if (!SetRangeEnd(FMax, FMin, Value, false, loading)) return;
+  if (!loading) SetPosition(FPosition);
   Invalidate();
 }
 
 void TProgressBar::SetPosition(int32_t Value) {
-  if (!ComponentState().Contains(csLoading)) Value = std::clamp(Value, FMin, std::max(FMin, FMax));
+  Value = ClampToRange(Value, FMin, FMax, ComponentState().Contains(csLoading));
   if (FPosition == Value) return;
   FPosition = Value;
   Invalidate();
@@ -45,8 +62,7 @@ void TProgressBar::SetPosition(int32_t Value) {
 
 void TProgressBar::Loaded() {
   inherited::Loaded();
-  if (FMax < FMin) FMax = FMin;
-  FPosition = std::clamp(FPosition, FMin, FMax);
+  SettleRange(FMin, FMax, FPosition);
 }
 
 void TProgressBar::SetSmooth(bool Value) {
@@ -116,27 +132,21 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TTrackBar::SetMin(int32_t Value) {
-  if (FMin == Value) return;
-  FMin = Value;
-  if (!ComponentState().Contains(csLoading)) {
-    if (FMax < FMin) FMax = FMin;
-    SetPosition(FPosition);
-  }
+  const bool loading = ComponentState().Contains(csLoading);
+  if (!SetRangeEnd(FMin, FMax, Value, true, loading)) return;
+  if (!loading) SetPosition(FPosition);
   Invalidate();
 }
 
 void TTrackBar::SetMax(int32_t Value) {
-  if (FMax == Value) return;
-  FMax = Value;
-  if (!ComponentState().Contains(csLoading)) {
-    if (FMin > FMax) FMin = FMax;
-    SetPosition(FPosition);
-  }
+  const bool loading = ComponentState().Contains(csLoading);
+  if (!SetRangeEnd(FMax, FMin, Value, false, loading)) return;
+  if (!loading) SetPosition(FPosition);
   Invalidate();
 }
 
 void TTrackBar::SetPosition(int32_t Value) {
-  if (!ComponentState().Contains(csLoading)) Value = std::clamp(Value, FMin, std::max(FMin, FMax));
+  Value = ClampToRange(Value, FMin, FMax, ComponentState().Contains(csLoading));
   if (FPosition == Value) return;
   FPosition = Value;
   Invalidate();
@@ -145,8 +155,7 @@ void TTrackBar::SetPosition(int32_t Value) {
 
 void TTrackBar::Loaded() {
   inherited::Loaded();
-  if (FMax < FMin) FMax = FMin;
-  FPosition = std::clamp(FPosition, FMin, FMax);
+  SettleRange(FMin, FMax, FPosition);
 }
 
 #define VCL_TRACK_SETTER(Name, Type, Field) \
