@@ -20,6 +20,7 @@
 #include "vcl/dbctrls/DBCtrls.h"
 #include "vcl/dbctrls/DBGrids.h"
 #include "vcl/graphics/ImgList.h"
+#include "vcl/window/ScrollBox.h"
 
 namespace designer {
 
@@ -98,7 +99,7 @@ void RegisterHostComponents() {
     RegisterComponents("Additional", {ClassInfoOf<TBitBtn>(), ClassInfoOf<TSpeedButton>(),
                                       ClassInfoOf<TImageList>(), ClassInfoOf<TImage>(),
                                       ClassInfoOf<TBevel>(), ClassInfoOf<TSplitter>(),
-                                      ClassInfoOf<TStaticText>()});
+                                      ClassInfoOf<TStaticText>(), ClassInfoOf<TScrollBox>()});
     RegisterComponents("Win32", {ClassInfoOf<TPageControl>(), ClassInfoOf<TTrackBar>(),
                                  ClassInfoOf<TProgressBar>(), ClassInfoOf<TUpDown>(),
                                  ClassInfoOf<TStatusBar>(), ClassInfoOf<TToolBar>()});

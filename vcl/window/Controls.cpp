@@ -376,7 +376,7 @@ void TControl::BoundsChanged(bool /*Moved*/, bool Resized) {
 }
 
 void TControl::RequestAlign() {
-  if (FParent && FAlign != alNone) FParent->Realign();
+  if (FParent) FParent->AlignControl(this);
 }
 
 void TControl::Resize() {
@@ -500,7 +500,7 @@ void TControl::SetVisible(bool Value) {
   }
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
   if (Value) Invalidate();
-  if (FParent && FAlign != alNone) FParent->Realign();
+  if (FParent) FParent->AlignControl(this);
 }
 
 void TControl::Show() {

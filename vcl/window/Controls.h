@@ -683,6 +683,9 @@ class TWinControl : public TControl {
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
   void Realign();
+  // A child moved, resized, shown or hidden: realigns when the child is aligned (a window
+  // that follows its children's extent, such as a scrolling one, does more).
+  virtual void AlignControl(TControl* AControl);
   virtual void AlignControls(TControl* AControl, TRect& Rect);
   virtual void AdjustClientRect(TRect& /*Rect*/) const {}
 

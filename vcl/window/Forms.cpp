@@ -3,6 +3,7 @@
 #include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/Publish.h"
+#include "vcl/window/ScrollBox.h"
 
 #include <algorithm>
 #include <fstream>
@@ -472,6 +473,9 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
       if (!send(entering, CM_ENTER)) return false;
     }
   }
+  // Each scrolling window the control sits in shows it, the innermost first.
+  for (TWinControl* p = Control->Parent(); p && p != this; p = p->Parent())
+    if (auto* scrolling = DownCast<TScrollingWinControl>(p)) scrolling->AutoScrollInView(Control);
   if (Screen->OnActiveControlChange) Screen->OnActiveControlChange(Screen.Get());
   return true;
 }
@@ -840,6 +844,7 @@ void RegisterFormsUnit() {
   ClassInfoOf<TDataModule>();
   ClassInfoOf<TApplication>();
   ClassInfoOf<TScreen>();
+  RegisterScrollBoxUnit();
 }
 
 }  // namespace vcl

@@ -546,6 +546,10 @@ void TWinControl::Realign() {
   AlignControls(nullptr, r);
 }
 
+void TWinControl::AlignControl(TControl* AControl) {
+  if (AControl->FAlign != alNone) Realign();
+}
+
 void TWinControl::AlignControls(TControl* /*AControl*/, TRect& R) {
   const TRect client = ClientRect();
   const bool designing = ComponentState().Contains(csDesigning);
