@@ -1,9 +1,11 @@
 #include "design/NQolEdit.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "design/PackageResources.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/Translation.h"
 #include "vcl/window/Windows.h"
 
 namespace ombrix {
@@ -38,6 +40,14 @@ TEditColumnInfoDlg::TEditColumnInfoDlg(TComponent* AOwner) : TForm(AOwner) {
   RegisterButtonsUnit();
   RegisterExtCtrlsPanels();
   LoadFromText(EditColumnInfoDlgFormData(), "EditColumnInfoDlg.dfm");
+  // The form data holds the English texts; the user reads them in their language.
+  SetCaption(Tr("Column Definitions"));
+  GroupBox1->SetCaption(Tr("Columns"));
+  Label2->SetCaption(Tr("Format: width, justification, gap"));
+  Label1->SetCaption(Tr("Examples:"));
+  ColumnText->SetHint(Tr(
+      "Enter the definitions for the columns (one column per line) in the form: WIDTH JUST GAP"));
+  CancelBtn->SetCaption(Tr("Cancel"));
 }
 
 void TEditColumnInfoDlg::GetColumnInfo(TColumnInfo* aColumnInfo) {
@@ -95,7 +105,11 @@ String TNColumnProperty::GetValue() {
 VCL_PUBLISHED(TAboutProperty, TPropertyEditor) {}
 
 void TAboutProperty::Edit() {
-  Application->MessageBox(AboutText(), AboutCaption(), MB_OK | MB_ICONINFORMATION);
+  // The credits' lines are kept apart by \n in the source and the catalogues; the box shows
+  // them broken at carriage returns, as the component always has.
+  String text = Tr(AboutText());
+  std::replace(text.begin(), text.end(), '\n', '\r');
+  Application->MessageBox(text, Tr(AboutCaption()), MB_OK | MB_ICONINFORMATION);
 }
 
 TPropertyAttributes TAboutProperty::GetAttributes() {
@@ -103,14 +117,14 @@ TPropertyAttributes TAboutProperty::GetAttributes() {
 }
 
 String TAboutProperty::GetValue() {
-  return "(About)";
+  return Tr("(About)");
 }
 
-const char* const NQolComboBoxAboutCaption = "TNQolumnComboBox version 1.0.0";
+const char* const NQolComboBoxAboutCaption = N_("TNQolumnComboBox version 1.0.0");
 const char* const NQolComboBoxAboutText =
-    "A combo box whose drop-down list shows its items in columns.\r"
-    "Completes typed text from the reference column of the items.\r"
-    "Part of the Ombrix components.";
+    N_("A combo box whose drop-down list shows its items in columns.\n"
+       "Completes typed text from the reference column of the items.\n"
+       "Part of the Ombrix components.");
 
 VCL_PUBLISHED(TNQolComboBoxAboutProperty, TAboutProperty) {}
 
@@ -122,14 +136,14 @@ const char* TNQolComboBoxAboutProperty::AboutText() const {
   return NQolComboBoxAboutText;
 }
 
-const char* const QomboBoxAboutCaption = "TQomboBox version 1.0.0";
+const char* const QomboBoxAboutCaption = N_("TQomboBox version 1.0.0");
 const char* const QomboBoxAboutText =
-    "TQomboBox: a combo box that completes what you type.\r"
-    "Once MinLengthComplete characters are typed, the first item\r"
-    "that begins with them is proposed, the untyped rest selected.\r"
-    "OnComplete may change or refuse each proposal.\r"
-    "Backspace and Delete never complete; Escape restores the text.\r"
-    "Part of the Ombrix component library.";
+    N_("TQomboBox: a combo box that completes what you type.\n"
+       "Once MinLengthComplete characters are typed, the first item\n"
+       "that begins with them is proposed, the untyped rest selected.\n"
+       "OnComplete may change or refuse each proposal.\n"
+       "Backspace and Delete never complete; Escape restores the text.\n"
+       "Part of the Ombrix component library.");
 
 VCL_PUBLISHED(TQomboBoxAboutProperty, TAboutProperty) {}
 

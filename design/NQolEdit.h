@@ -61,7 +61,8 @@ class TNColumnProperty : public vcl::TPropertyEditor {
 };
 
 // A component's About entry in the designer: "(About)", cannot be typed into, and its
-// ellipsis button shows the component's name, version and credits (AboutCaption, AboutText).
+// ellipsis button shows the component's name, version and credits (AboutCaption, AboutText:
+// English texts marked for translation, the credits' lines ending in \n), in the user's language.
 class TAboutProperty : public vcl::TPropertyEditor {
   VCL_DECLARE_CLASS(TAboutProperty);
 

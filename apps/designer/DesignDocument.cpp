@@ -129,7 +129,7 @@ void TDesignDocument::Attach(TComponent* Root, TRootKind Kind) {
 
 std::unique_ptr<TDesignDocument> TDesignDocument::New(TRootKind Kind, const String& Name) {
   if (!IsValidIdent(Name))
-    throw EComponentError(Format("'%s' is not a valid component name", Name));
+    throw EComponentError(Format(Tr("'%s' is not a valid component name"), Name));
   if (Application->FindComponent(Name))
     throw EComponentError(Format(Tr("A component named %s already exists"), Name));
   std::unique_ptr<TDesignDocument> doc(new TDesignDocument);

@@ -356,7 +356,7 @@ TComponent* TDesignSurface::Place(TClass Class, TWinControl* Parent, const TRect
     if (FOwnWindow) throw EComponentError(Tr("Controls cannot be placed on a data module"));
     if (Parent == nullptr) Parent = FWindow;
     if (!Parent->ControlStyle().Contains(csAcceptsControls))
-      throw EComponentError(Format("%s cannot contain controls", Parent->Name()));
+      throw EComponentError(Format(Tr("%s cannot contain controls"), Parent->Name()));
   }
   const String name = Name.empty() ? UniqueComponentName(Root(), Class) : Name;
   TComponent* c = Class->Create(Root());

@@ -244,11 +244,14 @@ TDesignSurface& TDesigner::OpenDocument(const String& Path) {
   if (!missing.empty()) {
     String names;
     for (const String& m : missing) names += (names.empty() ? "" : ", ") + m;
-    String hint = "No loaded package registers " + names + ", shown as placeholders: load the "
-                  "package that does";
     if (!FDefaultPackage.empty() && !FPackages.Find(FDefaultPackage))
-      hint += " (the Ombrix components are in " + FDefaultPackage + ")";
-    Say(hint);
+      Say(Format(Tr("No loaded package registers %s, shown as placeholders: load the package "
+                    "that does (the Ombrix components are in %s)"),
+                 names, FDefaultPackage));
+    else
+      Say(Format(Tr("No loaded package registers %s, shown as placeholders: load the package "
+                    "that does"),
+                 names));
   }
   return s;
 }

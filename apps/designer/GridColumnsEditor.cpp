@@ -32,7 +32,7 @@ class TDBGridColumnsProperty : public TClassProperty {
     if (columns == nullptr) return;
     auto* grid = dynamic_cast<TDBGrid*>(GetComponent(0));
     std::unique_ptr<TForm> dlg(new TForm(Application));
-    dlg->SetCaption("Columns Editor");
+    dlg->SetCaption(Tr("Columns Editor"));
     dlg->SetBorderStyle(bsDialog);
     dlg->SetPosition(poScreenCenter);
     dlg->SetClientWidth(380);
@@ -40,7 +40,7 @@ class TDBGridColumnsProperty : public TClassProperty {
     auto* hint = new TLabel(dlg.get());
     hint->SetParent(dlg.get());
     hint->SetBounds(8, 8, 364, 13);
-    hint->SetCaption("One column per line: field name; title; width");
+    hint->SetCaption(Tr("One column per line: field name; title; width"));
     auto* memo = new TMemo(dlg.get());
     memo->SetParent(dlg.get());
     memo->SetBounds(8, 26, 364, 212);
@@ -48,12 +48,12 @@ class TDBGridColumnsProperty : public TClassProperty {
     for (const String& line : columns->Lines()) memo->Lines()->Add(line);
     auto* add = new TButton(dlg.get());
     add->SetParent(dlg.get());
-    add->SetCaption("Add fields");
+    add->SetCaption(Tr("Add fields"));
     add->SetBounds(8, 246, 90, 25);
     add->OnClick = TNotifyEvent::FromFunction([grid, memo](TObject*) {
       TDataSet* ds = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
       if (ds == nullptr || !ds->Active()) {
-        MessageDlg("The grid's data set is not open: set its Active to True to add its fields.",
+        MessageDlg(Tr("The grid's data set is not open: set its Active to True to add its fields."),
                    mtInformation, {mbOK}, 0);
         return;
       }

@@ -111,7 +111,7 @@ void TInspectorModel::MakeChildren(TNode& Node) {
 String TInspectorModel::KeptValueOf(const TNode& Node) const {
   if (!KeptValue || Node.Level != 0 || Node.Editor->PropCount() != 1) return {};
   const String kept = KeptValue(Node.Editor->GetComponent(0), Node.Editor->GetName());
-  return kept.empty() ? kept : kept + " (not open)";
+  return kept.empty() ? kept : Format(Tr("%s (not open)"), kept);
 }
 
 void TInspectorModel::ValueSet(const TNode& Node) {

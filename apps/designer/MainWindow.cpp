@@ -388,7 +388,7 @@ void TMainWindow::NewDataModule() {
 void TMainWindow::OpenFile() {
   TOpenDialog dialog(nullptr);
   dialog.SetTitle(Tr("Open"));
-  dialog.SetFilter("Form files (*.dfm)|*.dfm|All files (*)|*");
+  dialog.SetFilter(Tr("Form files (*.dfm)") + "|*.dfm|" + Tr("All files (*)") + "|*");
   if (TDesignSurface* s = FDesigner.Current(); s && !s->Document().FileName().empty())
     dialog.SetInitialDir(FolderOf(s->Document().FileName()));
   if (!dialog.Execute()) return;
@@ -407,7 +407,7 @@ void TMainWindow::SaveFileAs() {
   if (s == nullptr) return;
   TSaveDialog dialog(nullptr);
   dialog.SetTitle(Tr("Save As"));
-  dialog.SetFilter("Form files (*.dfm)|*.dfm|All files (*)|*");
+  dialog.SetFilter(Tr("Form files (*.dfm)") + "|*.dfm|" + Tr("All files (*)") + "|*");
   dialog.SetDefaultExt("dfm");
   dialog.SetFileName(s->Document().FileName().empty() ? s->Root()->Name() + ".dfm"
                                                       : s->Document().FileName());
@@ -434,7 +434,7 @@ void TMainWindow::LoadPackage() {
   // Only the file chosen is loaded: the dialog lists, it searches nothing.
   TOpenDialog dialog(nullptr);
   dialog.SetTitle(Tr("Load Package"));
-  dialog.SetFilter("Package modules (*.so)|*.so|All files (*)|*");
+  dialog.SetFilter(Tr("Package modules (*.so)") + "|*.so|" + Tr("All files (*)") + "|*");
   if (!FDesigner.DefaultPackage().empty()) dialog.SetInitialDir(FolderOf(FDesigner.DefaultPackage()));
   if (!dialog.Execute()) return;
   FDesigner.LoadPackage(dialog.FileName());

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "vcl/core/Translation.h"
 #include "vcl/core/TypInfo.h"
 
 namespace designer {
@@ -19,7 +20,7 @@ namespace {
 
 String DlError() {
   const char* e = dlerror();
-  return e ? String(e) : String("unknown error");
+  return e ? String(e) : Tr("unknown error");
 }
 
 // The address ranges of the loaded object whose load address is Base.
@@ -74,31 +75,31 @@ const void* ElfMagicOfThisProgram() {
 // the file is not loadable, or "" when it is.
 String CheckModuleFile(const String& Path) {
   std::ifstream in(Path, std::ios::binary | std::ios::ate);
-  if (!in) return "it cannot be read";
+  if (!in) return Tr("it cannot be read");
   const auto size = static_cast<uint64_t>(in.tellg());
   ElfW(Ehdr) eh{};
-  if (size < sizeof(eh)) return "it is not a shared library";
+  if (size < sizeof(eh)) return Tr("it is not a shared library");
   in.seekg(0);
   in.read(reinterpret_cast<char*>(&eh), sizeof(eh));
-  if (!in || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) return "it is not a shared library";
+  if (!in || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) return Tr("it is not a shared library");
   const ElfW(Ehdr)& self = *reinterpret_cast<const ElfW(Ehdr)*>(ElfMagicOfThisProgram());
   if (eh.e_ident[EI_CLASS] != self.e_ident[EI_CLASS] ||
       eh.e_ident[EI_DATA] != self.e_ident[EI_DATA] || eh.e_machine != self.e_machine)
-    return "it is built for another kind of machine";
-  if (eh.e_type != ET_DYN) return "it is not a shared library";
+    return Tr("it is built for another kind of machine");
+  if (eh.e_type != ET_DYN) return Tr("it is not a shared library");
   if (eh.e_phentsize != sizeof(ElfW(Phdr)) || eh.e_phnum == 0 ||
       eh.e_phoff + uint64_t{eh.e_phnum} * sizeof(ElfW(Phdr)) > size)
-    return "the file is cut short or damaged";
+    return Tr("the file is cut short or damaged");
   if (eh.e_shoff != 0 && eh.e_shoff + uint64_t{eh.e_shnum} * eh.e_shentsize > size)
-    return "the file is cut short";
+    return Tr("the file is cut short");
   std::vector<ElfW(Phdr)> phs(eh.e_phnum);
   in.seekg(static_cast<std::streamoff>(eh.e_phoff));
   in.read(reinterpret_cast<char*>(phs.data()),
           static_cast<std::streamsize>(phs.size() * sizeof(ElfW(Phdr))));
-  if (!in) return "the file is cut short or damaged";
+  if (!in) return Tr("the file is cut short or damaged");
   for (const ElfW(Phdr) & ph : phs)
     if ((ph.p_type == PT_LOAD || ph.p_type == PT_DYNAMIC) && ph.p_offset + ph.p_filesz > size)
-      return "the file is cut short";
+      return Tr("the file is cut short");
   return {};
 }
 
@@ -177,16 +178,17 @@ void TPackageManager::Discard(TPackage& Package) {
 }
 
 TPackage& TPackageManager::Load(const String& Path) {
-  if (Trim(Path).empty()) throw EPackageError("No package module was named");
+  if (Trim(Path).empty()) throw EPackageError(Tr("No package module was named"));
   const String path = CanonicalPath(Path);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
-    throw EPackageError(Format("Package module %s not found", Path));
+    throw EPackageError(Format(Tr("Package module %s not found"), Path));
   for (const auto& p : FPackages)
-    if (p->FPath == path) throw EPackageError(Format("Package module %s is already loaded", Path));
+    if (p->FPath == path)
+      throw EPackageError(Format(Tr("Package module %s is already loaded"), Path));
 
   if (const String why = CheckModuleFile(path); !why.empty())
-    throw EPackageError(Format("Cannot load package module %s: %s", Path, why));
+    throw EPackageError(Format(Tr("Cannot load package module %s: %s"), Path, why));
 
   auto package = std::unique_ptr<TPackage>(new TPackage);
   package->FPath = path;
@@ -195,7 +197,7 @@ TPackage& TPackageManager::Load(const String& Path) {
   dlerror();
   package->FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (package->FHandle == nullptr)
-    throw EPackageError(Format("Cannot load package module %s: %s", Path, DlError()));
+    throw EPackageError(Format(Tr("Cannot load package module %s: %s"), Path, DlError()));
   link_map* map = nullptr;
   if (dlinfo(package->FHandle, RTLD_DI_LINKMAP, &map) == 0 && map)
     package->FSegments = SegmentsOf(map->l_addr, map->l_name);
@@ -212,19 +214,19 @@ TPackage& TPackageManager::Load(const String& Path) {
   package->FFindResource = reinterpret_cast<const unsigned char* (*)(const char*, size_t*)>(
       dlsym(package->FHandle, PackageResourceEntry));
   if (info == nullptr || package->FInitialize == nullptr || package->FFinalize == nullptr)
-    refuse(Format("%s is not a package module", Path));
+    refuse(Format(Tr("%s is not a package module"), Path));
   package->FInfo = info();
   if (package->FInfo == nullptr || package->FInfo->Magic != PackageInfoMagic ||
       package->FInfo->Version != PackageInfoVersion || package->FInfo->Name == nullptr ||
       Trim(package->FInfo->Name).empty())
-    refuse(Format("%s has no valid package information", Path));
+    refuse(Format(Tr("%s has no valid package information"), Path));
   const String name = package->Name();
   if ((package->FInfo->Flags & pfDesignOnly) == 0)
-    refuse(Format("Package %s is not a design-time package", name));
+    refuse(Format(Tr("Package %s is not a design-time package"), name));
   for (const String& required : package->Requires())
     if (!IsPackageRegistered(required))
-      refuse(Format("Package %s requires package %s, which is not loaded", name, required));
-  if (IsPackageRegistered(name)) refuse(Format("A package named %s is already loaded", name));
+      refuse(Format(Tr("Package %s requires package %s, which is not loaded"), name, required));
+  if (IsPackageRegistered(name)) refuse(Format(Tr("A package named %s is already loaded"), name));
 
   try {
     package->FInitialize();
@@ -235,7 +237,7 @@ TPackage& TPackageManager::Load(const String& Path) {
     }
   } catch (const std::exception& e) {
     if (package->FInitialized) package->FFinalize();
-    refuse(Format("Package %s could not be registered: %s", name, String(e.what())));
+    refuse(Format(Tr("Package %s could not be registered: %s"), name, String(e.what())));
   }
   RegisterPackageName(name);
   FPackages.push_back(std::move(package));
@@ -245,7 +247,7 @@ TPackage& TPackageManager::Load(const String& Path) {
 bool TPackageManager::Unload(TPackage& Package) {
   auto it = std::find_if(FPackages.begin(), FPackages.end(),
                          [&](const std::unique_ptr<TPackage>& p) { return p.get() == &Package; });
-  if (it == FPackages.end()) throw EPackageError("The package is not loaded");
+  if (it == FPackages.end()) throw EPackageError(Tr("The package is not loaded"));
   if (BeforeUnload) BeforeUnload(Package);
   if (Package.FInitialized && Package.FFinalize) Package.FFinalize();
   Package.FInitialized = false;

@@ -9,6 +9,7 @@
 #include "vcl/controls/Dialogs.h"
 #include "vcl/controls/StdCtrls.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/Translation.h"
 #include "vcl/window/Forms.h"
 
 namespace vcl {
@@ -78,7 +79,7 @@ std::vector<FilterEntry> ParseFilter(const String& filter) {
     if (e.Patterns.empty()) e.Patterns.push_back("*");
     entries.push_back(std::move(e));
   }
-  if (entries.empty()) entries.push_back({"All files (*)", {"*"}});
+  if (entries.empty()) entries.push_back({Tr("All files (*)"), {"*"}});
   return entries;
 }
 
@@ -105,14 +106,14 @@ class TFileDialogForm : public TForm {
     FList->OnDblClick = TNotifyEvent::FromFunction([this](TObject*) { ListChosen(); });
     auto* nameLabel = new TLabel(this);
     nameLabel->SetParent(this);
-    nameLabel->SetCaption("File name:");
+    nameLabel->SetCaption(Tr("File name:"));
     nameLabel->SetBounds(8, 251, 90, 16);
     FName = new TEdit(this);
     FName->SetParent(this);
     FName->SetBounds(100, 248, 250, 22);
     auto* typeLabel = new TLabel(this);
     typeLabel->SetParent(this);
-    typeLabel->SetCaption("Files of type:");
+    typeLabel->SetCaption(Tr("Files of type:"));
     typeLabel->SetBounds(8, 279, 90, 16);
     FTypes = new TComboBox(this);
     FTypes->SetParent(this);
@@ -128,13 +129,13 @@ class TFileDialogForm : public TForm {
     });
     auto* ok = new TButton(this);
     ok->SetParent(this);
-    ok->SetCaption(Saving ? "Save" : "Open");
+    ok->SetCaption(Saving ? Tr("Save") : Tr("Open"));
     ok->SetDefault(true);
     ok->SetBounds(358, 246, 75, 25);
     ok->OnClick = TNotifyEvent::FromFunction([this](TObject*) { Accept(); });
     auto* cancel = new TButton(this);
     cancel->SetParent(this);
-    cancel->SetCaption("Cancel");
+    cancel->SetCaption(Tr("Cancel"));
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
     cancel->SetBounds(358, 275, 75, 25);
@@ -257,18 +258,18 @@ class TFileDialogForm : public TForm {
     const String shown = FromPath(path);
     const bool exists = fs::exists(path, ec);
     if (FDialog.Options().Contains(ofPathMustExist) && !fs::is_directory(path.parent_path(), ec)) {
-      MessageDlg(FromPath(path.parent_path()) + "\nThe folder does not exist.", mtWarning, {mbOK},
-                 0);
+      MessageDlg(Format(Tr("%s\nThe folder does not exist."), FromPath(path.parent_path())),
+                 mtWarning, {mbOK}, 0);
       return;
     }
     if (!FSaving && !exists && FDialog.Options().Contains(ofFileMustExist)) {
-      MessageDlg(shown + "\nFile not found. Check the file name and try again.", mtWarning,
-                 {mbOK}, 0);
+      MessageDlg(Format(Tr("%s\nFile not found. Check the file name and try again."), shown),
+                 mtWarning, {mbOK}, 0);
       return;
     }
     if (FSaving && exists && FDialog.Options().Contains(ofOverwritePrompt) &&
-        MessageDlg(shown + " already exists.\nDo you want to replace it?", mtConfirmation, mbYesNo,
-                   0) != mrYes)
+        MessageDlg(Format(Tr("%s already exists.\nDo you want to replace it?"), shown),
+                   mtConfirmation, mbYesNo, 0) != mrYes)
       return;
     FChosen = shown;
     SetModalResult(mrOk);
@@ -317,7 +318,7 @@ TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
 }
 
 bool TOpenDialog::Execute() {
-  const String caption = !FTitle.empty() ? FTitle : String(Saving() ? "Save As" : "Open");
+  const String caption = !FTitle.empty() ? FTitle : (Saving() ? Tr("Save As") : Tr("Open"));
   std::unique_ptr<TFileDialogForm> form(new TFileDialogForm(*this, Saving(), caption));
   std::error_code ec;
   fs::path folder = fs::current_path(ec);

@@ -8,6 +8,7 @@
 
 #include "vcl/core/Collation.h"
 #include "vcl/core/OpenTable.h"
+#include "vcl/core/Translation.h"
 #include "vcl/engine/RegularFile.h"
 
 namespace vcl {
@@ -189,7 +190,7 @@ void TComponent::SetComponentIndex(int Value) {
 void TComponent::SetName(const String& NewName) {
   if (FName == NewName) return;
   if (!NewName.empty() && !IsValidIdent(NewName))
-    throw EComponentError(Format("'%s' is not a valid component name", NewName));
+    throw EComponentError(Format(Tr("'%s' is not a valid component name"), NewName));
   if (FOwner != nullptr)
     FOwner->ValidateRename(this, FName, NewName);
   else
@@ -217,7 +218,7 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName,
                                 const String& NewName) {
   if (AComponent != nullptr && !SameText(CurName, NewName) && AComponent->FOwner == this &&
       FindComponent(NewName) != nullptr)
-    throw EComponentError(Format("A component named %s already exists", NewName));
+    throw EComponentError(Format(Tr("A component named %s already exists"), NewName));
 }
 
 void TComponent::ValidateContainer(TComponent* AComponent) {
@@ -282,7 +283,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent == nullptr || AComponent->FOwner == this) return;
   AComponent->ValidateContainer(this);
   if (!AComponent->FName.empty() && FindComponent(AComponent->FName) != nullptr)
-    throw EComponentError(Format("A component named %s already exists", AComponent->FName));
+    throw EComponentError(Format(Tr("A component named %s already exists"), AComponent->FName));
   if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;

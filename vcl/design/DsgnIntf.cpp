@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "vcl/core/Translation.h"
 #include "vcl/window/Forms.h"
 
 namespace vcl {
@@ -602,7 +603,7 @@ int UnregisterModuleDesignItems(const TModulePredicate& InModule) {
 namespace {
 
 [[noreturn]] void InvalidValue() {
-  throw EPropertyError("Invalid property value");
+  throw EPropertyError(Tr("Invalid property value"));
 }
 
 bool ParseInteger(const String& Text, Int64& Value) {
@@ -676,9 +677,10 @@ void TIntegerProperty::SetValue(const String& Value) {
   Int64 v = 0;
   const String text = Trim(Value);
   if (!(type && type->IdentToInt && type->IdentToInt(text, v)) && !ParseInteger(text, v))
-    throw EConvertError(Format("'%s' is not a valid integer value", Value));
+    throw EConvertError(Format(Tr("'%s' is not a valid integer value"), Value));
   if (type && (v < type->MinValue || v > type->MaxValue))
-    throw EPropertyError(Format("Value must be between %d and %d", type->MinValue, type->MaxValue));
+    throw EPropertyError(
+        Format(Tr("Value must be between %d and %d"), type->MinValue, type->MaxValue));
   SetOrdValue(v);
 }
 
@@ -811,7 +813,7 @@ String TFloatProperty::GetValue() {
 void TFloatProperty::SetValue(const String& Value) {
   double v = 0;
   if (!TryStrToFloat(Trim(Value), v))
-    throw EConvertError(Format("'%s' is not a valid floating point value", Value));
+    throw EConvertError(Format(Tr("'%s' is not a valid floating point value"), Value));
   SetFloatValue(v);
 }
 
@@ -931,7 +933,7 @@ void TMethodProperty::GetValues(TGetStrProc Proc) {
 void TMethodProperty::SetValue(const String& Value) {
   const String name = Trim(Value);
   if (!name.empty() && !IsValidIdent(name))
-    throw EPropertyError(Format("'%s' is not a valid identifier", name));
+    throw EPropertyError(Format(Tr("'%s' is not a valid identifier"), name));
   for (int i = 0; i < PropCount(); ++i) {
     if (Designer())
       Designer()->SetMethodName(GetComponent(i), GetPropInfoAt(i), name);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vcl/core/Translation.h"
 #include "vcl/engine/ImageCodec.h"
 
 namespace vcl {
@@ -312,19 +313,19 @@ TColor StringToColor(const String& text) {
     base = 16;
     i += 2;
   }
-  if (i >= text.size()) throw EConvertError("'" + text + "' is not a valid colour");
+  if (i >= text.size()) throw EConvertError(Format(Tr("'%s' is not a valid colour"), text));
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
     const int c = std::tolower(static_cast<unsigned char>(text[i]));
     int digit =
         c >= '0' && c <= '9' ? c - '0' : (base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1);
-    if (digit < 0) throw EConvertError("'" + text + "' is not a valid colour");
+    if (digit < 0) throw EConvertError(Format(Tr("'%s' is not a valid colour"), text));
     value = value * base + digit;
-    if (value > 0xFFFFFFFFull) throw EConvertError("'" + text + "' is not a valid colour");
+    if (value > 0xFFFFFFFFull) throw EConvertError(Format(Tr("'%s' is not a valid colour"), text));
   }
   // Hex values give the 32-bit pattern; decimal ones must fit a signed integer.
   if (base == 10 && value > (negative ? 0x80000000ull : 0x7FFFFFFFull))
-    throw EConvertError("'" + text + "' is not a valid colour");
+    throw EConvertError(Format(Tr("'%s' is not a valid colour"), text));
   const uint32_t bits = static_cast<uint32_t>(value);
   return static_cast<TColor>(negative ? 0u - bits : bits);
 }
