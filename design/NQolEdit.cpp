@@ -48,6 +48,16 @@ TEditColumnInfoDlg::TEditColumnInfoDlg(TComponent* AOwner) : TForm(AOwner) {
   ColumnText->SetHint(Tr(
       "Enter the definitions for the columns (one column per line) in the form: WIDTH JUST GAP"));
   CancelBtn->SetCaption(Tr("Cancel"));
+  // A caption longer than the English one widens both buttons, each away from the other.
+  int need = 0;
+  for (TBitBtn* b : {OkBtn, CancelBtn}) {
+    const int glyph = b->Glyph()->Empty() ? 0 : b->Glyph()->Width() / b->NumGlyphs();
+    need = std::max(need, AccelTextWidth(Canvas(), b->Caption()) + glyph + 12);
+  }
+  if (const int grow = need - OkBtn->Width(); grow > 0) {
+    OkBtn->SetBounds(OkBtn->Left() - grow, OkBtn->Top(), need, OkBtn->Height());
+    CancelBtn->SetBounds(CancelBtn->Left(), CancelBtn->Top(), need, CancelBtn->Height());
+  }
 }
 
 void TEditColumnInfoDlg::GetColumnInfo(TColumnInfo* aColumnInfo) {

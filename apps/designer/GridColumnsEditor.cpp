@@ -1,5 +1,6 @@
 #include "apps/designer/GridColumnsEditor.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "vcl/controls/Dialogs.h"
@@ -49,7 +50,8 @@ class TDBGridColumnsProperty : public TClassProperty {
     auto* add = new TButton(dlg.get());
     add->SetParent(dlg.get());
     add->SetCaption(Tr("Add fields"));
-    add->SetBounds(8, 246, 90, 25);
+    // Wider when the caption in the user's language needs it.
+    add->SetBounds(8, 246, std::max(90, AccelTextWidth(dlg->Canvas(), add->Caption()) + 16), 25);
     add->OnClick = TNotifyEvent::FromFunction([grid, memo](TObject*) {
       TDataSet* ds = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
       if (ds == nullptr || !ds->Active()) {
