@@ -7,10 +7,11 @@
 #include "apps/designer/MainWindow.h"
 #include "vcl/backend/Backend.h"
 #include "vcl/backend/Headless.h"
-#include "vcl/testing/FormImage.h"
 #include "vcl/controls/Dialogs.h"
+#include "vcl/core/Translation.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/engine/FormSyntax.h"
+#include "vcl/testing/FormImage.h"
 #include "vcl/window/Windows.h"
 
 namespace designer {
@@ -54,7 +55,7 @@ String AttributesText(TPropertyAttributes Attributes) {
 }
 
 TDesignSurface& Current(TDesigner& D) {
-  if (D.Current() == nullptr) throw EInvalidOperation("No document is open");
+  if (D.Current() == nullptr) throw EInvalidOperation(Tr("No document is open"));
   return *D.Current();
 }
 
@@ -65,7 +66,7 @@ void SelectNamed(TDesigner& D, const String& Names) {
   for (const String& name : Split(Names, ',')) {
     TComponent* c = D.FindComponent(Trim(name));
     if (c == nullptr)
-      throw EComponentError(Format("%s has no component named %s", s.Root()->Name(), name));
+      throw EComponentError(Format(Tr("%s has no component named %s"), s.Root()->Name(), name));
     chosen.push_back(c);
   }
   if (chosen.size() == 1 && chosen[0] == s.Root())
@@ -79,13 +80,14 @@ void SelectNamed(TDesigner& D, const String& Names) {
 int EntryRow(TDesigner& D, const String& Argument) {
   const size_t dot = Argument.find('.');
   if (dot == String::npos || dot == 0 || dot + 1 == Argument.size())
-    throw EUsage(Format("Expected COMPONENT.PROPERTY, not '%s'", Argument));
+    // TRANSLATORS: keep the words in capitals: they are the option's syntax.
+    throw EUsage(Format(Tr("Expected COMPONENT.PROPERTY, not '%s'"), Argument));
   SelectNamed(D, Argument.substr(0, dot));
   const String path = Argument.substr(dot + 1);
   const int row = D.Inspector().Find(path);
   if (row < 0)
     throw EPropertyError(
-        Format("The inspector shows no entry %s for %s", path, Argument.substr(0, dot)));
+        Format(Tr("The inspector shows no entry %s for %s"), path, Argument.substr(0, dot)));
   return row;
 }
 
@@ -141,7 +143,7 @@ bool SetLines(TDesigner& D, int Row, const String& Text) {
   current->DefineProperties(&probe);
   if (probe.Names.size() != 1)
     throw EPropertyError(
-        Format("%s takes no lines of text; set its sub-properties instead", info->Name));
+        Format(Tr("%s takes no lines of text; set its sub-properties instead"), info->Name));
   std::vector<form::Value> items;
   for (const String& line : LinesOf(Text)) items.push_back(form::Value::MakeString(line));
   form::ObjectNode node(form::ObjectKind::Object, "LinesHolder", owner->ClassName());
@@ -165,8 +167,8 @@ String ReadStandardInput() {
   while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
     text.append(buffer, static_cast<size_t>(std::cin.gcount()));
     if (text.size() > kDefaultMaxFormFileSize)
-      throw EReadError("Standard input is larger than the limit of " +
-                       std::to_string(kDefaultMaxFormFileSize) + " bytes");
+      throw EReadError(Format(Tr("Standard input is larger than the limit of %s bytes"),
+                              String(std::to_string(kDefaultMaxFormFileSize))));
   }
   return text;
 }
@@ -179,18 +181,21 @@ void AlignNamed(TDesigner& D, const String& Argument) {
       {"bottoms", A::Bottoms}, {"hcentres", A::HorzCentres}, {"vcentres", A::VertCentres},
       {"widths", A::Widths},   {"heights", A::Heights}};
   const size_t colon = Argument.find(':');
-  if (colon == String::npos) throw EUsage(Format("Expected HOW:NAME,NAME..., not '%s'", Argument));
+  // TRANSLATORS: keep the words in capitals: they are the option's syntax.
+  if (colon == String::npos)
+    throw EUsage(Format(Tr("Expected HOW:NAME,NAME..., not '%s'"), Argument));
   const String how = Argument.substr(0, colon);
   auto it = std::find_if(kinds.begin(), kinds.end(),
                          [&](const auto& k) { return SameText(k.first, how); });
   if (it == kinds.end())
     throw EUsage(
-        Format("Cannot align by '%s' (lefts, rights, tops, bottoms, hcentres, vcentres, "
-               "widths, heights)",
+        // TRANSLATORS: lefts, rights ... heights are the words the option takes: keep them.
+        Format(Tr("Cannot align by '%s' (lefts, rights, tops, bottoms, hcentres, vcentres, "
+                  "widths, heights)"),
                how));
   SelectNamed(D, Argument.substr(colon + 1));
   if (Current(D).Selection().size() < 2)
-    throw EInvalidOperation("Aligning takes two components or more");
+    throw EInvalidOperation(Tr("Aligning takes two components or more"));
   Current(D).AlignSelection(it->second);
 }
 
@@ -198,7 +203,8 @@ void AlignNamed(TDesigner& D, const String& Argument) {
 void SetEntry(TDesigner& D, const String& Argument, std::ostream& Out) {
   const size_t eq = Argument.find('=');
   if (eq == String::npos)
-    throw EUsage(Format("Expected COMPONENT.PROPERTY=VALUE, not '%s'", Argument));
+    // TRANSLATORS: keep the words in capitals: they are the option's syntax.
+    throw EUsage(Format(Tr("Expected COMPONENT.PROPERTY=VALUE, not '%s'"), Argument));
   const String entry = Argument.substr(0, eq), value = Argument.substr(eq + 1);
   const int row = EntryRow(D, entry);
   const auto& r = D.Inspector().Rows()[static_cast<size_t>(row)];
@@ -207,7 +213,7 @@ void SetEntry(TDesigner& D, const String& Argument, std::ostream& Out) {
       info && info->PropType && info->PropType->Kind == tkClass && !info->PropType->IsComponent;
   if (objectValued) {
     if (r.Attributes.Contains(paReadOnly) || !SetLines(D, row, value))
-      throw EPropertyError(Format("%s takes no value of its own", entry));
+      throw EPropertyError(Format(Tr("%s takes no value of its own"), entry));
     Out << entry << " = " << LinesOf(value).size() << " lines\n";
     return;
   }
@@ -220,7 +226,7 @@ void EditEntry(TDesigner& D, const String& Argument) {
   const int row = EntryRow(D, Argument);
   const auto attributes = D.Inspector().Rows()[static_cast<size_t>(row)].Attributes;
   if (!attributes.Contains(paDialog) && !attributes.Contains(paValueList))
-    throw EPropertyError(Format("%s has no editor to run", Argument));
+    throw EPropertyError(Format(Tr("%s has no editor to run"), Argument));
   try {
     D.Inspector().Edit(row);
   } catch (const EDialogNeeded& e) {
@@ -287,7 +293,8 @@ void AddComponent(TDesigner& D, const String& Argument) {
   if (size_t eq = rest.find('='); eq != String::npos) {
     const std::vector<String> n = Split(rest.substr(eq + 1), ',');
     if (n.size() != 2 && n.size() != 4)
-      throw EUsage("Expected =LEFT,TOP or =LEFT,TOP,WIDTH,HEIGHT");
+      // TRANSLATORS: keep the words in capitals: they are the option's syntax.
+      throw EUsage(Tr("Expected =LEFT,TOP or =LEFT,TOP,WIDTH,HEIGHT"));
     const int l = StrToInt(n[0]), t = StrToInt(n[1]);
     bounds = n.size() == 4 ? Bounds(l, t, StrToInt(n[2]), StrToInt(n[3])) : Rect(l, t, l, t);
     rest = rest.substr(0, eq);
@@ -298,7 +305,8 @@ void AddComponent(TDesigner& D, const String& Argument) {
     rest = rest.substr(0, at);
   }
   const size_t colon = rest.find(':');
-  if (colon == String::npos) throw EUsage(Format("Expected NAME:CLASS, not '%s'", Argument));
+  // TRANSLATORS: keep the words in capitals: they are the option's syntax.
+  if (colon == String::npos) throw EUsage(Format(Tr("Expected NAME:CLASS, not '%s'"), Argument));
   const String name = rest.substr(0, colon);
   const String className = rest.substr(colon + 1);
   TClass cls = GetClassInfo(className);
@@ -310,7 +318,7 @@ void AddComponent(TDesigner& D, const String& Argument) {
   TWinControl* parent = nullptr;
   if (!parentName.empty()) {
     parent = dynamic_cast<TWinControl*>(D.FindComponent(parentName));
-    if (parent == nullptr) throw EComponentError(Format("No container named %s", parentName));
+    if (parent == nullptr) throw EComponentError(Format(Tr("No container named %s"), parentName));
   }
   s.Place(cls, parent, bounds, name);
 }
@@ -351,12 +359,12 @@ bool EditingOption(TDesigner& D, const String& a, const std::function<String(con
   if (a == "--undo" || a == "--redo") {
     TDesignSurface& s = Current(D);
     if (!(a == "--undo" ? s.Undo() : s.Redo()))
-      throw EInvalidOperation(a == "--undo" ? "Nothing to undo" : "Nothing to redo");
+      throw EInvalidOperation(a == "--undo" ? Tr("Nothing to undo") : Tr("Nothing to redo"));
     D.InspectSelection();
   } else if (a == "--copy" || a == "--cut") {
     SelectNamed(D, next(a));
     if (Current(D).Selection()[0] == Current(D).Root())
-      throw EInvalidOperation("The form itself cannot be copied; name its components");
+      throw EInvalidOperation(Tr("The form itself cannot be copied; name its components"));
     a == "--copy" ? Current(D).CopySelection() : Current(D).CutSelection();
     Out << Utf8ToAnsi(backend::Current().GetClipboardText());
   } else if (a == "--paste") {
@@ -452,16 +460,15 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
     String caption;
     for (int k = 0; k < Screen->FormCount(); ++k)
       if (Screen->Forms(k)->FormState().Contains(fsModal)) caption = Screen->Forms(k)->Caption();
-    throw EDialogNeeded(
-        Format("its editor needs the dialog \"%s\", which the command-line mode "
-               "cannot show",
-               caption));
+    throw EDialogNeeded(Format(Tr("its editor needs the dialog \"%s\", which the command-line mode "
+                                  "cannot show"),
+                               caption));
   });
   bool refused = false;
   bool acted = false;
   size_t i = 0;
   auto next = [&](const String& option) -> String {
-    if (i + 1 >= Args.size()) throw EUsage(option + " needs a value");
+    if (i + 1 >= Args.size()) throw EUsage(Format(Tr("%s needs a value"), option));
     return Args[++i];
   };
   try {
@@ -500,7 +507,7 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
         const String argument = next(a);
         const int row = EntryRow(D, argument);
         if (!D.Inspector().Rows()[static_cast<size_t>(row)].Attributes.Contains(paValueList))
-          throw EPropertyError(Format("%s has no list of values", argument));
+          throw EPropertyError(Format(Tr("%s has no list of values"), argument));
         for (const String& v : D.Inspector().ValueList(row)) Out << v << "\n";
       } else if (a == "--props") {
         SelectNamed(D, next(a));
@@ -524,10 +531,10 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
       } else if (a == "--save") {
         D.SaveDocument(Current(D), next(a));
       } else {
-        throw EUsage(Format("Unknown argument '%s'", a));
+        throw EUsage(Format(Tr("Unknown argument '%s'"), a));
       }
     }
-    if (!acted) throw EUsage("Nothing to do");
+    if (!acted) throw EUsage(Tr("Nothing to do"));
   } catch (const EUsage& e) {
     Err << "designer: " << AnsiToUtf8(e.Message()) << "\n" << Usage();
     return 2;

@@ -3,9 +3,11 @@
 // loader refuses and the line that names the packages a form's placeholders need.
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "DesignerFixture.h"
+#include "apps/designer/CommandLine.h"
 #include "l10n/DialogTexts.h"
 #include "l10n/L10nFixture.h"
 #include "runtime/QomboBox.h"
@@ -139,6 +141,39 @@ TEST_P(DesignerDialogLanguages, NoTextOfTheDesignersDialogsAndMessagesStaysEngli
   EXPECT_NE(shown.aboutCaption.find("TQomboBox"), String::npos);
   EXPECT_EQ(std::count(shown.aboutText.begin(), shown.aboutText.end(), '\r'), 5);
   EXPECT_EQ(shown.aboutText.find('\n'), String::npos);
+}
+
+// The command-line mode's refusals, in the language and in UTF-8 for the terminal.
+TEST_P(DesignerDialogLanguages, TheCommandLinesRefusalsAreTranslated) {
+  const Language& l = GetParam();
+  const std::vector<std::vector<String>> runs{{"--bogus"},
+                                              {"--set", "Form1"},
+                                              {"--open"},
+                                              {"--select", "Nobody"},
+                                              {"--align", "sideways:A,B"},
+                                              {"--add", "Button1"}};
+  const auto firstLines = [&] {
+    std::vector<std::string> lines;
+    for (const auto& args : runs) {
+      std::ostringstream out, err;
+      EXPECT_NE(designer::RunCommands(*d, args, out, err), 0);
+      lines.push_back(err.str().substr(0, err.str().find('\n')));
+    }
+    return lines;
+  };
+  std::vector<std::string> english;
+  {
+    LanguageEnv env({{"LANG", "C"}}, l.codePage);
+    english = firstLines();
+  }
+  EXPECT_EQ(english[0], "designer: Unknown argument '--bogus'");
+  LanguageEnv env({{"LANG", l.locale}, {"OMBRIX_LOCALE_DIR", l10ntest::kBuildLocaleDir}},
+                  l.codePage);
+  const std::vector<std::string> shown = firstLines();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_NE(shown[i], english[i]);
+    EXPECT_EQ(AnsiToUtf8(Utf8ToAnsi(shown[i])), shown[i]) << "not UTF-8";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DesignerDialogLanguages,
