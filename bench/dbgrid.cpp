@@ -86,10 +86,10 @@ int64_t OpenEndPageUpsHome(backend::TestDriver& drv, const fs::path& file) {
   drv.Process();
   drv.KeyPress(VK_END, {ssCtrl});
   for (int i = 0; i < kPageUps; ++i) drv.KeyPress(VK_PRIOR);
-  // The record reached, by its key: asking RecNo of the data set would count the table.
-  const int64_t reached = f.table->FieldByName("id")->AsLargeInt();
+  // The record reached, by its number: the data set kept the count it took at the start.
+  const int64_t reached = f.table->RecNo() + f.table->FieldByName("id")->AsLargeInt();
   drv.KeyPress(VK_HOME, {ssCtrl});
-  return reached + f.table->FieldByName("id")->AsLargeInt();
+  return reached + f.table->RecNo();
 }
 
 long ChildPeakKiB(const char* self, int rows) {

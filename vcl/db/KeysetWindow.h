@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "vcl/db/RowWindow.h"
@@ -36,6 +37,10 @@ class KeysetSource {
   virtual std::vector<Row> FetchAt(const Row& key, int64_t distance) = 0;
   // How many rows come after `key`.
   virtual int64_t CountAfter(const Row& key) = 0;
+  // A value that changes whenever anyone may have changed the rows, asked before a kept row
+  // count is used; none when the source cannot tell, and the count is then taken again
+  // after every jump to an end.
+  virtual std::optional<uint64_t> ChangeStamp() { return std::nullopt; }
 
  protected:
   ~KeysetSource() = default;
@@ -65,31 +70,40 @@ class KeysetWindow {
   Row CurrentKey() const { return KeyOf(Current()); }
 
   // Moves; each returns false (and stays) when there is no such row.
-  // First and Last count the rows anew when asked next: others may have added or removed
-  // rows since they were counted.
+  // The row count is kept over First and Last while the source's change stamp says nobody
+  // changed the rows; a source without a stamp counts anew after them. A read that brings
+  // all the rows (fewer than a fetch) tells the count on the way.
   bool First() {
-    FCount = -1;
-    FRows.Assign(FSource.FetchFirst(kFetch), 0);
+    if (!FCountStamp) FCount = -1;
+    std::vector<Row> rows = FSource.FetchFirst(kFetch);
+    const auto n = static_cast<int64_t>(rows.size());
+    FRows.Assign(std::move(rows), 0);
     AnchorAtEnd(FromStart);
+    if (n < kFetch) SetCount(n);
     return HasRow();
   }
   bool Last() {
-    FCount = -1;
+    if (!FCountStamp) FCount = -1;
     std::vector<Row> rows = FSource.FetchLast(kFetch);
+    const auto n = static_cast<int64_t>(rows.size());
     std::reverse(rows.begin(), rows.end());
     FRows.Assign(std::move(rows), RowWindow<Row>::kOnLast);
     AnchorAtEnd(FromEnd);
+    if (n < kFetch) SetCount(n);
     return HasRow();
   }
+  // Walking off an end whose distance is known tells the count as well.
   bool Next() {
     bool moved =
         FRows.Next([&] { return FSource.FetchAfter(KeyOf(FRows.Back()), kFetch, false); });
     if (moved) Step(1);
+    else if (HasRow() && FAnchor == FromStart) SetCount(FOffset + 1);
     return moved;
   }
   bool Prior() {
     bool moved = FRows.Prior([&] { return FSource.FetchBefore(KeyOf(FRows.Front()), kFetch); });
     if (moved) Step(-1);
+    else if (HasRow() && FAnchor == FromEnd) SetCount(FOffset + 1);
     return moved;
   }
   // Positions on the row with `key`, or the nearest after it, or else the nearest before.
@@ -124,12 +138,17 @@ class KeysetWindow {
     TAnchor anchor = FAnchor;
     int64_t offset = FOffset;
     int64_t count = FCount;
+    std::optional<uint64_t> stamp = FCountStamp;
     if (distance > 0 ? !Last() : !First()) return 0;
+    if (FCount < 0) {
+      FCount = count;
+      FCountStamp = stamp;
+    }
     // The end reached also tells the count when the distance from the start was known.
-    FCount = count;
     if (distance > 0 && anchor == FromStart) {
       FAnchor = FromStart;
       FOffset = offset + passed;
+      SetCount(FOffset + 1);
     }
     return passed;
   }
@@ -144,7 +163,7 @@ class KeysetWindow {
     if (!HasRow()) return true;
     std::vector<Row> same = FSource.FetchSame(Current());
     if (same.empty()) {
-      FCount = -1;
+      ForgetCount();
       FAnchor = Unknown;
       Reposition(CurrentKey());
       return false;
@@ -171,7 +190,7 @@ class KeysetWindow {
   // window stands on the row that now follows its old place (or the new last) and this
   // returns false.
   bool Reread() {
-    FCount = -1;
+    ForgetCount();
     FAnchor = Unknown;
     if (!HasRow()) return true;
     std::vector<Row> same = FSource.FetchSame(Current());
@@ -189,7 +208,7 @@ class KeysetWindow {
     if (!HasRow()) return 0;
     int64_t n = Position();
     if (n < 1 || n > RecordCount()) {
-      FCount = -1;
+      ForgetCount();
       FAnchor = Unknown;
       n = Position();
       // Rows may come in between the two counts.
@@ -197,11 +216,13 @@ class KeysetWindow {
     }
     return n;
   }
-  // The number of rows, counted when first asked after a jump; counted anew when the
-  // cursor has walked past the rows counted.
+  // The number of rows, counted when first asked and kept until the rows change (or, for
+  // a source without a change stamp, until the next jump); counted anew when the cursor
+  // has walked past the rows counted.
   int64_t RecordCount() {
-    if (FCount < 0 || (HasRow() && FAnchor == FromStart && FOffset >= FCount)) {
-      FCount = std::max(FSource.CountAll(), HasRow() && FAnchor == FromStart ? FOffset + 1 : 0);
+    if (!CountKnown() || (HasRow() && FAnchor == FromStart && FOffset >= FCount)) {
+      SetCount(
+          std::max(FSource.CountAll(), HasRow() && FAnchor == FromStart ? FOffset + 1 : 0));
     }
     return FCount;
   }
@@ -265,14 +286,28 @@ class KeysetWindow {
       FAnchor = FromStart;
     }
     if (FAnchor == FromStart) return FOffset + 1;
-    if (FCount < 0) FCount = FSource.CountAll();
+    if (!CountKnown()) SetCount(FSource.CountAll());
     return FCount - FOffset;
+  }
+  // The count holds while the rows are as they were when it was taken.
+  bool CountKnown() {
+    if (FCount < 0) return false;
+    if (FCountStamp && FSource.ChangeStamp() != FCountStamp) ForgetCount();
+    return FCount >= 0;
+  }
+  void SetCount(int64_t count) {
+    FCount = count;
+    FCountStamp = FSource.ChangeStamp();
+  }
+  void ForgetCount() {
+    FCount = -1;
+    FCountStamp.reset();
   }
   // After First or Last: the position number counts from that end.
   void AnchorAtEnd(TAnchor end) {
     FAnchor = end;
     FOffset = 0;
-    if (!HasRow()) FCount = 0;
+    if (!HasRow()) SetCount(0);
   }
   void Step(int rows) {
     if (FAnchor == FromStart) FOffset += rows;
@@ -297,7 +332,8 @@ class KeysetWindow {
   std::vector<int> FKeyIndex;
   TAnchor FAnchor = Unknown;
   int64_t FOffset = 0;
-  int64_t FCount = -1;  // cached row count, -1 when unknown
+  int64_t FCount = -1;  // kept row count, -1 when unknown
+  std::optional<uint64_t> FCountStamp;  // the source's change stamp when it was taken
 };
 
 }  // namespace vcl::db

@@ -418,6 +418,13 @@ int64_t KeysetCursor::CountAfter(const Row& key) {
   return q.ColumnInteger(0);
 }
 
+std::optional<uint64_t> KeysetCursor::ChangeStamp() {
+  Query q(*FDb, "PRAGMA " + SQLiteDatabase::QuoteIdentifier(FSource.schema) + ".data_version");
+  q.Step();
+  return (static_cast<uint64_t>(q.ColumnInteger(0)) << 40) +
+         static_cast<uint64_t>(sqlite3_total_changes64(FDb->Handle()));
+}
+
 std::vector<Row> KeysetCursor::Search(const SearchTerms& terms) {
   std::string where;
   Row values;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,9 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   std::vector<Row> FetchSame(const Row& row) override;
   std::vector<Row> FetchAt(const Row& key, int64_t distance) override;
   int64_t CountAfter(const Row& key) override;
+  // Changes with every commit of another connection to the source's database and every
+  // change made through this one.
+  std::optional<uint64_t> ChangeStamp() override;
   // The first row that matches, in key order.
   std::vector<Row> Search(const SearchTerms& terms);
   void CatchUp();

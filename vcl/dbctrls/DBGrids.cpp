@@ -374,9 +374,11 @@ void TDBGrid::MoveToEnd(bool Last) {
     ScopeExit done([&] { FOwnMove = false; });
     Last ? ds->Last() : ds->First();
   }
-  const bool known = FCount >= 0;
+  // The data set keeps its count over the jump while nobody changed the rows, so asking
+  // it again costs no count, and shows rows others added.
+  ForgetPosition();
   FRow = Last ? VisibleRowCount() - 1 : 0;
-  FPosition = Last ? (known ? FCount : 0) : (ds->IsEmpty() ? 0 : 1);
+  if (!Last) FPosition = ds->IsEmpty() ? 0 : 1;
   RowsChanged();
 }
 
