@@ -255,6 +255,101 @@ TEST_P(DBGridTest, TheMouseSelectsResizesAndScrolls) {
   EXPECT_EQ(data->RecNo(), 5);
 }
 
+// The ids of the selected records, in order.
+std::string SelectedIds(TDBGrid* grid) {
+  std::string out;
+  TBookmarkList* selected = grid->SelectedRows();
+  for (int i = 0; i < selected->Count(); ++i) {
+    if (i) out += ",";
+    out += std::to_string(selected->Items(i).front().AsInt64());
+  }
+  return out;
+}
+
+TEST_P(DBGridTest, MultiSelectTakesCtrlAndShiftWithClicksAndKeys) {
+  MakeGrid(60);
+  grid->SetOptions(grid->Options() + dgMultiSelect);
+  const int page = grid->VisibleRowCount();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string selected;
+  } steps[] = {
+      {"a click selects the record alone", [&] { ClickCell(1, 1); }, "2"},
+      {"Ctrl+click adds one", [&] { drv.Click(grid, CellMiddle(1, 3).X, CellMiddle(1, 3).Y, mbLeft, {ssCtrl}); },
+       "2,4"},
+      {"Shift+click extends from the last clicked",
+       [&] { drv.Click(grid, CellMiddle(1, 6).X, CellMiddle(1, 6).Y, mbLeft, {ssShift}); }, "2,4,5,6,7"},
+      {"Shift+click nearer shrinks the extension",
+       [&] { drv.Click(grid, CellMiddle(1, 4).X, CellMiddle(1, 4).Y, mbLeft, {ssShift}); }, "2,4,5"},
+      {"Ctrl+click on a selected one takes it out",
+       [&] { drv.Click(grid, CellMiddle(1, 1).X, CellMiddle(1, 1).Y, mbLeft, {ssCtrl}); }, "4,5"},
+      {"a move without Shift clears", [&] { drv.KeyPress(VK_DOWN); }, ""},
+      {"Shift+Down twice", [&] {
+         drv.KeyPress(VK_DOWN, {ssShift});
+         drv.KeyPress(VK_DOWN, {ssShift});
+       }, "3,4,5"},
+      {"Shift+Up goes back", [&] { drv.KeyPress(VK_UP, {ssShift}); }, "3,4"},
+      {"Shift+PgDn extends a page",
+       [&] { drv.KeyPress(VK_NEXT, {ssShift}); }, [&] {
+         std::string ids;
+         for (int id = 3; id <= 4 + page; ++id) ids += (id > 3 ? "," : "") + std::to_string(id);
+         return ids;
+       }()},
+      {"Ctrl+Home clears", [&] { drv.KeyPress(VK_HOME, {ssCtrl}); }, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(SelectedIds(grid), step.selected);
+  }
+  // The data set's current record, through the list.
+  EXPECT_FALSE(grid->SelectedRows()->CurrentRowSelected());
+  grid->SelectedRows()->SetCurrentRowSelected(true);
+  EXPECT_EQ(SelectedIds(grid), "1");
+  EXPECT_TRUE(grid->SelectedRows()->CurrentRowSelected());
+  // Closing the data set drops the selection.
+  data->Close();
+  EXPECT_EQ(grid->SelectedRows()->Count(), 0);
+}
+
+TEST_P(DBGridTest, SelectedRecordsAreDrawnSelectedAndComeBackByBookmark) {
+  MakeGrid(30);
+  const auto cellColour = [&](int column, int row) {
+    const TRect r = grid->CellRect(column, row);
+    return ColorToRGB(drv.PixelAt(grid, r.Left + 1, r.Top + 2));
+  };
+  // Without the option a Ctrl+click selects nothing.
+  drv.Click(grid, CellMiddle(1, 2).X, CellMiddle(1, 2).Y, mbLeft, {ssCtrl});
+  EXPECT_EQ(grid->SelectedRows()->Count(), 0);
+  EXPECT_EQ(cellColour(3, 2), ColorToRGB(clWindow));
+  grid->SetOptions(grid->Options() + dgMultiSelect);
+  ClickCell(1, 2);
+  drv.Click(grid, CellMiddle(1, 5).X, CellMiddle(1, 5).Y, mbLeft, {ssCtrl});
+  ASSERT_EQ(SelectedIds(grid), "3,6");
+  // Every cell of a selected row, current or not; the rows between are not.
+  for (int column : {0, 3, 6}) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(cellColour(column, 2), ColorToRGB(clHighlight));
+    EXPECT_EQ(cellColour(column, 5), ColorToRGB(clHighlight));
+    EXPECT_EQ(cellColour(column, 3), ColorToRGB(clWindow));
+  }
+  // The selection stays with the records while the grid scrolls.
+  TPoint p = CellMiddle(1, 1);
+  drv.Wheel(p.X, p.Y, 120, {}, form);
+  drv.Wheel(p.X, p.Y, 120, {}, form);
+  EXPECT_EQ(SelectedIds(grid), "3,6");
+  EXPECT_EQ(cellColour(3, 5), ColorToRGB(clHighlight));
+  // A bookmark brings the data set back to its record.
+  const TBookmark third = grid->SelectedRows()->Items(0);
+  ASSERT_TRUE(data->GotoBookmark(third));
+  EXPECT_EQ(data->FieldByName("id")->AsInteger(), 3);
+  EXPECT_TRUE(grid->SelectedRows()->CurrentRowSelected());
+  Sql("DELETE FROM " + table + " WHERE id = 6");
+  EXPECT_FALSE(data->GotoBookmark(grid->SelectedRows()->Items(1)));
+  EXPECT_EQ(data->FieldByName("id")->AsInteger(), 3);
+}
+
 TEST_P(DBGridTest, AnotherUsersChangeShowsAfterRefresh) {
   MakeGrid(3);
   Sql("UPDATE " + table + " SET name = 'name 20' WHERE id = 2");

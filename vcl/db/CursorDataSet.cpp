@@ -92,6 +92,11 @@ bool TCursorDataSet::InternalRefreshRecord() {
   return Guard([&] { return Cursor()->RefreshRow(); });
 }
 
+std::vector<int> TCursorDataSet::InternalBookmarkFields() const {
+  std::vector<int> key = Cursor() ? Cursor()->KeyFields() : std::vector<int>();
+  return key.empty() ? inherited::InternalBookmarkFields() : key;
+}
+
 int TCursorDataSet::InternalRecordCount() {
   return ClampToInt(Guard([&] { return Cursor()->RecordCount(); }));
 }

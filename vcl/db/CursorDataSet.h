@@ -41,6 +41,7 @@ class TCursorDataSet : public TDataSet {
   int InternalRecordCount() override;
   int InternalRecNo() override;
   bool InternalCanModify() const override;
+  std::vector<int> InternalBookmarkFields() const override;
 
   // Raises "Cannot perform this operation on an open dataset" while open.
   void CheckInactive() const;

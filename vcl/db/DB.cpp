@@ -640,6 +640,39 @@ std::vector<TFieldValue> TDataSet::Lookup(const String& keyFields,
   return values;
 }
 
+std::vector<int> TDataSet::InternalBookmarkFields() const {
+  std::vector<int> all(FFields.Count());
+  for (int i = 0; i < FFields.Count(); ++i) all[i] = i;
+  return all;
+}
+
+TBookmark TDataSet::BookmarkOf(const std::vector<TFieldValue>& record) const {
+  TBookmark bookmark;
+  if (!Active()) return bookmark;
+  for (int i : InternalBookmarkFields()) {
+    bookmark.push_back(i < static_cast<int>(record.size()) ? record[i] : TFieldValue());
+  }
+  return bookmark;
+}
+
+TBookmark TDataSet::GetBookmark() const {
+  if (!Active() || FState == dsInsert || IsEmpty()) return {};
+  return BookmarkOf(FBuffer);
+}
+
+bool TDataSet::GotoBookmark(const TBookmark& bookmark) {
+  CheckBrowseMode();
+  const std::vector<int> fields = InternalBookmarkFields();
+  if (bookmark.empty() || bookmark.size() != fields.size()) return false;
+  DoEvent(BeforeScroll);
+  if (!InternalLocate(fields, bookmark, {})) return false;
+  FAtEnd = 0;
+  FBof = FEof = false;
+  ReadCurrent();
+  Scrolled();
+  return true;
+}
+
 void TDataSet::RefreshRecord() {
   CheckBrowseMode();
   if (!InternalHasRecord()) return;

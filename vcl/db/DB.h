@@ -117,6 +117,11 @@ class TFieldValue {
   String FBytes;
 };
 
+// What brings a data set back to a record: the values of the fields that tell its records
+// apart (its key, or all its fields when it knows no key). Two bookmarks of one record are
+// equal; an empty one stands for no record.
+using TBookmark = std::vector<TFieldValue>;
+
 class TDataSet;
 
 // A column of the data set's current record. Reads give the current record's value (the
@@ -313,6 +318,15 @@ class TDataSet : public TComponent {
   // comes.
   void RefreshRecord();
 
+  // ---- bookmarks ----
+  // The current record's bookmark; empty when there is none or a new record is being
+  // inserted.
+  TBookmark GetBookmark() const;
+  // The bookmark of a record given by its field values, as ReadRecords gives them.
+  TBookmark BookmarkOf(const std::vector<TFieldValue>& record) const;
+  // Moves to the record of `bookmark`, as Locate does; false, staying, when it is gone.
+  bool GotoBookmark(const TBookmark& bookmark);
+
   // ---- counting ----
   int RecordCount();
   // 1-based position of the current record; 0 when the data set is empty, -1 while inserting.
@@ -388,6 +402,8 @@ class TDataSet : public TComponent {
   virtual bool InternalRefreshRecord() = 0;
   virtual int InternalRecordCount() = 0;
   virtual int InternalRecNo() = 0;
+  // The fields whose values make a bookmark: all fields unless the data set knows a key.
+  virtual std::vector<int> InternalBookmarkFields() const;
   // The data set accepts changes (asked only while open).
   virtual bool InternalCanModify() const = 0;
 

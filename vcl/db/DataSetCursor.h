@@ -46,6 +46,9 @@ class DataSetCursor {
   // Reads the current row anew, and only it; false when it is gone (the cursor then stands
   // on its nearest neighbour).
   virtual bool RefreshRow() = 0;
+  // The fields (by index) whose values tell the rows apart, when the key is among the
+  // fields; empty otherwise.
+  virtual std::vector<int> KeyFields() const { return {}; }
 };
 
 }  // namespace vcl::db

@@ -418,6 +418,16 @@ int64_t KeysetCursor::CountAfter(const Row& key) {
   return q.ColumnInteger(0);
 }
 
+std::vector<int> KeysetCursor::KeyFields() const {
+  std::vector<int> fields;
+  for (size_t part : FIdentity) {
+    const int index = FRows.KeyIndex()[part];
+    if (index >= static_cast<int>(FSource.columns.size())) return {};
+    fields.push_back(index);
+  }
+  return fields;
+}
+
 std::optional<uint64_t> KeysetCursor::ChangeStamp() {
   Query q(*FDb, "PRAGMA " + SQLiteDatabase::QuoteIdentifier(FSource.schema) + ".data_version");
   q.Step();

@@ -115,6 +115,8 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
               std::vector<TFieldValue>& result) override;
   int64_t MoveBy(int64_t distance) override;
   bool RefreshRow() override;
+  // The primary key (or, for a view, the order), unless it is the hidden rowid.
+  std::vector<int> KeyFields() const override;
 
   // Writes, each in its own transaction (or a savepoint inside the application's). `values`
   // pairs column indices with the values to store. Insert and Update then position on the

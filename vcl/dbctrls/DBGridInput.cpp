@@ -145,21 +145,38 @@ bool TDBGrid::GridKey(Word Key, TShiftState Shift) {
   TDataSet* ds = FDataLink->DataSet();
   if (ds == nullptr || !FDataLink->Active()) return false;
   const bool ctrl = Shift.Contains(ssCtrl);
+  // With dgMultiSelect, Shift and a move up or down extends the selection from where it
+  // began; the move alone clears it.
+  const auto moveRows = [&](int distance) {
+    if (!MultiSelect()) {
+      MoveBy(distance);
+      return;
+    }
+    if (!Shift.Contains(ssShift)) {
+      ClearSelection();
+      MoveBy(distance);
+      return;
+    }
+    if (!FHasAnchor) SetSelectionAnchor();
+    MoveBy(distance);
+    ExtendSelection();
+  };
   switch (Key) {
     case VK_UP:
-      MoveBy(-1);
+      moveRows(-1);
       return true;
     case VK_DOWN:
-      MoveBy(1);
+      moveRows(1);
       return true;
     case VK_PRIOR:
-      MoveBy(-VisibleRowCount());
+      moveRows(-VisibleRowCount());
       return true;
     case VK_NEXT:
-      MoveBy(VisibleRowCount());
+      moveRows(VisibleRowCount());
       return true;
     case VK_HOME:
       if (ctrl) {
+        if (MultiSelect()) ClearSelection();
         MoveToEnd(false);
       } else {
         MoveCol(0);
@@ -167,6 +184,7 @@ bool TDBGrid::GridKey(Word Key, TShiftState Shift) {
       return true;
     case VK_END:
       if (ctrl) {
+        if (MultiSelect()) ClearSelection();
         MoveToEnd(true);
       } else {
         MoveCol(ColumnCount() - 1);
@@ -265,8 +283,26 @@ void TDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (!HitCell(X, Y, column, row) || row < 0 || !FDataLink->Active()) return;
   if (row >= RowCount()) return;
   const bool sameCell = row == FRow && column == FCol;
+  if (MultiSelect() && Shift.Contains(ssShift)) {
+    if (!FHasAnchor) SetSelectionAnchor();
+    if (row != FRow) MoveBy(row - FRow);
+    MoveCol(column);
+    ExtendSelection();
+    return;
+  }
   if (row != FRow) MoveBy(row - FRow);
   MoveCol(column);
+  if (MultiSelect()) {
+    // Ctrl+click adds the record or takes it out; a click selects it alone.
+    if (Shift.Contains(ssCtrl)) {
+      FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
+    } else {
+      FSelectedRows->Clear();
+      FSelectedRows->SetCurrentRowSelected(true);
+    }
+    SetSelectionAnchor();
+    if (Shift.Contains(ssCtrl)) return;
+  }
   if (sameCell && !EditorMode()) ShowEditor(nullptr);
 }
 

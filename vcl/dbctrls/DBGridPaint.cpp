@@ -67,6 +67,15 @@ void TDBGrid::Paint() {
   };
 
   const int rows = VisibleRowCount();
+  // The rows among the selected records (dgMultiSelect) are drawn selected in every cell.
+  std::vector<bool> rowSelected(RowCount(), false);
+  if (MultiSelect() && FSelectedRows->Count() > 0) {
+    TDataSet* ds = FDataLink->DataSet();
+    for (int r = 0; r < RowCount(); ++r) {
+      const bool inserted = r == FRow && ds->State() == dsInsert;
+      rowSelected[r] = !inserted && FSelectedRows->Contains(ds->BookmarkOf(FRows[r]));
+    }
+  }
   // Titles and the cells, column by column.
   for (int c = FLeftCol; c < ColumnCount(); ++c) {
     TColumn* column = ColumnAt(c);
@@ -91,8 +100,9 @@ void TDBGrid::Paint() {
     for (int r = 0; r < rows && r < RowCount(); ++r) {
       const TRect cell = CellRect(c, r);
       const bool current = r == FRow;
-      const bool selected = current && selectionShown &&
-                            (FOptions.Contains(dgRowSelect) || c == FCol);
+      const bool selected =
+          rowSelected[r] ||
+          (current && selectionShown && (FOptions.Contains(dgRowSelect) || c == FCol));
       canvas->Brush()->SetColor(selected ? clHighlight : Color());
       canvas->FillRect(cell);
       canvas->Font()->SetColor(selected ? clHighlightText : Font()->Color());

@@ -25,7 +25,8 @@ TDBGrid::TDBGrid(TComponent* AOwner)
     : TCustomControl(AOwner),
       FDataLink(std::make_unique<TGridDataLink>(this)),
       FColumns(std::make_unique<TDBGridColumns>(this)),
-      FDefaultColumns(std::make_unique<TDBGridColumns>(this)) {
+      FDefaultColumns(std::make_unique<TDBGridColumns>(this)),
+      FSelectedRows(std::make_unique<TBookmarkList>(this)) {
   TControlStyle style = ControlStyle();
   style.Include(csOpaque).Include(csCaptureMouse).Include(csClickEvents).Include(csDoubleClicks);
   SetControlStyle(style);
@@ -177,6 +178,7 @@ int TDBGrid::ResizeColumnAt(int X, int Y) const {
 // --- What the data link reports ------------------------------------------------------------------
 
 void TDBGrid::LinkActive() {
+  ClearSelection();
   FDefaultColumnsValid = false;
   FRow = 0;
   FLeftCol = 0;
@@ -187,8 +189,10 @@ void TDBGrid::LinkActive() {
 }
 
 void TDBGrid::DataChanged() {
-  // The rows may have come or gone: number and count are asked again when next shown.
+  // The rows may have come or gone: number and count are asked again when next shown, and
+  // a Shift-extension starts afresh.
   ForgetPosition();
+  FHasAnchor = false;
   RowsChanged();
 }
 
@@ -215,6 +219,7 @@ void TDBGrid::Scrolled() {
   // The grid's own moves know where they went (MoveBy, First, Last); for another's, the
   // current row follows the change of the record number within the screen.
   if (!FOwnMove) {
+    FHasAnchor = false;
     const int64_t before = FPosition;
     FPosition = 0;
     const int64_t now = Position();
@@ -361,6 +366,7 @@ void TDBGrid::MoveBy(int Distance) {
     moved = ds->MoveBy(Distance);
   }
   FRow = std::clamp(FRow + moved, 0, VisibleRowCount() - 1);
+  FAnchorOffset -= moved;
   // A post on the way forgets the number (DataChanged); otherwise it moved as far.
   if (before > 0 && FPosition == before) FPosition = before + moved;
   RowsChanged();
@@ -374,6 +380,7 @@ void TDBGrid::MoveToEnd(bool Last) {
     ScopeExit done([&] { FOwnMove = false; });
     Last ? ds->Last() : ds->First();
   }
+  FHasAnchor = false;
   // The data set keeps its count over the jump while nobody changed the rows, so asking
   // it again costs no count, and shows rows others added.
   ForgetPosition();

@@ -146,6 +146,30 @@ inline constexpr TDBGridOptions kDefaultDBGridOptions{
 
 class TDBGrid;
 
+// The records selected in a grid with dgMultiSelect, as the data set's bookmarks, in the
+// order of their values.
+class TBookmarkList {
+ public:
+  explicit TBookmarkList(TDBGrid* Grid) : FGrid(Grid) {}
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TBookmark& Items(int Index) const { return FItems.at(Index); }
+  // Whether the data set's current record is among them; setting it adds or removes it.
+  bool CurrentRowSelected() const;
+  void SetCurrentRowSelected(bool Value);
+  bool Contains(const TBookmark& Bookmark) const;
+  // Adds or removes one record's bookmark (an empty one changes nothing).
+  void Select(const TBookmark& Bookmark, bool Value);
+  void Clear();
+
+ private:
+  friend class TDBGrid;
+  void Assign(std::vector<TBookmark> Items);
+
+  TDBGrid* FGrid;
+  std::vector<TBookmark> FItems;  // sorted, no two equal
+};
+
 // The cell editor: an edit field over the selected cell while it is edited.
 class TInplaceEdit : public TCustomEdit {
   VCL_DECLARE_CLASS(TInplaceEdit);
@@ -214,12 +238,17 @@ class TDBGrid : public TCustomControl {
   TRect CellRect(int Column, int Row) const;
   // The records read so far since the grid was created (reading rows for the screen).
   int64_t RowsRead() const { return FRowsRead; }
+  // The records selected with dgMultiSelect: Ctrl+click adds or removes a record, a click
+  // selects only the one clicked, Shift with a click or the up and down keys extends the
+  // selection from where it began; a move without Shift clears it.
+  TBookmarkList* SelectedRows() const { return FSelectedRows.get(); }
 
   TNotifyEvent OnColEnter;
   TNotifyEvent OnColExit;
 
  protected:
   friend class TInplaceEdit;
+  friend class TBookmarkList;
   friend class TColumn;
   friend class TColumnTitle;
   friend class TDBGridColumns;
@@ -289,11 +318,23 @@ class TDBGrid : public TCustomControl {
   String CellValueText(const std::vector<TFieldValue>& Row, TColumn* Column) const;
   void DefaultColumns() const;
   void DrawIndicator(TCanvas* Canvas, const TRect& R, bool Current) const;
+  // dgMultiSelect: where the next Shift-extension starts, and the selection then.
+  void SetSelectionAnchor();
+  void ClearSelection();
+  // Selects from the anchor to the current record, besides what was selected before.
+  void ExtendSelection();
+  bool MultiSelect() const;
+  // The rows on the screen changed selection.
+  void SelectionChanged() { Invalidate(); }
 
   std::unique_ptr<TGridDataLink> FDataLink;
   std::unique_ptr<TDBGridColumns> FColumns;
   mutable std::unique_ptr<TDBGridColumns> FDefaultColumns;  // from the fields
   mutable bool FDefaultColumnsValid = false;
+  std::unique_ptr<TBookmarkList> FSelectedRows;
+  std::vector<TBookmark> FSelectionBase;  // selected when the anchor was set
+  bool FHasAnchor = false;
+  int64_t FAnchorOffset = 0;  // the anchor's distance from the current record
   TDBGridOptions FOptions = kDefaultDBGridOptions;
   TBorderStyle FBorderStyle = bsSingle;
   bool FReadOnly = false;
