@@ -3,9 +3,12 @@
 // stored, and that it reads only the rows it shows.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "DBFixture.h"
 #include "vcl/controls/Dialogs.h"
 #include "vcl/dbctrls/DBGrids.h"
+#include "vcl/window/WindowManager.h"
 
 namespace dbtest {
 namespace {
@@ -348,6 +351,75 @@ TEST_P(DBGridTest, SelectedRecordsAreDrawnSelectedAndComeBackByBookmark) {
   Sql("DELETE FROM " + table + " WHERE id = 6");
   EXPECT_FALSE(data->GotoBookmark(grid->SelectedRows()->Items(1)));
   EXPECT_EQ(data->FieldByName("id")->AsInteger(), 3);
+}
+
+TEST_P(DBGridTest, TheHorizontalScrollBarMovesTheColumnsAndFollowsTheSelectedCell) {
+  MakeGrid(10);
+  grid->SetBounds(8, 8, 300, 200);  // seven columns of 64 do not fit
+  drv.Process();
+  ASSERT_TRUE(grid->ScrollBar(SB_HORZ).Shown);
+  const auto bar = [&] { return GetScrollBarGeometry(grid, SB_HORZ); };
+  // A point of the bar, in the form's coordinates, and its colour on the screen.
+  const auto onForm = [&](TPoint p) { return TPoint{grid->Left() + p.X, grid->Top() + p.Y}; };
+  const auto middle = [](const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+  const auto colourAt = [&](TPoint p) { return ColorToRGB(drv.PixelAt(form, onForm(p).X, onForm(p).Y)); };
+  const auto scrollPos = [&] {
+    TScrollInfo si;
+    si.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(grid->Handle(), SB_HORZ, si));
+    return si;
+  };
+  TScrollInfo si = scrollPos();
+  EXPECT_EQ(si.nMax, 6);
+  const int maxLeft = si.nMax - static_cast<int>(si.nPage) + 1;
+  ASSERT_GT(maxLeft, 0);
+  // Drawn: the thumb (its lit left edge) at the left of the track, which shows past it.
+  const TPoint thumbAtLeft{bar().Thumb.Left, middle(bar().Thumb).Y};
+  const TPoint trackAtRight{bar().Arrow2.Left - 2, thumbAtLeft.Y};
+  EXPECT_NE(colourAt(thumbAtLeft), colourAt(trackAtRight));
+  const auto click = [&](TPoint p) { drv.Click(onForm(p).X, onForm(p).Y, mbLeft, {}, form); };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int leftCol;
+  } steps[] = {
+      {"the right arrow", [&] { click(middle(bar().Arrow2)); }, 1},
+      {"the left arrow", [&] { click(middle(bar().Arrow1)); }, 0},
+      {"the track right of the thumb", [&] { click(trackAtRight); }, std::min(maxLeft, 4)},
+      {"the thumb dragged to the left end",
+       [&] {
+         const TPoint from = onForm(middle(bar().Thumb));
+         drv.Drag(from.X, from.Y, onForm(bar().Arrow1.TopLeft()).X + 1, from.Y, form);
+       },
+       0},
+      {"End selects the last column and brings it in", [&] { drv.KeyPress(VK_END); }, maxLeft},
+      {"Home the first", [&] { drv.KeyPress(VK_HOME); }, 0},
+      {"Right arrows to a column off the screen",
+       [&] {
+         for (int i = 0; i < 5; ++i) drv.KeyPress(VK_RIGHT);
+       },
+       2},  // the sixth column's right edge within the 280 pixels of the client area
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    drv.Process();
+    EXPECT_EQ(grid->LeftCol(), step.leftCol);
+    EXPECT_EQ(scrollPos().nPos, step.leftCol);
+    // The first column shown stands next to the indicator.
+    EXPECT_EQ(grid->CellRect(grid->LeftCol(), 0).Left, 12);
+  }
+  // The selected cell is in view and a click there selects its column.
+  EXPECT_LE(grid->CellRect(5, 0).Right, grid->ClientWidth());
+  ClickCell(grid->LeftCol(), 1);
+  EXPECT_EQ(grid->SelectedIndex(), grid->LeftCol());
+  // The thumb has moved off the left end.
+  EXPECT_EQ(colourAt(thumbAtLeft), colourAt(trackAtRight));
+  // Wide enough for every column: the bar goes and the first column shows again.
+  grid->SetBounds(8, 8, 560, 200);
+  drv.Process();
+  EXPECT_FALSE(grid->ScrollBar(SB_HORZ).Shown);
+  EXPECT_EQ(grid->LeftCol(), 0);
 }
 
 TEST_P(DBGridTest, AnotherUsersChangeShowsAfterRefresh) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vcl/controls/Dialogs.h"
+#include "vcl/controls/StdCtrlsInput.h"
 #include "vcl/core/ScopeExit.h"
 #include "vcl/core/Translation.h"
 #include "vcl/window/Forms.h"
@@ -375,6 +376,14 @@ void TDBGrid::WMVScroll(TWMVScroll& Message) {
     default:
       break;
   }
+}
+
+void TDBGrid::WMHScroll(TWMHScroll& Message) {
+  Message.Result = 0;
+  const std::optional<int> target =
+      ScrollCodeTarget(static_cast<int>(Message.ScrollCode), FLeftCol, 1, FullyVisibleColumns(),
+                       static_cast<int16_t>(Message.Pos), MaxLeftCol());
+  if (target) SetLeftCol(*target);
 }
 
 void TDBGrid::WMSize(TWMSize& Message) {

@@ -78,7 +78,7 @@ void TDBGrid::SetBorderStyle(TBorderStyle Value) {
 
 void TDBGrid::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
-  Params.Style |= WS_VSCROLL;
+  Params.Style |= WS_VSCROLL | WS_HSCROLL;
   if (FBorderStyle == bsSingle) {
     if (Ctl3D())
       Params.ExStyle |= WS_EX_CLIENTEDGE;
@@ -315,6 +315,55 @@ void TDBGrid::UpdateScrollBar() {
     si.nMax = 0;
   }
   SetScrollInfo(Handle(), SB_VERT, si, true);
+  UpdateHorzScrollBar();
+}
+
+int TDBGrid::MaxLeftCol() const {
+  const int line = FOptions.Contains(dgColLines) ? 1 : 0;
+  const int room = ClientWidth() - IndicatorWidth() - (IndicatorWidth() ? line : 0);
+  int width = 0;
+  int left = ColumnCount();
+  for (int c = ColumnCount() - 1; c >= 0; --c) {
+    if (!ColumnAt(c)->Visible()) continue;
+    width += ColumnAt(c)->Width() + line;
+    // The last column shows from the left even when it alone is wider than the grid.
+    if (width - line > room && left < ColumnCount()) break;
+    left = c;
+  }
+  return left < ColumnCount() ? left : 0;
+}
+
+int TDBGrid::FullyVisibleColumns() const {
+  int shown = 0;
+  for (int c = FLeftCol; c < ColumnCount(); ++c) {
+    if (!ColumnAt(c)->Visible()) continue;
+    if (ColumnLeft(c) + ColumnAt(c)->Width() > ClientWidth()) break;
+    ++shown;
+  }
+  return std::max(1, shown);
+}
+
+void TDBGrid::UpdateHorzScrollBar() {
+  // Whole columns: the range is the columns, the page those that show when scrolled to the
+  // right end, so that the bar goes when every column fits.
+  const int count = ColumnCount();
+  const int maxLeft = MaxLeftCol();
+  FLeftCol = std::clamp(FLeftCol, 0, maxLeft);
+  TScrollInfo si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = std::max(0, count - 1);
+  si.nPage = static_cast<UINT>(std::max(1, count - maxLeft));
+  si.nPos = FLeftCol;
+  if (HandleAllocated()) SetScrollInfo(Handle(), SB_HORZ, si, true);
+}
+
+void TDBGrid::SetLeftCol(int Value) {
+  Value = std::clamp(Value, 0, MaxLeftCol());
+  if (Value == FLeftCol) return;
+  FLeftCol = Value;
+  if (HandleAllocated()) UpdateHorzScrollBar();
+  LayoutChanged();
 }
 
 // --- Text of the cells ---------------------------------------------------------------------------
@@ -405,6 +454,7 @@ void TDBGrid::MoveCol(int Column) {
   // Keep the column in view.
   if (FCol < FLeftCol) FLeftCol = FCol;
   while (FLeftCol < FCol && ColumnLeft(FCol) + ColumnAt(FCol)->Width() > ClientWidth()) ++FLeftCol;
+  if (HandleAllocated()) UpdateHorzScrollBar();
   if (editing && FOptions.Contains(dgAlwaysShowEditor)) ShowEditor(nullptr);
   if (OnColEnter.Assigned()) OnColEnter(this);
   Invalidate();

@@ -213,6 +213,11 @@ class TDBGrid : public TCustomControl {
   // The columns shown: Columns, or one per field of the open data set when it has none.
   int ColumnCount() const;
   TColumn* ColumnAt(int Index) const;
+  // The first column shown at the left. The horizontal scroll bar, shown while the columns
+  // are wider than the grid, moves it a column at a time; selecting a cell off the screen
+  // brings its column in.
+  int LeftCol() const { return FLeftCol; }
+  void SetLeftCol(int Value);
   // The selected column (an index among the columns shown).
   int SelectedIndex() const { return FCol; }
   void SetSelectedIndex(int Value);
@@ -266,6 +271,7 @@ class TDBGrid : public TCustomControl {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
   void WMVScroll(TWMVScroll& Message) override;
+  void WMHScroll(TWMHScroll& Message) override;
   void WMSize(TWMSize& Message) override;
   void WMSetFocus(TWMSetFocus& Message) override;
   void WMKillFocus(TWMKillFocus& Message) override;
@@ -296,6 +302,11 @@ class TDBGrid : public TCustomControl {
   void RowsChanged();
   void EnsureRows() const;
   void UpdateScrollBar();
+  void UpdateHorzScrollBar();
+  // The largest LeftCol that still fills the grid: every column from it on fits.
+  int MaxLeftCol() const;
+  // How many columns from LeftCol show whole (at least one).
+  int FullyVisibleColumns() const;
   // Moves by `Distance` records (MoveBy); the current row follows within the screen.
   void MoveBy(int Distance);
   // To the first or the last record.
