@@ -6,14 +6,19 @@
 //                                              to, 1 (with a message) when it is out of date
 //
 // A control whose Tag is 1 is clicked into, and the text its Hint names typed into it (the
-// hint itself is left out of the picture): a combo box shows its list dropped down. A
-// navigator shows the glyphs of the resources, as the sample loads them.
+// hint itself is left out of the picture): a combo box shows its list dropped down. A Hint
+// "keys: Shift+Down Ctrl+End" presses those keys instead (Up, Down, Left, Right, Home, End,
+// PgUp, PgDn, Tab, each after Shift+ or Ctrl+ as wanted). A navigator shows the glyphs of
+// the resources, as the sample loads them.
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "runtime/NQolCBox.h"
+#include "runtime/OmbrixClasses.h"
 #include "runtime/QNavigat.h"
 #include "runtime/QomboBox.h"
 #include "vcl/backend/Backend.h"
@@ -40,6 +45,29 @@ void RegisterClasses() {
   ombrix::RegisterQomboBoxUnit();
   ClassInfoOf<ombrix::TNQolumnComboBox>();
   ClassInfoOf<ombrix::TQNavigator>();
+  ombrix::RegisterClasses();  // the data sets, data controls and grid as well
+}
+
+// Presses the keys a "keys:" hint names.
+void PressKeys(backend::TestDriver& drv, const std::string& keys) {
+  static const std::map<std::string, Word> names = {
+      {"Up", VK_UP},     {"Down", VK_DOWN},  {"Left", VK_LEFT},  {"Right", VK_RIGHT},
+      {"Home", VK_HOME}, {"End", VK_END},    {"PgUp", VK_PRIOR}, {"PgDn", VK_NEXT},
+      {"Tab", VK_TAB}};
+  std::istringstream in(keys);
+  for (std::string key; in >> key;) {
+    TShiftState shift;
+    for (const auto& [prefix, state] : {std::pair{"Shift+", ssShift}, std::pair{"Ctrl+", ssCtrl}}) {
+      const std::string p = prefix;
+      if (key.rfind(p, 0) == 0) {
+        shift.Include(state);
+        key.erase(0, p.size());
+      }
+    }
+    const auto it = names.find(key);
+    if (it == names.end()) throw Exception("Unknown key \"" + key + "\" in a keys: hint");
+    drv.KeyPress(it->second, shift);
+  }
 }
 
 std::unique_ptr<TBitmap> Render(const std::string& formFile) {
@@ -61,7 +89,12 @@ std::unique_ptr<TBitmap> Render(const std::string& formFile) {
     auto* control = dynamic_cast<TWinControl*>(form->Components(i));
     if (!control || control->Tag() != 1) continue;
     drv.Click(control);
-    if (!control->Hint().empty()) drv.TypeText(control->Hint());
+    const std::string hint = control->Hint();
+    if (hint.rfind("keys:", 0) == 0) {
+      PressKeys(drv, hint.substr(5));
+    } else if (!hint.empty()) {
+      drv.TypeText(hint);
+    }
   }
   drv.Process();
   return backend::RenderForm(form, true);
