@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "vcl/core/Translation.h"
 #include "vcl/db/DataSetCursor.h"
 
 namespace vcl {
@@ -81,11 +82,29 @@ bool TCursorDataSet::InternalLocate(const std::vector<int>& fields,
   return Guard([&] { return Cursor()->Locate(Terms(fields, values, options)); });
 }
 
+namespace {
+[[noreturn]] void ValueTooLarge(const TCursorDataSet* dataSet, const TField* field, Int64 size,
+                                Int64 max) {
+  DatabaseError(Format(Tr("Field '%s' holds %s bytes, more than the %s bytes a value may have; "
+                          "it is not read"),
+                       field->FieldName(), IntToStr(size), IntToStr(max)),
+                dataSet);
+}
+}  // namespace
+
 bool TCursorDataSet::InternalLookup(const std::vector<int>& fields,
                                     const std::vector<TFieldValue>& values,
                                     const std::vector<int>& resultFields,
                                     std::vector<TFieldValue>& result) {
-  return Guard([&] { return Cursor()->Lookup(Terms(fields, values, {}), resultFields, result); });
+  const bool found =
+      Guard([&] { return Cursor()->Lookup(Terms(fields, values, {}), resultFields, result); });
+  // The cursor reads the values it returns up to the bound: a larger one is refused.
+  for (size_t i = 0; found && i < result.size() && i < resultFields.size(); ++i) {
+    if (result[i].IsDeferred())
+      ValueTooLarge(this, Fields().Fields(resultFields[i]), result[i].DeferredSize(),
+                    MaxValueBytes());
+  }
+  return found;
 }
 
 bool TCursorDataSet::InternalRefreshRecord() {
@@ -103,6 +122,17 @@ int TCursorDataSet::InternalRecordCount() {
 
 int TCursorDataSet::InternalRecNo() {
   return ClampToInt(Guard([&] { return Cursor()->RecNo(); }));
+}
+
+
+void TCursorDataSet::InternalLoadValue(int index, TFieldValue& value) {
+  const Int64 max = MaxValueBytes();
+  TField* field = Fields().Fields(index);
+  if (max > 0 && value.DeferredSize() > max) ValueTooLarge(this, field, value.DeferredSize(), max);
+  TFieldValue loaded = Guard([&] { return Cursor()->LoadValue(index, max); });
+  // It may have grown since the row was read.
+  if (loaded.IsDeferred()) ValueTooLarge(this, field, loaded.DeferredSize(), max);
+  value = std::move(loaded);
 }
 
 bool TCursorDataSet::InternalCanModify() const {

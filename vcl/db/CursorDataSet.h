@@ -20,6 +20,14 @@ class TCursorDataSet : public TDataSet {
 
   explicit TCursorDataSet(TComponent* AOwner);
 
+  // A text or bytes value of more bytes than this is not read with its row: moving past
+  // the row never reads it, and a field reads it when asked for it (AsString, a data
+  // control showing it). Applies from the next Open; 0 defers every text and bytes value.
+  // Published; the default is 16 MiB.
+  static constexpr Int64 kDefaultLargeValueSize = Int64{16} << 20;
+  Int64 LargeValueSize() const { return FLargeValueSize; }
+  void SetLargeValueSize(Int64 value) { FLargeValueSize = value < 0 ? 0 : value; }
+
  protected:
   // The open cursor; null while closed.
   virtual db::DataSetCursor* Cursor() const = 0;
@@ -42,6 +50,10 @@ class TCursorDataSet : public TDataSet {
   int InternalRecNo() override;
   bool InternalCanModify() const override;
   std::vector<int> InternalBookmarkFields() const override;
+  // Reads a deferred value through the cursor, refusing one of more than MaxValueBytes().
+  void InternalLoadValue(int index, TFieldValue& value) override;
+  // The most bytes a value is read with at all (the data set's limits); 0: no bound.
+  virtual Int64 MaxValueBytes() const = 0;
 
   // Raises "Cannot perform this operation on an open dataset" while open.
   void CheckInactive() const;
@@ -72,6 +84,9 @@ class TCursorDataSet : public TDataSet {
   }
   // Throws the data set's exception for the driver's failure `e`.
   [[noreturn]] virtual void RaiseError(const std::exception& e, bool writing) const = 0;
+
+ private:
+  Int64 FLargeValueSize = kDefaultLargeValueSize;
 };
 
 // Publishes the data-set events of T, in the platform's order.

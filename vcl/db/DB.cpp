@@ -54,8 +54,19 @@ TFieldValue TFieldValue::Blob(String v) {
   return r;
 }
 
+TFieldValue TFieldValue::Deferred(Kind kind, Int64 size) {
+  TFieldValue r;
+  r.FKind = kind;
+  r.FDeferred = true;
+  r.FInt = size;
+  return r;
+}
+
 bool TFieldValue::operator==(const TFieldValue& o) const {
-  if (FKind != o.FKind) return false;
+  if (FKind != o.FKind || FDeferred != o.FDeferred) return false;
+  // Two values left in the database are known to be equal only as the same value of the
+  // same record, which the fields never compare: only their sizes are.
+  if (FDeferred) return FInt == o.FInt;
   switch (FKind) {
     case vkNull:
       return true;
@@ -96,11 +107,11 @@ TFieldValue TField::Value() const {
 }
 
 bool TField::IsNull() const {
-  return Value().IsNull();
+  return FDataSet->BufferValue(FIndex).IsNull();
 }
 
 String TField::AsString() const {
-  TFieldValue v = Value();
+  const TFieldValue& v = FDataSet->FieldValue(FIndex);
   switch (v.ValueKind()) {
     case TFieldValue::vkNull:
       return "";
@@ -115,7 +126,7 @@ String TField::AsString() const {
 }
 
 Int64 TField::AsLargeInt() const {
-  TFieldValue v = Value();
+  const TFieldValue& v = FDataSet->FieldValue(FIndex);
   switch (v.ValueKind()) {
     case TFieldValue::vkNull:
       return 0;
@@ -148,7 +159,7 @@ Integer TField::AsInteger() const {
 }
 
 double TField::AsFloat() const {
-  TFieldValue v = Value();
+  const TFieldValue& v = FDataSet->FieldValue(FIndex);
   switch (v.ValueKind()) {
     case TFieldValue::vkNull:
       return 0;
@@ -181,7 +192,7 @@ int ParseBoolean(const String& s) {
 }  // namespace
 
 bool TField::AsBoolean() const {
-  TFieldValue v = Value();
+  const TFieldValue& v = FDataSet->FieldValue(FIndex);
   switch (v.ValueKind()) {
     case TFieldValue::vkNull:
       return false;
@@ -384,7 +395,20 @@ int TDataSet::ReadRecords(int before, int after, std::vector<std::vector<TFieldV
   rows.reserve(above.size() + 1 + std::max(after, 0));
   for (auto it = above.rbegin(); it != above.rend(); ++it) rows.push_back(std::move(*it));
   const int current = static_cast<int>(rows.size());
-  rows.push_back(FBuffer);
+  {
+    // A value read on demand stays with the record: the rows handed on get it deferred, as
+    // they get those of the other rows.
+    std::vector<TFieldValue>& here = rows.emplace_back();
+    here.reserve(FBuffer.size());
+    for (size_t i = 0; i < FBuffer.size(); ++i) {
+      const bool loaded = i < FDeferredSize.size() && FDeferredSize[i] >= 0 && !FChanged[i];
+      if (loaded && !FBuffer[i].IsDeferred()) {
+        here.push_back(TFieldValue::Deferred(FBuffer[i].ValueKind(), FDeferredSize[i]));
+      } else {
+        here.push_back(FBuffer[i]);
+      }
+    }
+  }
   int below = 0;
   if (inserting && onRecord && below < after) {
     read(rows.emplace_back());
@@ -431,10 +455,25 @@ void TDataSet::DefineFields(const std::vector<TFieldDef>& defs) {
   }
 }
 
-const TFieldValue& TDataSet::FieldValue(int index) const {
+const TFieldValue& TDataSet::BufferValue(int index) const {
   static const TFieldValue null;
   if (index < 0 || index >= static_cast<int>(FBuffer.size())) return null;
   return FBuffer[index];
+}
+
+const TFieldValue& TDataSet::FieldValue(int index) const {
+  const TFieldValue& v = BufferValue(index);
+  if (!v.IsDeferred()) return v;
+  // Read on demand: the value stays in the record until it moves. A failure leaves the
+  // record as it was.
+  TFieldValue loaded = v;
+  const_cast<TDataSet*>(this)->InternalLoadValue(index, loaded);
+  FBuffer[index] = std::move(loaded);
+  return FBuffer[index];
+}
+
+void TDataSet::InternalLoadValue(int index, TFieldValue&) {
+  DatabaseError(Format(Tr("Field '%s' cannot be read"), FFields.Fields(index)->FieldName()), this);
 }
 
 void TDataSet::SetFieldValue(int index, TFieldValue value) {
@@ -456,7 +495,11 @@ void TDataSet::SetFieldValue(int index, TFieldValue value) {
 void TDataSet::ReadCurrent() {
   FBuffer.assign(FFields.Count(), TFieldValue());
   FChanged.assign(FFields.Count(), false);
-  if (InternalHasRecord()) InternalReadRecord(FBuffer);
+  FDeferredSize.assign(FFields.Count(), -1);
+  if (!InternalHasRecord()) return;
+  InternalReadRecord(FBuffer);
+  for (size_t i = 0; i < FBuffer.size(); ++i)
+    if (FBuffer[i].IsDeferred()) FDeferredSize[i] = FBuffer[i].DeferredSize();
 }
 
 // ---- opening ----
@@ -707,6 +750,7 @@ void TDataSet::BeginInsert() {
   FEofBeforeInsert = FEof;
   FBuffer.assign(FFields.Count(), TFieldValue());
   FChanged.assign(FFields.Count(), false);
+  FDeferredSize.assign(FFields.Count(), -1);
   SetState(dsInsert);
   FAtEnd = 0;
   FBof = FEof = false;

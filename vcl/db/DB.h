@@ -93,6 +93,10 @@ enum TFieldType : uint8_t {
 };
 
 // One value of a record: NULL, an integer, a floating-point number, text or bytes.
+//
+// A text or bytes value larger than its data set's LargeValueSize is not read with its row:
+// the record holds it as deferred (its kind and its size in bytes, Bytes() empty), and a
+// field reads it from the database when asked for it.
 class TFieldValue {
  public:
   enum Kind : uint8_t { vkNull, vkInteger, vkFloat, vkString, vkBlob };
@@ -102,16 +106,22 @@ class TFieldValue {
   static TFieldValue Float(double v);
   static TFieldValue Text(String v);
   static TFieldValue Blob(String v);
+  // A text (vkString) or bytes (vkBlob) value of `size` bytes left in the database.
+  static TFieldValue Deferred(Kind kind, Int64 size);
 
   Kind ValueKind() const { return FKind; }
   bool IsNull() const { return FKind == vkNull; }
   Int64 AsInt64() const { return FInt; }
   double AsDouble() const { return FFloat; }
   const String& Bytes() const { return FBytes; }
+  // The value was left in the database; DeferredSize() is its size in bytes there.
+  bool IsDeferred() const { return FDeferred; }
+  Int64 DeferredSize() const { return FDeferred ? FInt : 0; }
   bool operator==(const TFieldValue& o) const;
 
  private:
   Kind FKind = vkNull;
+  bool FDeferred = false;
   Int64 FInt = 0;
   double FFloat = 0;
   String FBytes;
@@ -152,7 +162,10 @@ class TField : public TObject {
   Int64 AsLargeInt() const;
   double AsFloat() const;
   bool AsBoolean() const;
-  // The stored value as it is.
+  // The stored value as it is. A value left in the database (see TFieldValue) is read
+  // here, by every As... reading and by Value(); IsNull reads nothing. One larger than the
+  // data set allows to read at all raises EDatabaseError naming the field and its size,
+  // and the record stays as it is.
   TFieldValue Value() const;
 
   void SetAsString(const String& value);
@@ -406,6 +419,10 @@ class TDataSet : public TComponent {
   virtual std::vector<int> InternalBookmarkFields() const;
   // The data set accepts changes (asked only while open).
   virtual bool InternalCanModify() const = 0;
+  // Reads the current record's value of field `index`, which InternalReadRecord left in the
+  // database (`value` is deferred, with the size read with the row), into `value`. Raises
+  // and leaves `value` as it is on failure. Only data sets that defer values override it.
+  virtual void InternalLoadValue(int index, TFieldValue& value);
 
   // For InternalOpen: the columns of the data set.
   void DefineFields(const std::vector<TFieldDef>& defs);
@@ -432,8 +449,10 @@ class TDataSet : public TComponent {
   void DataEvent(TDataEvent event, TField* field = nullptr);
   // The current record changed: observers, then AfterScroll.
   void Scrolled();
-  // The buffer the fields read and write.
+  // The buffer the fields read and write; a value left in the database is read first.
   const TFieldValue& FieldValue(int index) const;
+  // The buffer's value as it is, deferred or not.
+  const TFieldValue& BufferValue(int index) const;
   void SetFieldValue(int index, TFieldValue value);
 
   TDataSetState FState = dsInactive;
@@ -442,7 +461,12 @@ class TDataSet : public TComponent {
   bool FModified = false;
   bool FStreamedActive = false;
   TFields FFields;
-  std::vector<TFieldValue> FBuffer;  // current record, edited in place while editing
+  // The current record, edited in place while editing; a deferred value is replaced by the
+  // value read when a field asks for it (FieldValue, which is const for the fields).
+  mutable std::vector<TFieldValue> FBuffer;
+  // For each field whose value was deferred when the record was read: its size (else -1),
+  // so that ReadRecords hands the rows around on without copying what was read on demand.
+  std::vector<Int64> FDeferredSize;
   std::vector<bool> FChanged;        // fields written since Edit or Insert
   bool FBofBeforeInsert = true, FEofBeforeInsert = true;
   std::vector<TDataSetObserver*> FObservers;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "vcl/db/DB.h"
@@ -49,6 +50,16 @@ class DataSetCursor {
   // The fields (by index) whose values tell the rows apart, when the key is among the
   // fields; empty otherwise.
   virtual std::vector<int> KeyFields() const { return {}; }
+
+  // Reads the value of column `column` of the current row that the row was read without (a
+  // value larger than the cursor's large-value size). One of more than `maxBytes` bytes
+  // (when that is above 0) is not read: the result is then deferred again, with the size
+  // it has now. Cursors that defer nothing never get here.
+  virtual TFieldValue LoadValue(int column, int64_t maxBytes) {
+    (void)column;
+    (void)maxBytes;
+    throw std::logic_error("the cursor defers no values");
+  }
 };
 
 }  // namespace vcl::db

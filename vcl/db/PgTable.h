@@ -80,6 +80,9 @@ class TPgDataSet : public TCursorDataSet {
     // unreachable server) before it closes the connection and reports it; the next
     // operation connects anew.
     Int64 MaxWaitMilliseconds = 15000;
+    // The most bytes one value is read with (a larger one is refused when a field asks for
+    // it, naming the field and the size; the rest of the row stays usable).
+    Int64 MaxValueBytes = Int64{256} << 20;
   };
   const TLimits& Limits() const { return FLimits; }
   void SetLimits(const TLimits& Value) { FLimits = Value; }
@@ -93,6 +96,7 @@ class TPgDataSet : public TCursorDataSet {
   virtual String ObjectName() const = 0;
 
   db::DataSetCursor* Cursor() const override;
+  Int64 MaxValueBytes() const override { return FLimits.MaxValueBytes; }
   void InternalOpen() override;
   void InternalClose() override;
   void InternalReadRecord(std::vector<TFieldValue>& values) override;

@@ -172,6 +172,8 @@ KeysetCursor::KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source
     if (part == kRowid) {
       std::string rowid = SQLiteDatabase::QuoteIdentifier(FSource.rowidName);
       FKeyExprs.push_back(rowid);
+      FRowidIndex = extra;
+      FRowidSelected = true;
       keyIndex.push_back(extra++);
       FKeyNullable.push_back(false);
       FColumnList += (FColumnList.empty() ? "" : ", ") + rowid;
@@ -188,6 +190,7 @@ KeysetCursor::KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source
       }
     }
   }
+  if (IntegerPrimaryKey(FSource) >= 0) FRowidIndex = IntegerPrimaryKey(FSource);
   if (FIdentity.empty()) {
     // A view: its key is all that tells its rows apart.
     for (size_t i = 0; i < FKeyExprs.size(); ++i) FIdentity.push_back(i);
@@ -201,6 +204,150 @@ KeysetCursor::KeysetCursor(std::shared_ptr<SQLiteDatabase> db, SourceInfo source
     FOrderAsc += FKeyExprs[i];
     FOrderDesc += FKeyExprs[i] + " DESC";
   }
+}
+
+// --- Large values -------------------------------------------------------------------------------
+
+// A lazy column is selected as NULL when its value is text (whose size SQLite 3.40 tells only
+// by reading it: the blob handle reads it from the record's header instead) or bytes of more
+// than the large-value size (length() of bytes reads the header alone); its marker says
+// which: NULL (in the row), -1 (text: ask the handle) or the size of the bytes left out.
+void KeysetCursor::DeferLargeValues(int64_t largeValueSize, int64_t maxBytes) {
+  FLazy.clear();
+  FMarkerOf.assign(FSource.columns.size(), -1);
+  FLargeValueSize = largeValueSize;
+  FMaxValueBytes = maxBytes;
+  if (FRowidIndex < 0 || FSource.isView || FSource.withoutRowid) return;
+  // A blob handle finds a column by its place among the table's columns, which is its
+  // place in the stored record only while no generated column is left out of it.
+  if (std::any_of(FSource.columns.begin(), FSource.columns.end(),
+                  [](const ColumnDef& c) { return c.generated; }))
+    return;
+  // A blob handle gives the bytes as stored: text is taken from it only in UTF-8.
+  bool utf8 = false;
+  {
+    Query q(*FDb, "PRAGMA " + SQLiteDatabase::QuoteIdentifier(FSource.schema) + ".encoding");
+    utf8 = q.Step() && q.ColumnText(0) == "UTF-8";
+  }
+  if (!utf8) return;
+  const std::string big = std::to_string(largeValueSize);
+  std::string list;
+  int marker = static_cast<int>(FSource.columns.size()) + (FRowidSelected ? 1 : 0);
+  std::string markers;
+  for (size_t i = 0; i < FSource.columns.size(); ++i) {
+    const ColumnDef& c = FSource.columns[i];
+    const std::string q = SQLiteDatabase::QuoteIdentifier(c.name);
+    const auto& key = FRows.KeyIndex();
+    const bool lazy = static_cast<int>(i) != FRowidIndex &&
+                      std::find(key.begin(), key.end(), static_cast<int>(i)) == key.end();
+    if (i) list += ", ";
+    if (!lazy) {
+      list += q;
+      continue;
+    }
+    list.append("CASE WHEN typeof(").append(q).append(") = 'text' OR (typeof(").append(q);
+    list.append(") = 'blob' AND length(").append(q).append(") > ").append(big);
+    list.append(") THEN NULL ELSE ").append(q).append(" END");
+    markers.append(", CASE typeof(").append(q).append(") WHEN 'text' THEN -1 WHEN 'blob' THEN ");
+    markers.append("CASE WHEN length(").append(q).append(") > ").append(big);
+    markers.append(" THEN length(").append(q).append(") END END");
+    FLazy.push_back({static_cast<int>(i), marker});
+    FMarkerOf[i] = marker++;
+  }
+  if (FLazy.empty()) return;
+  if (FRowidSelected) list += ", " + SQLiteDatabase::QuoteIdentifier(FSource.rowidName);
+  FColumnList = list + markers;
+}
+
+sqlite3_blob* KeysetCursor::OpenBlob(const LazyColumn& lazy, int64_t rowid) const {
+  sqlite3_blob* blob = nullptr;
+  int rc = sqlite3_blob_open(FDb->Handle(), FSource.schema.c_str(), FSource.name.c_str(),
+                             FSource.columns[lazy.column].name.c_str(), rowid, 0, &blob);
+  if (rc != SQLITE_OK) {
+    sqlite3_blob_close(blob);
+    FDb->Fail(rc);
+  }
+  return blob;
+}
+
+void KeysetCursor::ReadLazyValues(Row& row, std::vector<sqlite3_blob*>& blobs) {
+  blobs.resize(FLazy.size(), nullptr);
+  for (size_t k = 0; k < FLazy.size(); ++k) {
+    const LazyColumn& lazy = FLazy[k];
+    Value& marker = row[lazy.marker];
+    if (marker.IsNull()) continue;
+    if (marker.AsInteger() >= 0) {
+      row[lazy.column] = Value::FromBlob({});
+      continue;
+    }
+    const int64_t rowid = row[FRowidIndex].AsInteger();
+    if (!blobs[k]) {
+      blobs[k] = OpenBlob(lazy, rowid);
+    } else if (int rc = sqlite3_blob_reopen(blobs[k], rowid); rc != SQLITE_OK) {
+      FDb->Fail(rc);
+    }
+    const int size = sqlite3_blob_bytes(blobs[k]);
+    if (size > FLargeValueSize) {
+      row[lazy.column] = Value::FromText({});
+      marker = Value::FromInteger(size);
+      continue;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (int rc = sqlite3_blob_read(blobs[k], bytes.data(), size, 0); rc != SQLITE_OK)
+      FDb->Fail(rc);
+    row[lazy.column] = Value::FromText(std::move(bytes));
+    marker = Value();
+  }
+}
+
+TFieldValue KeysetCursor::FieldValue(const Row& row, int column) const {
+  const int marker = column < static_cast<int>(FMarkerOf.size()) ? FMarkerOf[column] : -1;
+  if (marker >= 0 && !row[marker].IsNull()) {
+    const bool text = row[column].GetKind() == Value::Text;
+    return TFieldValue::Deferred(text ? TFieldValue::vkString : TFieldValue::vkBlob,
+                                 row[marker].AsInteger());
+  }
+  return FromValue(row[column]);
+}
+
+TFieldValue KeysetCursor::LoadValue(int column, int64_t maxBytes) {
+  if (!HasRow()) throw SQLiteError(Tr("No current record"), SQLITE_MISUSE);
+  return LoadFrom(Current(), column, maxBytes);
+}
+
+TFieldValue KeysetCursor::LoadFrom(const Row& row, int column, int64_t maxBytes) {
+  if (column < 0 || column >= static_cast<int>(FMarkerOf.size()) || FMarkerOf[column] < 0 ||
+      row[FMarkerOf[column]].IsNull())
+    return FieldValue(row, column);
+  const bool text = row[column].GetKind() == Value::Text;
+  const int64_t rowid = row[FRowidIndex].AsInteger();
+  sqlite3_blob* blob = nullptr;
+  if (int rc = sqlite3_blob_open(FDb->Handle(), FSource.schema.c_str(), FSource.name.c_str(),
+                                 FSource.columns[column].name.c_str(), rowid, 0, &blob);
+      rc != SQLITE_OK) {
+    sqlite3_blob_close(blob);
+    // Gone, or written since as a value that is no text or bytes: read as SQL reads it.
+    const std::string q = SQLiteDatabase::QuoteIdentifier(FSource.columns[column].name);
+    const std::string id = SQLiteDatabase::QuoteIdentifier(
+        FRowidSelected ? FSource.rowidName : FSource.columns[FRowidIndex].name);
+    Query read(*FDb, "SELECT CASE WHEN typeof(" + q + ") IN ('text', 'blob') THEN NULL ELSE " +
+                         q + " END, typeof(" + q + ") IN ('text', 'blob') FROM " + FFrom +
+                         " WHERE " + id + " = ?1");
+    read.Bind(1, rowid);
+    if (!read.Step())
+      throw SQLiteError(Tr("Record not found or changed by another user"), SQLITE_NOTFOUND);
+    if (read.ColumnInteger(1) != 0) FDb->Fail(rc);
+    return FromValue(read.Column(0));
+  }
+  ScopeExit close([&] { sqlite3_blob_close(blob); });
+  const int64_t size = sqlite3_blob_bytes(blob);
+  if (maxBytes > 0 && size > maxBytes)
+    return TFieldValue::Deferred(text ? TFieldValue::vkString : TFieldValue::vkBlob, size);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (int rc = sqlite3_blob_read(blob, bytes.data(), static_cast<int>(size), 0); rc != SQLITE_OK)
+    FDb->Fail(rc);
+  if (!text) return TFieldValue::Blob(std::move(bytes));
+  return FromText(std::move(bytes));
 }
 
 // --- SQL ----------------------------------------------------------------------------------------
@@ -324,8 +471,15 @@ std::vector<Row> KeysetCursor::Fetch(const std::string& sql, const Row* key, int
   }
   q.Bind(sqlite3_bind_parameter_index(q.Handle(), ":limit"), int64_t{limit});
   StatementTimer timer(*FDb, FMaxMilliseconds);
+  std::vector<sqlite3_blob*> blobs;
+  ScopeExit closeBlobs([&] {
+    for (sqlite3_blob* blob : blobs) sqlite3_blob_close(blob);
+  });
   timer.Run([&] {
-    while (q.Step()) rows.push_back(q.ReadRow());
+    while (q.Step()) {
+      rows.push_back(q.ReadRow());
+      if (!FLazy.empty()) ReadLazyValues(rows.back(), blobs);
+    }
   });
   return rows;
 }
@@ -474,7 +628,7 @@ bool KeysetCursor::Lookup(const SearchTerms& terms, const std::vector<int>& resu
   std::vector<Row> rows = Search(terms);
   if (rows.empty()) return false;
   result.clear();
-  for (int f : resultFields) result.push_back(FromValue(rows.front().at(f)));
+  for (int f : resultFields) result.push_back(LoadFrom(rows.front(), f, FMaxValueBytes));
   return true;
 }
 

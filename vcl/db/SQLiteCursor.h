@@ -14,6 +14,8 @@
 #include "vcl/db/KeysetWindow.h"
 #include "vcl/db/SQLiteDatabase.h"
 
+struct sqlite3_blob;
+
 namespace vcl::db {
 
 struct ColumnDef {
@@ -135,7 +137,34 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   // for one, never returns otherwise.
   void SetTimeLimit(int64_t milliseconds) { FMaxMilliseconds = milliseconds; }
 
+  // Leaves the text and bytes values of more than `largeValueSize` bytes in the database:
+  // a fetch reads their size only (from the record's header, without the pages that hold
+  // the value), and LoadValue reads one when asked. Applies to the columns of a rowid
+  // table without generated columns (a query's copy is one) that are no part of the key,
+  // text only in a database in UTF-8; the others are read with their row. Lookup reads the values it returns, up to `maxBytes`
+  // (0: no bound; a larger one is returned deferred). Called before the first move.
+  void DeferLargeValues(int64_t largeValueSize, int64_t maxBytes);
+  // The data set's value of `column` of a row this cursor read: deferred when it was left
+  // in the database.
+  TFieldValue FieldValue(const Row& row, int column) const;
+  // Reads the current row's value of `column` from the database, one copy from its pages
+  // into the value; deferred again (with its size now) when it has more than `maxBytes`.
+  TFieldValue LoadValue(int column, int64_t maxBytes) override;
+
  private:
+  // A column whose large values stay in the database; `marker` is where a fetched row
+  // holds NULL (the value is in the row) or the size of the value left out.
+  struct LazyColumn {
+    int column = 0;
+    int marker = 0;
+  };
+  // Completes a row just fetched (its statement still running, in the same read
+  // transaction): the text values of the lazy columns come through `blobs` (one handle a
+  // column, moved from row to row), the small ones read, the large ones only sized.
+  void ReadLazyValues(Row& row, std::vector<sqlite3_blob*>& blobs);
+  sqlite3_blob* OpenBlob(const LazyColumn& lazy, int64_t rowid) const;
+  TFieldValue LoadFrom(const Row& row, int column, int64_t maxBytes);
+
   std::string Select(const std::string& where, bool descending) const;
   std::string KeyCondition(bool after, bool inclusive) const;
   std::string KeyEquals(int firstParam) const;
@@ -169,6 +198,12 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   KeysetWindow<Row> FRows{*this};
   uint64_t FGeneration;  // the connection's write generation the window reflects
   int64_t FMaxMilliseconds = 0;
+  int FRowidIndex = -1;  // where the rowid sits in a row; -1 without one
+  bool FRowidSelected = false;  // the rowid is selected after the columns
+  std::vector<LazyColumn> FLazy;
+  std::vector<int> FMarkerOf;  // for each column, its marker's place in a row, or -1
+  int64_t FLargeValueSize = -1;
+  int64_t FMaxValueBytes = 0;
 };
 
 }  // namespace vcl::db

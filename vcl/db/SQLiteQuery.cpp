@@ -22,6 +22,7 @@ void TSQLiteQuery::OpenCursor() {
         std::make_unique<db::QueryResult>(FDatabase, AnsiToUtf8(sql), params, CursorLimits());
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                  std::vector<std::string>{});
+    FCursor->DeferLargeValues(LargeValueSize(), MaxValueBytes());
   });
 }
 
@@ -31,6 +32,8 @@ VCL_PUBLISHED(TSQLiteQuery, vcl::TSQLiteDataSet) {
       .Default(2000);
   p.Property("Database", &TSQLiteQuery::Database, &TSQLiteQuery::SetDatabase);
   p.Property("DatabaseName", &TSQLiteQuery::DatabaseName, &TSQLiteQuery::SetDatabaseName);
+  p.Property("LargeValueSize", &TSQLiteQuery::LargeValueSize, &TSQLiteQuery::SetLargeValueSize)
+      .Default(TSQLiteQuery::kDefaultLargeValueSize);
   p.Property("SQL", &TSQLiteQuery::SQL, &TSQLiteQuery::SetSQL);
   PublishDataSetEvents(p);
 }

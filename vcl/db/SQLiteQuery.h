@@ -12,7 +12,8 @@ namespace vcl {
 // come in only through parameters (":name" in the statement), never spliced into it;
 // SetParam names one as ":name", "@name", "$name" or the bare name.
 //
-// Published: Active, BusyTimeout, Database, DatabaseName, SQL and the data-set events.
+// Published: Active, BusyTimeout, Database, DatabaseName, LargeValueSize, SQL and the
+// data-set events.
 class TSQLiteQuery : public TQueryDataSet<TSQLiteDataSet> {
   VCL_DECLARE_CLASS(TSQLiteQuery);
 

@@ -160,7 +160,8 @@ db::QueryLimits TSQLiteDataSet::CursorLimits() const {
 
 void TSQLiteDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
   const db::Row& row = FCursor->Current();
-  for (size_t i = 0; i < values.size() && i < row.size(); ++i) values[i] = FromValue(row[i]);
+  for (size_t i = 0; i < values.size() && i < row.size(); ++i)
+    values[i] = FCursor->FieldValue(row, static_cast<int>(i));
 }
 
 void TSQLiteDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
@@ -233,6 +234,7 @@ void TSQLiteTable::OpenCursor() {
       FCursor = std::make_unique<db::KeysetCursor>(FDatabase, FResult->Source(),
                                                    std::vector<std::string>{});
       FCursor->SetTimeLimit(CursorLimits().maxMilliseconds);
+      FCursor->DeferLargeValues(LargeValueSize(), MaxValueBytes());
       FCanModify = false;
       return;
     }
@@ -247,6 +249,7 @@ void TSQLiteTable::OpenCursor() {
     }
     FCursor = std::make_unique<db::KeysetCursor>(FDatabase, info, order);
     FCursor->SetTimeLimit(CursorLimits().maxMilliseconds);
+    FCursor->DeferLargeValues(LargeValueSize(), MaxValueBytes());
     FCanModify = writable;
   });
 }
@@ -260,6 +263,8 @@ VCL_PUBLISHED(TSQLiteTable, vcl::TSQLiteDataSet) {
   p.Property("Database", &TSQLiteTable::Database, &TSQLiteTable::SetDatabase);
   p.Property("DatabaseName", &TSQLiteTable::DatabaseName, &TSQLiteTable::SetDatabaseName);
   p.Property("IndexFieldNames", &TSQLiteTable::IndexFieldNames, &TSQLiteTable::SetIndexFieldNames);
+  p.Property("LargeValueSize", &TSQLiteTable::LargeValueSize, &TSQLiteTable::SetLargeValueSize)
+      .Default(TSQLiteTable::kDefaultLargeValueSize);
   p.Property("ReadOnly", &TSQLiteTable::ReadOnly, &TSQLiteTable::SetReadOnly).Default(false);
   p.Property("TableName", &TSQLiteTable::TableName, &TSQLiteTable::SetTableName);
   PublishDataSetEvents(p);

@@ -65,6 +65,9 @@ class TSQLiteDataSet : public TCursorDataSet {
     Int64 MaxRows = 1000000;                // rows copied from the result
     Int64 MaxMilliseconds = 10000;          // time spent running one statement (and copying)
     Int64 MaxTempBytes = Int64{512} << 20;  // growth of the temporary copy on disk
+    // The most bytes one value is read with (a larger one is refused when a field asks for
+    // it, naming the field and the size; the rest of the row stays usable).
+    Int64 MaxValueBytes = Int64{256} << 20;
   };
   const TLimits& Limits() const { return FLimits; }
   void SetLimits(const TLimits& Value) { FLimits = Value; }
@@ -81,6 +84,7 @@ class TSQLiteDataSet : public TCursorDataSet {
   virtual void OpenCursor() = 0;
 
   db::DataSetCursor* Cursor() const override;
+  Int64 MaxValueBytes() const override { return FLimits.MaxValueBytes; }
   void InternalOpen() override;
   void InternalClose() override;
   void InternalReadRecord(std::vector<TFieldValue>& values) override;
@@ -115,8 +119,8 @@ class TSQLiteDataSet : public TCursorDataSet {
 // each in a transaction. CanModify is false when ReadOnly is set, when the database file is
 // read-only, and for a view without a key or without INSTEAD OF triggers.
 //
-// Published: Active, BusyTimeout, Database, DatabaseName, IndexFieldNames, ReadOnly,
-// TableName and the data-set events.
+// Published: Active, BusyTimeout, Database, DatabaseName, IndexFieldNames, LargeValueSize,
+// ReadOnly, TableName and the data-set events.
 class TSQLiteTable : public TTableDataSet<TSQLiteDataSet> {
   VCL_DECLARE_CLASS(TSQLiteTable);
 

@@ -6,6 +6,9 @@
 // the field is changed: Post writes only changed fields, whatever the others hold).
 #pragma once
 
+#include <algorithm>
+#include <string>
+
 #include "vcl/core/SysUtils.h"
 #include "vcl/db/DB.h"
 #include "vcl/db/SQLiteDatabase.h"
@@ -42,6 +45,16 @@ inline bool IsUtf8CutShort(std::string_view s) {
     }
   }
   return false;
+}
+
+// A TEXT value's bytes as the data set's text: see FromValue. Text of ASCII alone is the
+// same in every code page and is taken as it is, without a copy.
+inline TFieldValue FromText(std::string bytes) {
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return TFieldValue::Text(std::move(bytes));
+  if (IsValidUtf8(bytes) || IsUtf8CutShort(bytes)) return TFieldValue::Text(Utf8ToAnsi(bytes));
+  return TFieldValue::Text(std::move(bytes));
 }
 
 // A TEXT value that is not valid UTF-8 (written in the code page by an earlier version) is
