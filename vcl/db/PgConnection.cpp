@@ -399,7 +399,9 @@ TFieldValue PgResult::Value(int row, int column) const {
       return v;
     }
     default:
-      return TFieldValue::Text(Utf8ToAnsi(Text(row, column)));
+      // Converted from libpq's own buffer: no copy of the text on the way.
+      return TFieldValue::Text(
+          Utf8ToAnsi(std::string_view(text, PQgetlength(result_, row, column))));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "vcl/db/PgCursor.h"
+#include "vcl/core/Translation.h"
 
 #include <algorithm>
 
@@ -230,6 +231,7 @@ PgTableCursor::PgTableCursor(std::shared_ptr<PgConnection> c, PgSource source,
   if (FIdentity.empty() && !FSource.isView) {
     // Without a primary key the row is found by its address, which an update changes.
     FSelectList += ", ctid";
+    FByAddress = true;
     FKeyExprs.push_back("ctid");
     FKeyTypes.push_back("tid");
     keyIndex.push_back(extra++);
@@ -248,6 +250,83 @@ PgTableCursor::PgTableCursor(std::shared_ptr<PgConnection> c, PgSource source,
   }
   FReturning = " RETURNING " + FSelectList;
   FRows.SetKeyIndex(std::move(keyIndex));
+}
+
+// --- Large values -------------------------------------------------------------------------------
+
+namespace {
+// The types whose values may be large and whose size octet_length tells without reading them.
+bool SizedWithoutReading(unsigned typeOid) {
+  return typeOid == 25 || typeOid == 1043 || typeOid == 1042 || typeOid == 17;
+}
+}  // namespace
+
+void PgTableCursor::DeferLargeValues(int64_t largeValueSize, int64_t maxBytes) {
+  const auto& cols = FSource.columns;
+  FMaxValueBytes = maxBytes;
+  FMarkerOf.assign(cols.size(), -1);
+  if (FIdentity.empty()) return;
+  const std::string big = std::to_string(largeValueSize);
+  const std::vector<int>& key = FRows.KeyIndex();
+  int marker = static_cast<int>(cols.size()) + (FVersionIndex >= 0 ? 1 : 0) + (FByAddress ? 1 : 0);
+  std::string list, markers;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const std::string q = PgQuoteIdentifier(cols[i].sqlName);
+    const bool lazy = SizedWithoutReading(cols[i].typeOid) &&
+                      std::find(key.begin(), key.end(), static_cast<int>(i)) == key.end();
+    if (i) list += ", ";
+    if (!lazy) {
+      list += q;
+      continue;
+    }
+    list.append("CASE WHEN octet_length(").append(q).append(") > ").append(big);
+    list.append(" THEN NULL ELSE ").append(q).append(" END");
+    markers.append(", CASE WHEN octet_length(").append(q).append(") > ").append(big);
+    markers.append(" THEN octet_length(").append(q).append(") END");
+    FMarkerOf[i] = marker++;
+  }
+  if (markers.empty()) return;
+  if (FVersionIndex >= 0) list += ", xmin";
+  if (FByAddress) list += ", ctid";
+  FSelectList = list + markers;
+  FReturning = " RETURNING " + FSelectList;
+}
+
+TFieldValue PgTableCursor::FieldValue(const PgRow& row, int column) const {
+  const int marker = column < static_cast<int>(FMarkerOf.size()) ? FMarkerOf[column] : -1;
+  if (marker >= 0 && marker < static_cast<int>(row.size()) && !row[marker].IsNull()) {
+    const bool bytes = FSource.columns[column].typeOid == 17;
+    return TFieldValue::Deferred(bytes ? TFieldValue::vkBlob : TFieldValue::vkString,
+                                 row[marker].AsInt64());
+  }
+  return row[column];
+}
+
+TFieldValue PgTableCursor::LoadValue(int column, int64_t maxBytes) {
+  if (!HasRow()) throw PgError(Tr("No current record"), PgError::Server);
+  return LoadFrom(Current(), column, maxBytes);
+}
+
+TFieldValue PgTableCursor::LoadFrom(const PgRow& row, int column, int64_t maxBytes) {
+  TFieldValue v = FieldValue(row, column);
+  if (!v.IsDeferred()) return v;
+  // The value as it is now, unless it has grown past the bound since.
+  const std::string q = PgQuoteIdentifier(FSource.columns[column].sqlName);
+  Condition same = SameRow(row);
+  std::string value = q;
+  if (maxBytes > 0) {
+    value = "CASE WHEN octet_length(" + q + ") > " + std::to_string(maxBytes) + " THEN NULL ELSE " +
+            q + " END";
+  }
+  PgResult r = FConnection->Exec(
+      "SELECT octet_length(" + q + "), " + value + " FROM " + FFrom + " WHERE " + same.sql,
+      same.params);
+  if (r.Rows() == 0) throw PgConflict(Tr("Record deleted by another user"), true);
+  if (!r.IsNull(0, 0) && maxBytes > 0) {
+    const int64_t size = std::stoll(r.Text(0, 0));
+    if (size > maxBytes) return TFieldValue::Deferred(v.ValueKind(), size);
+  }
+  return r.Value(0, 1);
 }
 
 // --- SQL ----------------------------------------------------------------------------------------
@@ -414,7 +493,7 @@ bool PgTableCursor::Lookup(const SearchTerms& terms, const std::vector<int>& res
   std::vector<PgRow> rows = Fetch(&where, false, 1);
   if (rows.empty()) return false;
   result.clear();
-  for (int f : resultFields) result.push_back(rows.front().at(f));
+  for (int f : resultFields) result.push_back(LoadFrom(rows.front(), f, FMaxValueBytes));
   return true;
 }
 

@@ -54,6 +54,9 @@ class PgCursor : public DataSetCursor {
  public:
   // The current row's values, one per field (extra values the cursor keeps may follow).
   virtual const PgRow& Current() const = 0;
+  // The data set's value of `column` of a row this cursor read: deferred when the value
+  // was left on the server.
+  virtual TFieldValue FieldValue(const PgRow& row, int column) const { return row[column]; }
 
   // Rows fetched per round trip; the window holds at most three fetches.
   static constexpr int kFetch = RowWindow<PgRow>::kFetch;
@@ -103,6 +106,16 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   int64_t MoveBy(int64_t distance) override { return FRows.MoveBy(distance); }
   bool RefreshRow() override { return FRows.RefreshCurrent(); }
 
+  // Leaves the text and bytea values of more than `largeValueSize` bytes on the server: a
+  // fetch reads their size only (octet_length, which the server answers from the stored
+  // value's header), and LoadValue reads one when asked, by the row's identity. Applies to
+  // the columns of a table that are no part of the key; a view's are read with their row.
+  // Lookup reads the values it returns, up to `maxBytes` (0: no bound; a larger one is
+  // returned deferred). Called before the first move.
+  void DeferLargeValues(int64_t largeValueSize, int64_t maxBytes);
+  TFieldValue FieldValue(const PgRow& row, int column) const override;
+  TFieldValue LoadValue(int column, int64_t maxBytes) override;
+
   // Writes, each in its own transaction. `values` pairs column indices with the values to
   // store. Update and Delete change the row only if it still has the version that was read;
   // otherwise they raise PgConflict ("Record changed by another user", "Record deleted by
@@ -137,6 +150,7 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   std::vector<PgRow> FetchAt(const PgRow& key, int64_t distance) override;
   int64_t CountAfter(const PgRow& key) override;
   [[noreturn]] void Conflict(const Condition& sameRow);
+  TFieldValue LoadFrom(const PgRow& row, int column, int64_t maxBytes);
 
   std::shared_ptr<PgConnection> FConnection;
   PgSource FSource;
@@ -145,6 +159,11 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   std::vector<bool> FKeyNullable;
   std::vector<int> FIdentity;  // the key parts that find a row: the primary key or ctid
   int FVersionIndex = -1;      // where the row version (xmin) sits in a row
+  bool FByAddress = false;     // the row is found by its address (ctid), selected last
+  // For each column whose large values stay on the server: where a row holds NULL (the
+  // value is in the row) or the size of the value left out; -1 for the others.
+  std::vector<int> FMarkerOf;
+  int64_t FMaxValueBytes = 0;
   KeysetWindow<PgRow> FRows{*this};
 };
 

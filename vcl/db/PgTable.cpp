@@ -151,7 +151,8 @@ void TPgDataSet::InternalClose() {
 
 void TPgDataSet::InternalReadRecord(std::vector<TFieldValue>& values) {
   const db::PgRow& row = FCursor->Current();
-  for (size_t i = 0; i < values.size() && i < row.size(); ++i) values[i] = row[i];
+  for (size_t i = 0; i < values.size() && i < row.size(); ++i)
+    values[i] = FCursor->FieldValue(row, static_cast<int>(i));
 }
 
 void TPgDataSet::InternalPost(bool inserting, const std::vector<TFieldValue>& values,
@@ -195,6 +196,7 @@ void TPgTable::OpenCursor() {
   Guard([&] {
     db::PgSource source = db::DescribePgSource(*FConnection, FTableName);
     auto cursor = std::make_unique<db::PgTableCursor>(FConnection, source, order);
+    cursor->DeferLargeValues(LargeValueSize(), MaxValueBytes());
     bool allowed = source.canInsert || source.canUpdate || source.canDelete;
     FCanModify = !FReadOnly && cursor->Writable() && allowed && !FConnection->ReadOnlySession();
     std::vector<TFieldDef> defs;
@@ -221,6 +223,8 @@ VCL_PUBLISHED(TPgTable, vcl::TPgDataSet) {
   p.Property("Database", &TPgTable::Database, &TPgTable::SetDatabase);
   p.Property("DatabaseName", &TPgTable::DatabaseName, &TPgTable::SetDatabaseName);
   p.Property("IndexFieldNames", &TPgTable::IndexFieldNames, &TPgTable::SetIndexFieldNames);
+  p.Property("LargeValueSize", &TPgTable::LargeValueSize, &TPgTable::SetLargeValueSize)
+      .Default(TPgTable::kDefaultLargeValueSize);
   p.Property("ReadOnly", &TPgTable::ReadOnly, &TPgTable::SetReadOnly).Default(false);
   p.Property("StatementTimeout", &TPgTable::StatementTimeout, &TPgTable::SetStatementTimeout)
       .Default(0);

@@ -131,8 +131,8 @@ class TPgDataSet : public TCursorDataSet {
 // another user", the edit kept. CanModify is false when ReadOnly is set, for a view, and
 // when the role may not change the table or the session is read-only.
 //
-// Published: Active, ConnectTimeout, Database, DatabaseName, IndexFieldNames, ReadOnly,
-// StatementTimeout, TableName and the data-set events.
+// Published: Active, ConnectTimeout, Database, DatabaseName, IndexFieldNames,
+// LargeValueSize, ReadOnly, StatementTimeout, TableName and the data-set events.
 class TPgTable : public TTableDataSet<TPgDataSet> {
   VCL_DECLARE_CLASS(TPgTable);
 
