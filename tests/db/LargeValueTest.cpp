@@ -273,4 +273,17 @@ TEST_F(LargeValueTest, TextOfADatabaseInUtf16ReadsWithItsRow) {
   EXPECT_TRUE(Same(t->FieldByName("body")->AsString(), "also short"));
 }
 
+TEST_F(LargeValueTest, AVirtualTableReadsItsValuesWithTheirRows) {
+  conn_->Exec("CREATE VIRTUAL TABLE notes USING fts5(subject, text)");
+  db::Query q(*conn_, "INSERT INTO notes VALUES ('big', ?1), ('small', 'a few words')");
+  q.Bind(1, body_);
+  q.Run();
+  auto t = Prepare<TSQLiteTable>();
+  t->SetTableName("notes");
+  t->Open();
+  EXPECT_TRUE(Same(t->FieldByName("text")->AsString(), Utf8ToAnsi(body_)));
+  t->Next();
+  EXPECT_EQ(t->FieldByName("text")->AsString(), "a few words");
+}
+
 }  // namespace

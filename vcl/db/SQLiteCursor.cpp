@@ -223,13 +223,17 @@ void KeysetCursor::DeferLargeValues(int64_t largeValueSize, int64_t maxBytes) {
   if (std::any_of(FSource.columns.begin(), FSource.columns.end(),
                   [](const ColumnDef& c) { return c.generated; }))
     return;
-  // A blob handle gives the bytes as stored: text is taken from it only in UTF-8.
-  bool utf8 = false;
+  // A blob handle opens only an ordinary table (no virtual one), and gives the bytes as
+  // stored: text is taken from it only in UTF-8.
+  {
+    Query q(*FDb, "SELECT type FROM pragma_table_list WHERE schema = ?1 AND name = ?2");
+    q.Bind(1, FSource.schema).Bind(2, FSource.name);
+    if (!q.Step() || (q.ColumnText(0) != "table" && q.ColumnText(0) != "shadow")) return;
+  }
   {
     Query q(*FDb, "PRAGMA " + SQLiteDatabase::QuoteIdentifier(FSource.schema) + ".encoding");
-    utf8 = q.Step() && q.ColumnText(0) == "UTF-8";
+    if (!q.Step() || q.ColumnText(0) != "UTF-8") return;
   }
-  if (!utf8) return;
   const std::string big = std::to_string(largeValueSize);
   std::string list;
   int marker = static_cast<int>(FSource.columns.size()) + (FRowidSelected ? 1 : 0);

@@ -139,9 +139,10 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
 
   // Leaves the text and bytes values of more than `largeValueSize` bytes in the database:
   // a fetch reads their size only (from the record's header, without the pages that hold
-  // the value), and LoadValue reads one when asked. Applies to the columns of a rowid
-  // table without generated columns (a query's copy is one) that are no part of the key,
-  // text only in a database in UTF-8; the others are read with their row. Lookup reads the values it returns, up to `maxBytes`
+  // the value), and LoadValue reads one when asked. Applies to the columns of an ordinary
+  // rowid table without generated columns (a query's copy is one; no virtual table) that
+  // are no part of the key, text only in a database in UTF-8; the others are read with
+  // their row. Lookup reads the values it returns, up to `maxBytes`
   // (0: no bound; a larger one is returned deferred). Called before the first move.
   void DeferLargeValues(int64_t largeValueSize, int64_t maxBytes);
   // The data set's value of `column` of a row this cursor read: deferred when it was left
