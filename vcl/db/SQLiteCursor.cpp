@@ -61,6 +61,7 @@ SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& given) {
     info.schema = q.ColumnText(0);
     info.name = q.ColumnText(1);
     info.isView = q.ColumnText(2) == "view";
+    info.isVirtual = q.ColumnText(2) == "virtual";
     info.withoutRowid = q.ColumnInteger(3) != 0;
   }
   {
@@ -225,11 +226,7 @@ void KeysetCursor::DeferLargeValues(int64_t largeValueSize, int64_t maxBytes) {
     return;
   // A blob handle opens only an ordinary table (no virtual one), and gives the bytes as
   // stored: text is taken from it only in UTF-8.
-  {
-    Query q(*FDb, "SELECT type FROM pragma_table_list WHERE schema = ?1 AND name = ?2");
-    q.Bind(1, FSource.schema).Bind(2, FSource.name);
-    if (!q.Step() || (q.ColumnText(0) != "table" && q.ColumnText(0) != "shadow")) return;
-  }
+  if (FSource.isVirtual) return;
   {
     Query q(*FDb, "PRAGMA " + SQLiteDatabase::QuoteIdentifier(FSource.schema) + ".encoding");
     if (!q.Step() || q.ColumnText(0) != "UTF-8") return;

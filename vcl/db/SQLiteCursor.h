@@ -32,6 +32,7 @@ struct SourceInfo {
   std::string schema;  // "main", "temp" or an attached schema
   std::string name;
   bool isView = false;
+  bool isVirtual = false;  // a virtual table (FTS, R-tree ...)
   bool withoutRowid = false;
   std::string rowidName;  // a name that reaches the rowid; empty when none does
   std::vector<ColumnDef> columns;
