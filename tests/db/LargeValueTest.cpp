@@ -273,6 +273,22 @@ TEST_F(LargeValueTest, TextOfADatabaseInUtf16ReadsWithItsRow) {
   EXPECT_TRUE(Same(t->FieldByName("body")->AsString(), "also short"));
 }
 
+TEST_F(LargeValueTest, ABookmarkOfARowWithALargeValueLeadsBackToIt) {
+  // A key that is no field (the rowid): the bookmark holds every field, the large one
+  // deferred.
+  conn_->Exec("CREATE TABLE plain(title TEXT, body TEXT); INSERT INTO plain SELECT title, body "
+              "FROM docs ORDER BY id");
+  auto t = Prepare<TSQLiteTable>();
+  t->SetTableName("plain");
+  t->Open();
+  t->Next();
+  const TBookmark mark = t->GetBookmark();
+  t->Last();
+  ASSERT_TRUE(t->GotoBookmark(mark));
+  EXPECT_EQ(t->FieldByName("title")->AsString(), "second");
+  EXPECT_EQ(t->RecNo(), 2);
+}
+
 TEST_F(LargeValueTest, AVirtualTableReadsItsValuesWithTheirRows) {
   conn_->Exec("CREATE VIRTUAL TABLE notes USING fts5(subject, text)");
   db::Query q(*conn_, "INSERT INTO notes VALUES ('big', ?1), ('small', 'a few words')");

@@ -144,6 +144,16 @@ TEST_F(PgLargeValue, APostAfterReadingTheLargeValueWritesOnlyWhatChanged) {
   EXPECT_EQ(Count("SELECT count(*) FROM " + log), 1);
 }
 
+TEST_F(PgLargeValue, ABookmarkOfARowWithALargeValueLeadsBackToIt) {
+  auto t = Open();
+  t->Next();
+  const TBookmark mark = t->GetBookmark();
+  t->Last();
+  ASSERT_TRUE(t->GotoBookmark(mark));
+  EXPECT_EQ(t->FieldByName("title")->AsString(), "second");
+  EXPECT_EQ(t->RecNo(), 2);
+}
+
 TEST_F(PgLargeValue, AValueChangedByAnotherUserReadsAsItIsNow) {
   struct Case {
     const char* what;

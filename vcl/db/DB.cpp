@@ -705,10 +705,19 @@ TBookmark TDataSet::GetBookmark() const {
 
 bool TDataSet::GotoBookmark(const TBookmark& bookmark) {
   CheckBrowseMode();
-  const std::vector<int> fields = InternalBookmarkFields();
-  if (bookmark.empty() || bookmark.size() != fields.size()) return false;
+  const std::vector<int> all = InternalBookmarkFields();
+  if (bookmark.empty() || bookmark.size() != all.size()) return false;
+  // A value left in the database holds no bytes to compare: the other fields find the record.
+  std::vector<int> fields;
+  std::vector<TFieldValue> values;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (bookmark[i].IsDeferred()) continue;
+    fields.push_back(all[i]);
+    values.push_back(bookmark[i]);
+  }
+  if (fields.empty()) return false;
   DoEvent(BeforeScroll);
-  if (!InternalLocate(fields, bookmark, {})) return false;
+  if (!InternalLocate(fields, values, {})) return false;
   FAtEnd = 0;
   FBof = FEof = false;
   ReadCurrent();
