@@ -14,13 +14,17 @@
 // The server: OMBRIX_PG_TEST (a connection string) when set, else a private cluster that
 // scripts/pgcluster starts in a temporary folder and stops at the end.
 //
-// Usage: bench_db_seeks [repetitions]   (default 15; the counter runs a third as often)
+// Usage: bench_db_seeks [repetitions [pg|sqlite|counter]]   (default 15 repetitions, every
+// section; the counter runs a third as often)
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,7 +56,7 @@ std::string Code(int i) {
   return buf;
 }
 
-void CreateServerTables() {
+void CreateServerTable() {
   vcl::db::PgConnection c(g_server, {});
   c.Exec(std::string("DROP TABLE IF EXISTS ") + kTable);
   c.Exec(std::string("CREATE TABLE ") + kTable + " (id int PRIMARY KEY, code text NOT NULL, note text)");
@@ -61,6 +65,10 @@ void CreateServerTables() {
          {TFieldValue::Integer(kRows)});
   c.Exec(std::string("CREATE UNIQUE INDEX ON ") + kTable + " (code)");
   c.Exec(std::string("VACUUM ANALYZE ") + kTable);
+}
+
+void CreateCounter() {
+  vcl::db::PgConnection c(g_server, {});
   c.Exec(std::string("DROP TABLE IF EXISTS ") + kCounter);
   c.Exec(std::string("CREATE TABLE ") + kCounter + " (id int PRIMARY KEY, n int NOT NULL)");
   c.Exec(std::string("INSERT INTO ") + kCounter + " VALUES (1, 0)");
@@ -150,6 +158,9 @@ void SeekReport(const std::string& driver, vcl::TDataSet& t, int repetitions) {
   std::fflush(stdout);
 }
 
+// Posts another clerk overtook, counted by all clerks of a run (shared across the fork).
+std::atomic<long>* g_retries = nullptr;
+
 // One clerk: adds 1 to the counter `kAdds` times, retrying a Post another clerk overtook.
 void Clerk(bool refreshRecord) {
   vcl::TPgTable t(nullptr);
@@ -165,6 +176,7 @@ void Clerk(bool refreshRecord) {
         break;
       } catch (const vcl::EDatabaseError& e) {
         if (e.Kind() != vcl::ekRecordChanged) throw;
+        g_retries->fetch_add(1, std::memory_order_relaxed);
         t.Cancel();
         if (refreshRecord) {
           t.RefreshRecord();
@@ -202,8 +214,16 @@ void Clerks(bool refreshRecord) {
 }
 
 void CounterReport(int repetitions) {
+  void* shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  bench::Check(shared != MAP_FAILED, "shared memory for the retry count");
+  g_retries = new (shared) std::atomic<long>(0);
+  long retries[2] = {0, 0};
   vcl::db::PgConnection admin(g_server, {});
-  auto reset = [&] { admin.Exec(std::string("UPDATE ") + kCounter + " SET n = 0"); };
+  auto reset = [&] {
+    admin.Exec(std::string("UPDATE ") + kCounter + " SET n = 0");
+    g_retries->store(0);
+  };
   auto check = [&] {
     const std::string n =
         admin.Exec(std::string("SELECT n FROM ") + kCounter).Text(0, 0);
@@ -220,11 +240,13 @@ void CounterReport(int repetitions) {
            [&] {
              Clerks(true);
              check();
+             retries[0] += g_retries->load();
            }},
           {"baseline: retrying with Cancel + Refresh", reset,
            [&] {
              Clerks(false);
              check();
+             retries[1] += g_retries->load();
            }},
       },
       repetitions);
@@ -235,6 +257,11 @@ void CounterReport(int repetitions) {
       kProcesses * kAdds, posts / times[0].Median * 1e6, posts / times[0].Max * 1e6,
       posts / times[0].Min * 1e6, posts / times[1].Median * 1e6, posts / times[1].Max * 1e6,
       posts / times[1].Min * 1e6);
+  // Both counted also in the untimed first round.
+  const double runs = repetitions + 1;
+  std::printf("PostgreSQL: posts overtaken (and retried) per addition: RefreshRecord %.1f, "
+              "Refresh %.1f\n",
+              retries[0] / runs / posts, retries[1] / runs / posts);
   // Posts per second of the first over those of the second: the inverse ratio of the times.
   bench::PrintRatio("PostgreSQL: posts per second, RefreshRecord / Refresh", times[1], times[0],
                     "(target >= 1.5)");
@@ -261,24 +288,27 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("server: %s\n", vcl::db::SafeConnInfo(g_server).c_str());
-    CreateServerTables();
-    CreateSQLiteTable();
     const int reps = bench::Repetitions(argc, argv, 15);
-    {
+    if (bench::InSection(argc, argv, "pg")) {
+      CreateServerTable();
       vcl::TPgTable t(nullptr);
       t.SetDatabaseName(g_server);
       t.SetTableName(kTable);
       t.Open();
       SeekReport("PostgreSQL", t, reps);
     }
-    {
+    if (bench::InSection(argc, argv, "sqlite")) {
+      CreateSQLiteTable();
       vcl::TSQLiteTable t(nullptr);
       t.SetDatabaseName(SQLiteFile().string());
       t.SetTableName("items");
       t.Open();
       SeekReport("SQLite", t, reps);
     }
-    CounterReport(std::max(3, reps / 3));
+    if (bench::InSection(argc, argv, "counter")) {
+      CreateCounter();
+      CounterReport(std::max(3, reps / 3));
+    }
     vcl::db::PgConnection c(g_server, {});
     c.Exec(std::string("DROP TABLE IF EXISTS ") + kTable);
     c.Exec(std::string("DROP TABLE IF EXISTS ") + kCounter);
