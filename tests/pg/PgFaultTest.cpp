@@ -224,6 +224,50 @@ TEST_F(PgFaults, ASessionTheServerEndedIsReplacedByTheNextOperation) {
   EXPECT_EQ(q.FieldByName("seq")->AsInteger(), 6);
 }
 
+// A write goes to the server with its BEGIN and commits in a round trip of its own: a
+// session that ends while the statement runs saved nothing, and says so; one that ends in
+// the commit cannot tell, and says that. (The session ends itself from a trigger: one on the
+// row, or a deferred one that runs at the commit.) Either way the edit is kept.
+TEST_F(PgFaults, ASessionThatEndsInAPostSaysWhetherTheChangeCanHaveBeenSaved) {
+  struct Case {
+    const char* trigger;  // CREATE <trigger> end_session <when> ON the table <deferral>
+    const char* when;
+    const char* deferral;
+    TDBErrorKind kind;
+    const char* says;
+  } cases[] = {
+      {"TRIGGER", "BEFORE UPDATE", "", ekConnectionLost,
+       "; the change was not saved. The next operation"},
+      {"CONSTRAINT TRIGGER", "AFTER UPDATE", "DEFERRABLE INITIALLY DEFERRED", ekCommitUnknown,
+       "whether the change was saved is not known"},
+  };
+  const std::string end = prefix + "_end";
+  Sql("CREATE OR REPLACE FUNCTION " + end +
+      "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
+      "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    const std::string name = Items("items", 3);
+    auto t = OpenTable(name, "seq");
+    Sql(std::string("CREATE ") + c.trigger + " end_session " + c.when + " ON " + name + " " +
+        c.deferral + " FOR EACH ROW EXECUTE FUNCTION " + end + "()");
+    t->Edit();
+    t->FieldByName("note")->SetAsString("kept");
+    try {
+      t->Post();
+      ADD_FAILURE() << "the Post went through";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Kind(), c.kind);
+      EXPECT_THAT(e.Message(), HasSubstr(c.says));
+    }
+    EXPECT_EQ(t->State(), dsEdit);
+    EXPECT_EQ(Scalar("SELECT note FROM " + name + " WHERE seq = 1"), "row 1");
+    Sql("DROP TRIGGER end_session ON " + name);
+    t->Post();  // on a new session
+    EXPECT_EQ(Scalar("SELECT note FROM " + name + " WHERE seq = 1"), "kept");
+  }
+}
+
 // A Post is stored even when reading the rows around it fails right after the commit (here
 // the table is renamed as the transaction commits): the data set shows the row alone, with
 // the position number of its place in the order, and moves on from there once the rows

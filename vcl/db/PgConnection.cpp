@@ -486,6 +486,7 @@ void PgConnection::Connect() {
   PQfinish(conn_);
   conn_ = nullptr;
   inTransaction_ = false;
+  pending_ = false;
   if (IsConnectionString(conninfo_)) {
     char* error = nullptr;
     PQconninfoOption* parsed = PQconninfoParse(conninfo_.c_str(), &error);
@@ -638,25 +639,62 @@ void PgConnection::GiveUp(bool inCommit) {
                 inCommit ? PgError::CommitUnknown : PgError::TimedOut, "08006");
 }
 
+bool PgConnection::Flush(int64_t deadlineMs, bool inCommit) {
+  for (int flushed; (flushed = PQflush(conn_)) != 0;) {
+    if (flushed < 0) return false;
+    if (!WaitSocket(true, deadlineMs)) GiveUp(inCommit);
+    if (!PQconsumeInput(conn_)) return false;
+  }
+  return true;
+}
+
+pg_result* PgConnection::NextResult(int64_t deadlineMs, bool inCommit) {
+  while (PQisBusy(conn_)) {
+    if (!WaitSocket(false, deadlineMs)) GiveUp(inCommit);
+    if (!PQconsumeInput(conn_)) break;
+  }
+  return PQgetResult(conn_);
+}
+
+void PgConnection::Drain(int64_t deadlineMs) {
+  if (!pending_) return;
+  pending_ = false;
+  if (Broken()) return;
+  // The results of every statement sent, up to the pipeline's end.
+  for (;;) {
+    pg_result* r = NextResult(deadlineMs, false);
+    if (r == nullptr) {
+      if (Broken()) return;
+      continue;
+    }
+    const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (end || Broken()) break;
+  }
+  PQexitPipelineMode(conn_);
+}
+
+void PgConnection::SendWithoutWaiting(const std::vector<const char*>& statements) {
+  const int64_t deadline = NowMs() + options_.responseTimeoutMs;
+  Drain(deadline);
+  if (Broken() || !PQenterPipelineMode(conn_)) return;
+  pending_ = true;
+  for (const char* sql : statements) {
+    if (!PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) return;
+  }
+  if (PQpipelineSync(conn_)) Flush(deadline, false);
+}
+
 pg_result* PgConnection::RoundTrip(const char* sql, int count, const char* const* values,
                                    bool inCommit) {
   const int64_t deadline = NowMs() + options_.responseTimeoutMs;
+  Drain(deadline);
+  if (Broken()) return nullptr;
   if (!PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0)) return nullptr;
-  for (int flushed; (flushed = PQflush(conn_)) != 0;) {
-    if (flushed < 0) return nullptr;
-    if (!WaitSocket(true, deadline)) GiveUp(inCommit);
-    if (!PQconsumeInput(conn_)) return nullptr;
-  }
+  if (!Flush(deadline, inCommit)) return nullptr;
   pg_result* kept = nullptr;
   for (;;) {
-    while (PQisBusy(conn_)) {
-      if (!WaitSocket(false, deadline)) {
-        PQclear(kept);
-        GiveUp(inCommit);
-      }
-      if (!PQconsumeInput(conn_)) break;
-    }
-    pg_result* r = PQgetResult(conn_);
+    pg_result* r = NextResult(deadline, inCommit);
     if (r == nullptr) break;
     if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
       PQclear(r);
@@ -667,6 +705,57 @@ pg_result* PgConnection::RoundTrip(const char* sql, int count, const char* const
     if (Broken()) break;
   }
   return kept;
+}
+
+std::vector<pg_result*> PgConnection::Pipeline(const std::vector<Statement>& statements,
+                                               bool inCommit) {
+  std::vector<pg_result*> results(statements.size(), nullptr);
+  const int64_t deadline = NowMs() + options_.responseTimeoutMs;
+  Drain(deadline);
+  if (Broken() || !PQenterPipelineMode(conn_)) return results;
+  bool sent = true;
+  for (const Statement& s : statements) {
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    texts.reserve(s.params.size());
+    for (const TFieldValue& p : s.params) texts.push_back(ParamText(p));
+    for (size_t i = 0; i < s.params.size(); ++i) {
+      values.push_back(s.params[i].IsNull() ? nullptr : texts[i].c_str());
+    }
+    if (!PQsendQueryParams(conn_, s.sql.c_str(), static_cast<int>(values.size()), nullptr,
+                           values.data(), nullptr, nullptr, 0)) {
+      sent = false;
+      break;
+    }
+  }
+  if (!sent || !PQpipelineSync(conn_) || !Flush(deadline, inCommit)) return results;
+  try {
+    // Each statement's results end with a null; the pipeline's with its sync.
+    for (size_t i = 0; i < results.size() && !Broken();) {
+      pg_result* r = NextResult(deadline, inCommit);
+      if (r == nullptr) {
+        ++i;
+        continue;
+      }
+      if (results[i] && PQresultStatus(results[i]) == PGRES_FATAL_ERROR) {
+        PQclear(r);
+      } else {
+        PQclear(results[i]);
+        results[i] = r;
+      }
+    }
+    if (Broken()) return results;
+    for (pg_result* r; (r = NextResult(deadline, inCommit)) != nullptr;) {
+      const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (end || Broken()) break;
+    }
+  } catch (...) {
+    for (pg_result* r : results) PQclear(r);
+    throw;
+  }
+  PQexitPipelineMode(conn_);
+  return results;
 }
 
 bool PgConnection::ReadOnlySession() {
@@ -736,26 +825,69 @@ PgConnection::Transaction::Transaction(PgConnection& c, bool readOnly)
   c_.inTransaction_ = true;
 }
 
+PgConnection::Transaction::Transaction(PgConnection& c, WithFirstStatements)
+    : c_(c), nested_(c.userTransaction_), begun_(false) {}
+
+std::vector<PgResult> PgConnection::Transaction::Exec(const std::vector<Statement>& statements) {
+  std::vector<Statement> batch;
+  if (!begun_) {
+    c_.EnsureConnected();
+    batch.push_back({nested_ ? "SAVEPOINT ombrix_write" : "BEGIN", {}});
+  }
+  batch.insert(batch.end(), statements.begin(), statements.end());
+  if (!begun_) {
+    begun_ = true;
+    // From here on a break means the server ends the transaction: nothing was committed.
+    if (!nested_) c_.inTransaction_ = true;
+  }
+  std::vector<pg_result*> results = c_.Pipeline(batch, false);
+  const auto failedAtOnce = [&] {
+    const ExecStatusType first = results[0] ? PQresultStatus(results[0]) : PGRES_FATAL_ERROR;
+    return first != PGRES_COMMAND_OK && c_.Broken();
+  };
+  if (batch.size() > statements.size() && !nested_ && failedAtOnce()) {
+    // The session was gone before the BEGIN reached it (the server ended it, or went away
+    // meanwhile): nothing ran. Once more on a new one.
+    for (pg_result* r : results) PQclear(r);
+    c_.inTransaction_ = false;
+    c_.EnsureConnected();
+    c_.inTransaction_ = true;
+    results = c_.Pipeline(batch, false);
+  }
+  std::vector<PgResult> owned;
+  pg_result* failed = nullptr;
+  bool incomplete = false;
+  for (pg_result*& r : results) {
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      owned.emplace_back(r);
+    } else if (!failed && r && status == PGRES_FATAL_ERROR) {
+      failed = r;
+    } else {
+      incomplete = incomplete || !r;
+      PQclear(r);
+    }
+    r = nullptr;
+  }
+  if (failed || incomplete) c_.Fail(failed, false);
+  if (batch.size() > statements.size()) owned.erase(owned.begin());
+  return owned;
+}
+
 PgConnection::Transaction::~Transaction() {
+  if (!begun_) return;
   if (nested_) {
     if (!done_ && c_.userTransaction_ && !c_.Broken()) {
-      try {
-        PQclear(c_.RoundTrip("ROLLBACK TO SAVEPOINT ombrix_write", 0, nullptr, false));
-        PQclear(c_.RoundTrip("RELEASE SAVEPOINT ombrix_write", 0, nullptr, false));
-      } catch (const PgError&) {
-        // The connection is closed, and the transaction with it.
-      }
+      c_.SendWithoutWaiting(
+          {"ROLLBACK TO SAVEPOINT ombrix_write", "RELEASE SAVEPOINT ombrix_write"});
     }
     return;
   }
   if (done_ || !c_.inTransaction_) return;
   c_.inTransaction_ = false;
   if (c_.Broken()) return;
-  try {
-    PQclear(c_.RoundTrip("ROLLBACK", 0, nullptr, false));
-  } catch (const PgError&) {
-    // The server did not answer: the connection is closed, which rolls back as well.
-  }
+  // A connection that breaks before the server has it rolls back as well.
+  c_.SendWithoutWaiting({"ROLLBACK"});
 }
 
 void PgConnection::Transaction::Commit() {

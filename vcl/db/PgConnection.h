@@ -115,6 +115,12 @@ class PgConnection {
   // The connection string as messages show it (no password).
   const std::string& SafeName() const { return safeName_; }
 
+  // A statement and the values bound to its $1, $2 ... (NULL for a null value).
+  struct Statement {
+    std::string sql;
+    std::vector<TFieldValue> params;
+  };
+
   // Runs one statement, its values bound as $1, $2 ... (NULL for a null value). Reads
   // (`idempotent`) are retried once on a fresh connection when the old one broke. Raises
   // PgError.
@@ -131,18 +137,29 @@ class PgConnection {
 
   // A transaction: BEGIN (READ ONLY when asked), rolled back unless Commit is called.
   // Commit raises PgError of kind CommitUnknown when the connection breaks in it. Inside
-  // the application's transaction it is a savepoint (a read-only one is refused).
+  // the application's transaction it is a savepoint (a read-only one is refused). The
+  // rollback of one that ends without Commit is sent without waiting for the server's
+  // answer, which the next round trip collects.
   class Transaction {
    public:
     explicit Transaction(PgConnection& c, bool readOnly = false);
+    // A write transaction that begins with its first statements: see Exec.
+    struct WithFirstStatements {};
+    Transaction(PgConnection& c, WithFirstStatements);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // Runs the statements in one round trip, the first ones of the transaction preceded by
+    // its BEGIN (or savepoint); the server runs none after the first that fails. Returns
+    // their results in order; raises PgError for the first failure. As nothing is
+    // committed before Commit, a connection lost in it is of kind Lost.
+    std::vector<PgResult> Exec(const std::vector<Statement>& statements);
     void Commit();
 
    private:
     PgConnection& c_;
     bool nested_;
+    bool begun_ = true;
     bool done_ = false;
   };
 
@@ -160,6 +177,20 @@ class PgConnection {
   // Sends one statement and collects its result (the first error, else the last result;
   // null when sending failed), waiting at most responseTimeoutMs for the server.
   pg_result* RoundTrip(const char* sql, int count, const char* const* values, bool inCommit);
+  // Sends the statements as one pipeline and collects a result for each (null for those
+  // the connection broke before), in one round trip. A statement after one that failed is
+  // not run: its result is the failure's.
+  std::vector<pg_result*> Pipeline(const std::vector<Statement>& statements, bool inCommit);
+  // Sends statements without parameters as one pipeline and returns at once: the next
+  // round trip collects their results (and drops them).
+  void SendWithoutWaiting(const std::vector<const char*>& statements);
+  // Collects what SendWithoutWaiting left to come, so that the connection is idle.
+  void Drain(int64_t deadlineMs);
+  // Sends what libpq holds; false when the connection broke. GiveUp after the deadline.
+  bool Flush(int64_t deadlineMs, bool inCommit);
+  // The next result once it has come (null: the statement's results are all in, or the
+  // connection broke). GiveUp after the deadline.
+  pg_result* NextResult(int64_t deadlineMs, bool inCommit);
   // Waits until the socket can be read (or written); false once the deadline has passed.
   bool WaitSocket(bool forWrite, int64_t deadlineMs);
   // The server did not answer in time: the connection is closed without waiting for it.
@@ -175,6 +206,7 @@ class PgConnection {
 
   bool inTransaction_ = false;
   bool userTransaction_ = false;
+  bool pending_ = false;  // results SendWithoutWaiting left to collect
   uint64_t session_ = 0;
 };
 

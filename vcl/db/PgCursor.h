@@ -149,7 +149,11 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   std::vector<PgRow> FetchSame(const PgRow& row) override;
   std::vector<PgRow> FetchAt(const PgRow& key, int64_t distance) override;
   int64_t CountAfter(const PgRow& key) override;
-  [[noreturn]] void Conflict(const Condition& sameRow);
+  // Whether the row is there, read with a write: in the same round trip, after it.
+  PgConnection::Statement Exists(const Condition& sameRow) const;
+  // A write found no row of the version read: `exists` tells whether it was changed or
+  // deleted.
+  [[noreturn]] static void Conflict(const PgResult& exists);
   TFieldValue LoadFrom(const PgRow& row, int column, int64_t maxBytes);
 
   std::shared_ptr<PgConnection> FConnection;

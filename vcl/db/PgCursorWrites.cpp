@@ -1,15 +1,25 @@
 // The keyset cursor's writes: each in a transaction of its own, Update and Delete guarded by
 // the row version (xmin) read with the row, so that a row another user changed or deleted
-// since is never overwritten.
+// since is never overwritten. A write is two round trips: BEGIN, the statement and the look
+// at the row that tells a changed row from a deleted one go together, then COMMIT on its
+// own, so that a connection lost before it is known to have saved nothing.
 #include "vcl/core/Translation.h"
 #include "vcl/db/PgCursor.h"
 
 namespace vcl::db {
 
-void PgTableCursor::Conflict(const Condition& sameRow) {
-  PgResult r =
-      FConnection->Exec("SELECT 1 FROM " + FFrom + " WHERE " + sameRow.sql, sameRow.params, false);
-  const bool deleted = r.Rows() == 0;
+namespace {
+using Transaction = PgConnection::Transaction;
+constexpr Transaction::WithFirstStatements kWithFirst{};
+}  // namespace
+
+PgConnection::Statement PgTableCursor::Exists(const Condition& sameRow) const {
+  return {"SELECT EXISTS (SELECT 1 FROM " + FFrom + " WHERE " + sameRow.sql + ")",
+          sameRow.params};
+}
+
+void PgTableCursor::Conflict(const PgResult& exists) {
+  const bool deleted = exists.Rows() == 1 && exists.Text(0, 0) != "t";
   throw PgConflict(deleted ? Tr("Record deleted by another user")
                            : Tr("Record changed by another user"),
                    deleted);
@@ -33,10 +43,10 @@ void PgTableCursor::Insert(const Assignment& values) {
   sql += FReturning;
   PgRow row;
   {
-    PgConnection::Transaction transaction(*FConnection);
-    PgResult r = FConnection->Exec(sql, params, false);
-    if (r.Rows() != 1) throw PgError(Tr("The new record was not stored"), PgError::Server);
-    row = r.ReadRow(0);
+    Transaction transaction(*FConnection, kWithFirst);
+    std::vector<PgResult> r = transaction.Exec({{sql, params}});
+    if (r[0].Rows() != 1) throw PgError(Tr("The new record was not stored"), PgError::Server);
+    row = r[0].ReadRow(0);
     transaction.Commit();
   }
   FRows.Inserted();
@@ -67,10 +77,10 @@ void PgTableCursor::Update(const Assignment& values) {
       " WHERE " + same.sql + " AND xmin = $" + std::to_string(params.size()) + "::xid" + FReturning;
   PgRow row;
   {
-    PgConnection::Transaction transaction(*FConnection);
-    PgResult r = FConnection->Exec(sql, params, false);
-    if (r.Rows() == 0) Conflict(SameRow(Current()));
-    row = r.ReadRow(0);
+    Transaction transaction(*FConnection, kWithFirst);
+    std::vector<PgResult> r = transaction.Exec({{sql, params}, Exists(SameRow(Current()))});
+    if (r[0].Rows() == 0) Conflict(r[1]);
+    row = r[0].ReadRow(0);
     transaction.Commit();
   }
   PgRow newKey = FRows.KeyOf(row);
@@ -90,9 +100,9 @@ void PgTableCursor::Delete() {
   std::string sql = "DELETE FROM " + FFrom + " WHERE " + same.sql + " AND xmin = $" +
                     std::to_string(params.size()) + "::xid";
   {
-    PgConnection::Transaction transaction(*FConnection);
-    PgResult r = FConnection->Exec(sql, params, false);
-    if (r.Affected() == 0) Conflict(same);
+    Transaction transaction(*FConnection, kWithFirst);
+    std::vector<PgResult> r = transaction.Exec({{sql, params}, Exists(same)});
+    if (r[0].Affected() == 0) Conflict(r[1]);
     transaction.Commit();
   }
   try {
