@@ -26,6 +26,12 @@ class KeysetSource {
   virtual std::vector<Row> FetchAfter(const Row& key, int limit, bool inclusive) = 0;
   // Up to `limit` rows before `key`, the nearest first.
   virtual std::vector<Row> FetchBefore(const Row& key, int limit) = 0;
+  // Both of the above, `after` from `key` on: one request where the database can.
+  virtual void FetchAround(const Row& key, int limit, std::vector<Row>& after,
+                           std::vector<Row>& before) {
+    after = FetchAfter(key, limit, true);
+    before = FetchBefore(key, limit);
+  }
   virtual int64_t CountAll() = 0;
   // How many rows come before `key`.
   virtual int64_t CountBefore(const Row& key) = 0;
@@ -315,8 +321,8 @@ class KeysetWindow {
   }
   // Fills the window around `key`; true when a row with that key, or one after it, exists.
   bool Reposition(const Row& key) {
-    std::vector<Row> after = FSource.FetchAfter(key, kFetch, true);
-    std::vector<Row> before = FSource.FetchBefore(key, kFetch);
+    std::vector<Row> after, before;
+    FSource.FetchAround(key, kFetch, after, before);
     const bool found = !after.empty();
     const size_t pos = before.size();
     std::vector<Row> rows;

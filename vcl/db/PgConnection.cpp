@@ -758,6 +758,40 @@ std::vector<pg_result*> PgConnection::Pipeline(const std::vector<Statement>& sta
   return results;
 }
 
+pg_result* PgConnection::Settle(std::vector<pg_result*>& results, std::vector<PgResult>& owned,
+                                bool& complete) {
+  pg_result* failed = nullptr;
+  complete = true;
+  for (pg_result*& r : results) {
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      owned.emplace_back(r);
+    } else {
+      complete = false;
+      if (!failed && r && status == PGRES_FATAL_ERROR) {
+        failed = r;
+      } else {
+        PQclear(r);
+      }
+    }
+    r = nullptr;
+  }
+  return failed;
+}
+
+std::vector<PgResult> PgConnection::ExecAll(const std::vector<Statement>& statements) {
+  for (int attempt = 0;; ++attempt) {
+    EnsureConnected();
+    std::vector<pg_result*> results = Pipeline(statements, false);
+    std::vector<PgResult> owned;
+    bool complete = false;
+    pg_result* failed = Settle(results, owned, complete);
+    if (complete) return owned;
+    if (attempt > 0 || inTransaction_ || !Broken()) Fail(failed, false);
+    PQclear(failed);
+  }
+}
+
 bool PgConnection::ReadOnlySession() {
   PgResult r = Exec("SELECT current_setting('transaction_read_only') = 'on' OR pg_is_in_recovery()");
   return r.Rows() == 1 && r.Text(0, 0) == "t";
@@ -855,21 +889,9 @@ std::vector<PgResult> PgConnection::Transaction::Exec(const std::vector<Statemen
     results = c_.Pipeline(batch, false);
   }
   std::vector<PgResult> owned;
-  pg_result* failed = nullptr;
-  bool incomplete = false;
-  for (pg_result*& r : results) {
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-      owned.emplace_back(r);
-    } else if (!failed && r && status == PGRES_FATAL_ERROR) {
-      failed = r;
-    } else {
-      incomplete = incomplete || !r;
-      PQclear(r);
-    }
-    r = nullptr;
-  }
-  if (failed || incomplete) c_.Fail(failed, false);
+  bool complete = false;
+  pg_result* failed = Settle(results, owned, complete);
+  if (!complete) c_.Fail(failed, false);
   if (batch.size() > statements.size()) owned.erase(owned.begin());
   return owned;
 }

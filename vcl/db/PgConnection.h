@@ -127,6 +127,10 @@ class PgConnection {
   PgResult Exec(const std::string& sql, const std::vector<TFieldValue>& params = {},
                 bool idempotent = true);
 
+  // Runs reads in one round trip and returns their results in order, retried once on a
+  // fresh connection as Exec does. Raises PgError for the first failure.
+  std::vector<PgResult> ExecAll(const std::vector<Statement>& statements);
+
   // The application's transaction, which the writes of every data set on the connection
   // join until it ends. A connection lost inside it raises PgError of kind Lost saying that
   // nothing of it was saved; Commit raises CommitUnknown when the connection breaks in it.
@@ -181,6 +185,11 @@ class PgConnection {
   // the connection broke before), in one round trip. A statement after one that failed is
   // not run: its result is the failure's.
   std::vector<pg_result*> Pipeline(const std::vector<Statement>& statements, bool inCommit);
+  // Takes the results of a pipeline: those that succeeded into `owned`, in order; returns
+  // the first failure's result (null when the connection broke before any came), or null
+  // with `complete` set when every statement succeeded.
+  static pg_result* Settle(std::vector<pg_result*>& results, std::vector<PgResult>& owned,
+                           bool& complete);
   // Sends statements without parameters as one pipeline and returns at once: the next
   // round trip collects their results (and drops them).
   void SendWithoutWaiting(const std::vector<const char*>& statements);

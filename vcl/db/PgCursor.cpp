@@ -388,17 +388,30 @@ PgTableCursor::Condition PgTableCursor::SameRow(const PgRow& row, size_t base) c
   return c;
 }
 
-std::vector<PgRow> PgTableCursor::Fetch(const Condition* where, bool descending, int limit,
-                                        int64_t offset) {
+PgConnection::Statement PgTableCursor::FetchStatement(const Condition* where, bool descending,
+                                                      int limit, int64_t offset) const {
   std::string sql = "SELECT " + FSelectList + " FROM " + FFrom;
   if (where) sql += " WHERE " + where->sql;
   sql += " ORDER BY " + (descending ? FOrderDesc : FOrderAsc) + " LIMIT " + std::to_string(limit);
   if (offset > 0) sql += " OFFSET " + std::to_string(offset);
-  PgResult r = FConnection->Exec(sql, where ? where->params : std::vector<TFieldValue>{});
+  return {std::move(sql), where ? where->params : std::vector<TFieldValue>{}};
+}
+
+namespace {
+
+std::vector<PgRow> RowsOf(const PgResult& r) {
   std::vector<PgRow> rows;
   rows.reserve(r.Rows());
   for (int i = 0; i < r.Rows(); ++i) rows.push_back(r.ReadRow(i));
   return rows;
+}
+
+}  // namespace
+
+std::vector<PgRow> PgTableCursor::Fetch(const Condition* where, bool descending, int limit,
+                                        int64_t offset) {
+  PgConnection::Statement s = FetchStatement(where, descending, limit, offset);
+  return RowsOf(FConnection->Exec(s.sql, s.params));
 }
 
 // --- Fetching and counting ----------------------------------------------------------------------
@@ -419,6 +432,16 @@ std::vector<PgRow> PgTableCursor::FetchAfter(const PgRow& key, int limit, bool i
 std::vector<PgRow> PgTableCursor::FetchBefore(const PgRow& key, int limit) {
   Condition before = Compare(key, false, false);
   return Fetch(&before, true, limit);
+}
+
+void PgTableCursor::FetchAround(const PgRow& key, int limit, std::vector<PgRow>& after,
+                                std::vector<PgRow>& before) {
+  Condition from = Compare(key, true, true);
+  Condition below = Compare(key, false, false);
+  std::vector<PgResult> r = FConnection->ExecAll(
+      {FetchStatement(&from, false, limit), FetchStatement(&below, true, limit)});
+  after = RowsOf(r[0]);
+  before = RowsOf(r[1]);
 }
 
 std::vector<PgRow> PgTableCursor::FetchSame(const PgRow& row) {

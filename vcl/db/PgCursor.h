@@ -137,6 +137,8 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   Condition Compare(const PgRow& key, bool after, bool inclusive) const;
   // The row's identity (primary key or address), its values numbered after `base` others.
   Condition SameRow(const PgRow& row, size_t base = 0) const;
+  PgConnection::Statement FetchStatement(const Condition* where, bool descending, int limit,
+                                         int64_t offset = 0) const;
   std::vector<PgRow> Fetch(const Condition* where, bool descending, int limit,
                            int64_t offset = 0);
   Condition Search(const SearchTerms& terms) const;
@@ -144,6 +146,8 @@ class PgTableCursor : public PgCursor, private KeysetSource<PgRow> {
   std::vector<PgRow> FetchLast(int limit) override;
   std::vector<PgRow> FetchAfter(const PgRow& key, int limit, bool inclusive) override;
   std::vector<PgRow> FetchBefore(const PgRow& key, int limit) override;
+  void FetchAround(const PgRow& key, int limit, std::vector<PgRow>& after,
+                   std::vector<PgRow>& before) override;
   int64_t CountAll() override;
   int64_t CountBefore(const PgRow& key) override;
   std::vector<PgRow> FetchSame(const PgRow& row) override;
