@@ -6,7 +6,8 @@
 //   another process overtook with Cancel + RefreshRecord, against the same retrying with
 //   Cancel + Refresh: the counter must end at 1,600 exactly, and the posts per second of
 //   the first are the target's (>= 1.5 times the second's).
-// - RefreshRecord against Refresh alone, without contention: what each retry reads again.
+// - RefreshRecord against Refresh alone, without contention: what each retry reads again;
+// - one Post alone against one plain UPDATE: what the checked write costs.
 // Each prints the median with its minimum and maximum and the ratio of the medians; the
 // cases compared run interleaved, repetition by repetition, and each repetition puts back
 // the state it starts from (nothing is carried over).
@@ -213,6 +214,32 @@ void Clerks(bool refreshRecord) {
   }
 }
 
+// One Post alone, against the same change made the plainest way: one UPDATE in a round trip
+// of its own, committed by the server as it runs. A Post costs three: BEGIN with the
+// checked UPDATE, COMMIT, and the rows around the one posted.
+void PostReport(int repetitions) {
+  vcl::TPgTable t(nullptr);
+  t.SetDatabaseName(g_server);
+  t.SetTableName(kCounter);
+  t.Open();
+  vcl::db::PgConnection plain(g_server, {});
+  const auto posts = bench::MeasureAndPrint(
+      {
+          {"Post of one row, no other user", [&] { t.RefreshRecord(); },
+           [&] {
+             t.Edit();
+             t.FieldByName("n")->SetAsInteger(t.FieldByName("n")->AsInteger() + 1);
+             t.Post();
+           }},
+          {"baseline: one UPDATE, committed as it runs", nullptr,
+           [&] { plain.Exec(std::string("UPDATE ") + kCounter + " SET n = n + 1 WHERE id = 1"); }},
+      },
+      repetitions);
+  bench::PrintRatio("PostgreSQL: Post / one UPDATE", posts[0], posts[1],
+                    "(no target: the round trips a Post takes)");
+  std::fflush(stdout);
+}
+
 void CounterReport(int repetitions) {
   void* shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -307,6 +334,7 @@ int main(int argc, char** argv) {
     }
     if (bench::InSection(argc, argv, "counter")) {
       CreateCounter();
+      PostReport(reps * 10);
       CounterReport(std::max(3, reps / 3));
     }
     vcl::db::PgConnection c(g_server, {});
