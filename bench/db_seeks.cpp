@@ -286,9 +286,10 @@ void CounterReport(int repetitions) {
       posts / times[1].Min * 1e6);
   // Both counted also in the untimed first round.
   const double runs = repetitions + 1;
-  std::printf("PostgreSQL: posts overtaken (and retried) per addition: RefreshRecord %.1f, "
-              "Refresh %.1f\n",
-              retries[0] / runs / posts, retries[1] / runs / posts);
+  std::printf(
+      "PostgreSQL: posts overtaken (and retried) per addition: RefreshRecord %.1f, "
+      "Refresh %.1f\n",
+      retries[0] / runs / posts, retries[1] / runs / posts);
   // Posts per second of the first over those of the second: the inverse ratio of the times.
   bench::PrintRatio("PostgreSQL: posts per second, RefreshRecord / Refresh", times[1], times[0],
                     "(target >= 1.5)");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "l10n/L10nFixture.h"
 #include "vcl/db/SQLiteDatabase.h"
 #include "vcl/db/SQLiteDatabaseComponent.h"
 #include "vcl/db/SQLiteTable.h"
@@ -109,6 +110,42 @@ TEST_F(SQLiteDatabaseComponent, DisconnectingClosesTheDataSetsAndEndsATransactio
   database->StartTransaction();
   EXPECT_THROW(database->StartTransaction(), EDatabaseError);
   database->Rollback();
+}
+
+// The messages of transactions and table names come in the user's language, in the bytes
+// of the code page.
+TEST_F(SQLiteDatabaseComponent, ItsMessagesSpeakTheUsersLanguage) {
+  struct Case {
+    const char* locale;
+    int codePage;
+    const char* noTransaction;  // UTF-8
+    const char* nulInName;
+  } cases[] = {
+      {"de_DE.UTF-8", 1252, "Es ist keine Transaktion aktiv",
+       "Der Tabellenname \u201eor\\0ders\u201c enth\u00e4lt ein NUL-Zeichen"},
+      {"pl_PL.UTF-8", 1250, "\u017badna transakcja nie jest aktywna",
+       "Nazwa tabeli \u201eor\\0ders\u201d zawiera znak NUL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    l10ntest::LanguageEnv env(
+        {{"LANG", c.locale}, {"OMBRIX_LOCALE_DIR", l10ntest::kBuildLocaleDir}}, c.codePage);
+    try {
+      database->Commit();
+      ADD_FAILURE() << "Commit without a transaction went through";
+    } catch (const EDatabaseError& e) {
+      EXPECT_THAT(e.Message(), HasSubstr(l10ntest::InCodePage(c.codePage, c.noTransaction)));
+    }
+    TSQLiteTable t(nullptr);
+    t.SetDatabase(database.get());
+    t.SetTableName(std::string("or\0ders", 7));
+    try {
+      t.Open();
+      ADD_FAILURE() << "a name with a NUL opened a table";
+    } catch (const EDatabaseError& e) {
+      EXPECT_THAT(e.Message(), HasSubstr(l10ntest::InCodePage(c.codePage, c.nulInName)));
+    }
+  }
 }
 
 TEST_F(SQLiteDatabaseComponent, ADatabaseFreedFirstLeavesItsDataSetsClosedAndWithout) {

@@ -659,7 +659,7 @@ bool TDataSet::Locate(const String& keyFields, const std::vector<TFieldValue>& k
   CheckBrowseMode();
   std::vector<int> fields = FieldIndices(keyFields);
   if (fields.empty() || fields.size() != keyValues.size()) {
-    DatabaseError("Locate needs one value for each key field", this);
+    DatabaseError(Tr("Locate needs one value for each key field"), this);
   }
   DoEvent(BeforeScroll);
   if (!InternalLocate(fields, keyValues, options)) return false;
@@ -676,7 +676,7 @@ std::vector<TFieldValue> TDataSet::Lookup(const String& keyFields,
   CheckActive();
   std::vector<int> fields = FieldIndices(keyFields), results = FieldIndices(resultFields);
   if (fields.empty() || fields.size() != keyValues.size()) {
-    DatabaseError("Lookup needs one value for each key field", this);
+    DatabaseError(Tr("Lookup needs one value for each key field"), this);
   }
   std::vector<TFieldValue> values;
   if (!InternalLookup(fields, keyValues, results, values)) values.clear();

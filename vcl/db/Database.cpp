@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/core/Translation.h"
+
 namespace vcl {
 
 TCustomDatabase::TCustomDatabase(TComponent* AOwner) : TComponent(AOwner) {}
@@ -14,7 +16,7 @@ bool TCustomDatabase::Connected() const {
 }
 
 void TCustomDatabase::CheckDisconnected() const {
-  if (IsConnected()) DatabaseError("Cannot change the database while connected", this);
+  if (IsConnected()) DatabaseError(Tr("Cannot change the database while connected"), this);
 }
 
 void TCustomDatabase::SetConnected(bool value) {
@@ -72,17 +74,17 @@ void TCustomDatabase::DetachDataSet(TDataSet* dataSet) {
 
 void TCustomDatabase::StartTransaction() {
   SetConnected(true);
-  if (DoInTransaction()) DatabaseError("A transaction is already active", this);
+  if (DoInTransaction()) DatabaseError(Tr("A transaction is already active"), this);
   Guarded([&] { DoStartTransaction(); });
 }
 
 void TCustomDatabase::Commit() {
-  if (!IsConnected() || !DoInTransaction()) DatabaseError("No transaction is active", this);
+  if (!IsConnected() || !DoInTransaction()) DatabaseError(Tr("No transaction is active"), this);
   Guarded([&] { DoCommit(); });
 }
 
 void TCustomDatabase::Rollback() {
-  if (!IsConnected() || !DoInTransaction()) DatabaseError("No transaction is active", this);
+  if (!IsConnected() || !DoInTransaction()) DatabaseError(Tr("No transaction is active"), this);
   Guarded([&] { DoRollback(); });
   // The data sets may show rows that are no more, or versions that were undone.
   for (TDataSet* ds : std::vector<TDataSet*>(FDataSets)) {

@@ -227,10 +227,11 @@ std::string ConnInfoFault(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '%' && (i + 2 >= s.size() || HexDigit(s[i + 1]) < 0 || HexDigit(s[i + 2]) < 0 ||
                           (s[i + 1] == '0' && s[i + 2] == '0'))) {
-        return "the URI holds a '%' that starts no %XX code (write a '%' as %25)";
+        // xgettext:no-c-format
+        return Tr("the URI holds a '%' that starts no %XX code (write a '%' as %25)");
       }
     }
-    return "the URI cannot be read as a PostgreSQL connection URI";
+    return Tr("the URI cannot be read as a PostgreSQL connection URI");
   }
   size_t quotes = 0;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -240,9 +241,10 @@ std::string ConnInfoFault(const std::string& s) {
       ++quotes;
     }
   }
-  if (quotes % 2) return "a quoted value has no closing quote";
-  return "it holds a word without '=' or an option libpq does not know (quote values that "
-         "hold spaces: key='a b')";
+  if (quotes % 2) return Tr("a quoted value has no closing quote");
+  return Tr(
+      "it holds a word without '=' or an option libpq does not know (quote values that hold "
+      "spaces: key='a b')");
 }
 
 // True when libpq would read `s` as a connection string or URI rather than as a database
@@ -291,7 +293,7 @@ std::string ParamText(const TFieldValue& v) {
 
 // Said of the application's transaction when the connection broke inside it.
 String NothingSaved() {
-  return "; nothing of the transaction was saved";
+  return Tr("; nothing of the transaction was saved");
 }
 
 // The connection broke: the server went away or ended the session.
@@ -810,13 +812,13 @@ bool PgConnection::EndUserTransaction() {
 // ---- the application's transaction ----
 
 void PgConnection::StartTransaction() {
-  if (userTransaction_) throw PgError("A transaction is already active", PgError::Server);
+  if (userTransaction_) throw PgError(Tr("A transaction is already active"), PgError::Server);
   Exec("BEGIN");
   inTransaction_ = userTransaction_ = true;
 }
 
 void PgConnection::CommitTransaction() {
-  if (!userTransaction_) throw PgError("No transaction is active", PgError::Server);
+  if (!userTransaction_) throw PgError(Tr("No transaction is active"), PgError::Server);
   if (Broken()) EnsureConnected();  // reports the loss, and that nothing was saved
   pg_result* r = RoundTrip("COMMIT", 0, nullptr, true);
   if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
@@ -828,7 +830,7 @@ void PgConnection::CommitTransaction() {
 }
 
 void PgConnection::RollbackTransaction() {
-  if (!userTransaction_) throw PgError("No transaction is active", PgError::Server);
+  if (!userTransaction_) throw PgError(Tr("No transaction is active"), PgError::Server);
   inTransaction_ = userTransaction_ = false;
   // A connection that broke took the transaction with it: nothing is left to undo.
   if (Broken()) return;
@@ -847,10 +849,9 @@ PgConnection::Transaction::Transaction(PgConnection& c, bool readOnly)
     // Inside the application's transaction: a savepoint, so that a failed write undoes
     // only itself.
     if (readOnly) {
-      throw PgError(
-          "A query cannot be opened or refreshed while its database is in a transaction; "
-          "Commit or Rollback first",
-          PgError::Server);
+      throw PgError(Tr("A query cannot be opened or refreshed while its database is in a "
+                       "transaction; Commit or Rollback first"),
+                    PgError::Server);
     }
     c_.Exec("SAVEPOINT ombrix_write", {}, false);
     return;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "vcl/core/SysUtils.h"
+#include "vcl/core/Translation.h"
+
 namespace vcl::db {
 
 // --- Describing a table -------------------------------------------------------------------------
@@ -108,8 +111,8 @@ String ShownName(const String& name) {
 
 PgSource DescribePgSource(PgConnection& c, const String& name) {
   if (name.find('\0') != String::npos) {
-    throw PgError("Table name \"" + ShownName(name) + "\" holds a NUL character", PgError::Server,
-                  "42602");
+    throw PgError(Format(Tr("Table name \"%s\" holds a NUL character"), ShownName(name)),
+                  PgError::Server, "42602");
   }
   String schema, rel = name;
   std::vector<String> parts;
@@ -153,8 +156,9 @@ PgSource DescribePgSource(PgConnection& c, const String& name) {
       names += String(matches > 1 ? ", " : "") + "\"" + Utf8ToAnsi(r.Text(i, 2)) + "\"";
     }
     if (matches > 1) {
-      throw PgError("Table name \"" + name + "\" matches more than one table (" + names +
-                        "); quote the name to choose one",
+      throw PgError(Format(Tr("Table name \"%s\" matches more than one table (%s); quote the "
+                              "name to choose one"),
+                           name, names),
                     PgError::Server, "42P09");
     }
     row = 0;

@@ -14,8 +14,7 @@ constexpr Transaction::WithFirstStatements kWithFirst{};
 }  // namespace
 
 PgConnection::Statement PgTableCursor::Exists(const Condition& sameRow) const {
-  return {"SELECT EXISTS (SELECT 1 FROM " + FFrom + " WHERE " + sameRow.sql + ")",
-          sameRow.params};
+  return {"SELECT EXISTS (SELECT 1 FROM " + FFrom + " WHERE " + sameRow.sql + ")", sameRow.params};
 }
 
 void PgTableCursor::Conflict(const PgResult& exists) {

@@ -34,7 +34,8 @@ SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& given) {
   if (given.find('\0') != std::string::npos) {
     std::string shown;
     for (char ch : given) shown += ch ? std::string(1, ch) : std::string("\\0");
-    throw SQLiteError("Table name \"" + shown + "\" holds a NUL character", SQLITE_ERROR);
+    throw SQLiteError(Format(AnsiToUtf8(Tr("Table name \"%s\" holds a NUL character")), shown),
+                      SQLITE_ERROR);
   }
   // A quoted name ("x", [x] or `x`) is the name inside the quotes, as in SQL; SQLite matches
   // names without regard to the case of ASCII letters either way.
@@ -439,9 +440,9 @@ class StatementTimer {
       return f();
     } catch (const SQLiteError&) {
       if (!FTimedOut) throw;
-      throw SQLiteError(
-          Format(Tr("The query ran longer than %s ms and was stopped"), std::to_string(FMax)),
-          SQLITE_INTERRUPT);
+      throw SQLiteError(Format(AnsiToUtf8(Tr("The query ran longer than %s ms and was stopped")),
+                               std::to_string(FMax)),
+                        SQLITE_INTERRUPT);
     }
   }
 
@@ -732,7 +733,8 @@ void KeysetCursor::Insert(const Assignment& values) {
         newKey.push_back(it->second);
       }
     } else {
-      if (!q.Step()) throw SQLiteError(Tr("The new record was not stored"), SQLITE_ERROR);
+      if (!q.Step())
+        throw SQLiteError(AnsiToUtf8(Tr("The new record was not stored")), SQLITE_ERROR);
       newKey = q.ReadRow();
       q.Run();
     }
@@ -747,7 +749,7 @@ void KeysetCursor::Insert(const Assignment& values) {
 }
 
 void KeysetCursor::Update(const Assignment& values) {
-  if (!HasRow()) throw SQLiteError(Tr("No current record"), SQLITE_MISUSE);
+  if (!HasRow()) throw SQLiteError(AnsiToUtf8(Tr("No current record")), SQLITE_MISUSE);
   if (values.empty()) return;
   Row oldKey = CurrentKey();
   std::string sql = "UPDATE " + FFrom + " SET ";
@@ -775,7 +777,8 @@ void KeysetCursor::Update(const Assignment& values) {
       }
     } else {
       if (!q.Step()) {
-        throw SQLiteError(Tr("Record not found or changed by another user"), SQLITE_NOTFOUND);
+        throw SQLiteError(AnsiToUtf8(Tr("Record not found or changed by another user")),
+                          SQLITE_NOTFOUND);
       }
       newKey = q.ReadRow();
       q.Run();
@@ -787,7 +790,7 @@ void KeysetCursor::Update(const Assignment& values) {
 }
 
 void KeysetCursor::Delete() {
-  if (!HasRow()) throw SQLiteError(Tr("No current record"), SQLITE_MISUSE);
+  if (!HasRow()) throw SQLiteError(AnsiToUtf8(Tr("No current record")), SQLITE_MISUSE);
   Row key = CurrentKey();
   std::string sql = "DELETE FROM " + FFrom + " WHERE " + KeyEquals(1);
   if (!FSource.isView) sql += Returning();
@@ -796,7 +799,8 @@ void KeysetCursor::Delete() {
     Query q(*FDb, sql);
     for (size_t i = 0; i < key.size(); ++i) q.Bind(static_cast<int>(i + 1), key[i]);
     if (!FSource.isView && !q.Step()) {
-      throw SQLiteError(Tr("Record not found or changed by another user"), SQLITE_NOTFOUND);
+      throw SQLiteError(AnsiToUtf8(Tr("Record not found or changed by another user")),
+                        SQLITE_NOTFOUND);
     }
     q.Run();
   }
@@ -865,20 +869,22 @@ class CopyGuard {
   // The error to raise for rc after a failed step, naming the limit that stopped it.
   [[noreturn]] void Fail(int rc) const {
     if (FTimedOut)
-      throw SQLiteError(Format(Tr("The query ran longer than %s ms and was stopped"),
+      throw SQLiteError(Format(AnsiToUtf8(Tr("The query ran longer than %s ms and was stopped")),
                                std::to_string(FLimits.maxMilliseconds)),
                         SQLITE_INTERRUPT);
     if (FLimits.maxTempBytes > 0 && (rc & 0xFF) == SQLITE_FULL)
-      throw SQLiteError(Format(Tr("The query's result is larger than %s bytes and was stopped"),
-                               std::to_string(FLimits.maxTempBytes)),
-                        SQLITE_FULL);
+      throw SQLiteError(
+          Format(AnsiToUtf8(Tr("The query's result is larger than %s bytes and was stopped")),
+                 std::to_string(FLimits.maxTempBytes)),
+          SQLITE_FULL);
     FDb.Fail(rc);
   }
   void CountRow() {
     if (FLimits.maxRows > 0 && ++FRowsCopied > FLimits.maxRows)
-      throw SQLiteError(Format(Tr("The query returned more than %s rows and was stopped"),
-                               std::to_string(FLimits.maxRows)),
-                        SQLITE_LIMIT_LENGTH);
+      throw SQLiteError(
+          Format(AnsiToUtf8(Tr("The query returned more than %s rows and was stopped")),
+                 std::to_string(FLimits.maxRows)),
+          SQLITE_LIMIT_LENGTH);
   }
 
  private:

@@ -167,7 +167,8 @@ std::shared_ptr<SQLiteDatabase> SQLiteDatabase::Open(const std::string& fileName
   if (rc != SQLITE_OK) {
     std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close_v2(handle);
-    throw SQLiteError(Format(Tr("Cannot open database \"%s\": %s"), fileName, message), rc);
+    throw SQLiteError(Format(AnsiToUtf8(Tr("Cannot open database \"%s\": %s")), fileName, message),
+                      rc);
   }
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, kDefaultBusyTimeoutMs);
