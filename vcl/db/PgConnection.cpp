@@ -901,16 +901,25 @@ PgConnection::Transaction::~Transaction() {
   if (!begun_) return;
   if (nested_) {
     if (!done_ && c_.userTransaction_ && !c_.Broken()) {
-      c_.SendWithoutWaiting(
-          {"ROLLBACK TO SAVEPOINT ombrix_write", "RELEASE SAVEPOINT ombrix_write"});
+      try {
+        c_.SendWithoutWaiting(
+            {"ROLLBACK TO SAVEPOINT ombrix_write", "RELEASE SAVEPOINT ombrix_write"});
+      } catch (const PgError&) {
+        // The server did not take it in time: the connection is closed, and the
+        // transaction with it.
+      }
     }
     return;
   }
   if (done_ || !c_.inTransaction_) return;
   c_.inTransaction_ = false;
   if (c_.Broken()) return;
-  // A connection that breaks before the server has it rolls back as well.
-  c_.SendWithoutWaiting({"ROLLBACK"});
+  try {
+    // A connection that breaks before the server has it rolls back as well.
+    c_.SendWithoutWaiting({"ROLLBACK"});
+  } catch (const PgError&) {
+    // The server did not take it in time: the connection is closed, which rolls back.
+  }
 }
 
 void PgConnection::Transaction::Commit() {
