@@ -2,7 +2,7 @@
 // the row version (xmin) read with the row, so that a row another user changed or deleted
 // since is never overwritten. A write is two round trips: BEGIN, the statement and the look
 // at the row that tells a changed row from a deleted one go together, then COMMIT on its
-// own, so that a connection lost before it is known to have saved nothing.
+// own: a connection lost before COMMIT was sent has surely saved nothing.
 #include "vcl/core/Translation.h"
 #include "vcl/db/PgCursor.h"
 
