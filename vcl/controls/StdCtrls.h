@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "vcl/graphics/AccelText.h"
 #include "vcl/graphics/Edges.h"
 #include "vcl/core/Classes.h"
 #include "vcl/window/ActnList.h"
@@ -110,20 +111,7 @@ using TMeasureItemEvent = Closure<void(TWinControl* Control, int Index, int& Hei
 // Rect shrinks to the face inside the edges.
 void DrawButtonFace(TCanvas* Canvas, TRect& Rect, bool Down);
 
-// Captions with an accelerator: "&File" shows "File" with F underlined; "&&" shows "&".
-String StripAccelChars(const String& Caption);
-// The accelerator character (upper-cased), or 0 when the caption has none.
-char AccelCharOf(const String& Caption);
-// Whether a key character is the caption's accelerator (ASCII letters without case).
-bool IsAccel(char Key, const String& Caption);
-// Draws the caption at (X, Y) in the canvas font, brush bsClear, with the accelerator
-// underlined (ShowAccel) or the ampersands only removed.
-void DrawAccelText(TCanvas* Canvas, int X, int Y, const String& Caption, bool ShowAccel = true);
-int AccelTextWidth(TCanvas* Canvas, const String& Caption);
-// Draws the caption disabled the classic way: once in clBtnHighlight one pixel down and
-// right, then in clBtnShadow.
-void DrawDisabledAccelText(TCanvas* Canvas, int X, int Y, const String& Caption,
-                           bool ShowAccel = true);
+// The accelerators of captions: vcl/graphics/AccelText.h.
 
 // --- Labels -------------------------------------------------------------------------------------
 
