@@ -279,7 +279,7 @@ void TestDriver::MouseMove(int x, int y, TShiftState shift, TWinControl* form) {
   e.Kind = EventKind::MouseMove;
   e.Surface = SurfaceOf(w);
   e.X = x;
-  e.Y = y;
+  e.Y = y + w->SurfaceBand();
   e.Shift = Bits(shift + FButtons);
   Push(e);
 }
@@ -294,7 +294,7 @@ void TestDriver::MouseDown(TMouseButton button, int x, int y, TShiftState shift,
   e.Kind = EventKind::MouseDown;
   e.Surface = SurfaceOf(w);
   e.X = x;
-  e.Y = y;
+  e.Y = y + w->SurfaceBand();
   e.Button = static_cast<uint8_t>(button);
   e.Clicks = static_cast<uint8_t>(clicks);
   e.Shift = Bits(shift + FButtons);
@@ -310,7 +310,7 @@ void TestDriver::MouseUp(TMouseButton button, int x, int y, TShiftState shift, T
   e.Kind = EventKind::MouseUp;
   e.Surface = SurfaceOf(w);
   e.X = x;
-  e.Y = y;
+  e.Y = y + w->SurfaceBand();
   e.Button = static_cast<uint8_t>(button);
   e.Shift = Bits(shift + FButtons);
   Push(e);
@@ -337,7 +337,7 @@ void TestDriver::Wheel(int x, int y, int delta, TShiftState shift, TWinControl* 
   e.Kind = EventKind::MouseWheel;
   e.Surface = SurfaceOf(w);
   e.X = x;
-  e.Y = y;
+  e.Y = y + w->SurfaceBand();
   e.WheelDelta = delta;
   e.Shift = Bits(shift + FButtons);
   Push(e);
@@ -359,14 +359,16 @@ TPoint TestDriver::ToWindow(TControl* control, TPoint p, TWinControl** window) {
   if (!root || !WM().Surfaces().TopLevelOf(root))
     throw Exception("TestDriver: '" + control->Name() + "' is not on a shown window");
   if (window) *window = root;
+  // (The window's client area starts below the band its surface has above it.)
   TPoint o = Compositor::ClientOriginInRoot(control);
-  return {o.X + p.X, o.Y + p.Y};
+  return {o.X + p.X, o.Y + p.Y - root->SurfaceBand()};
 }
 
 TColor TestDriver::PixelAt(TControl* control, int x, int y) {
   Process();
   TWinControl* window = nullptr;
   TPoint p = ToWindow(control, Point(x, y), &window);
+  p.Y += window->SurfaceBand();
   auto* top = WM().Surfaces().TopLevelOf(window);
   if (!top || !top->Buffer) return -1;
   TBitmap* b = top->Buffer.get();

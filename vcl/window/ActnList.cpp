@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/backend/InputCodes.h"
+#include "vcl/core/Translation.h"
 #include "vcl/core/TypInfo.h"
 
 namespace vcl {
@@ -156,6 +158,42 @@ TShortCut MakeShortCut(uint16_t Key, bool Shift, bool Ctrl, bool Alt) {
   if (Ctrl) s |= scCtrl;
   if (Alt) s |= scAlt;
   return s;
+}
+
+String ShortCutToText(TShortCut ShortCut) {
+  const Word key = ShortCut & 0xFF;
+  String name;
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+    name = String(1, static_cast<char>(key));
+  } else if (key >= VK_F1 && key <= VK_F1 + 23) {
+    name = "F" + std::to_string(key - VK_F1 + 1);
+  } else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) {
+    name = TrC("key", "Num") + " " + String(1, static_cast<char>('0' + key - VK_NUMPAD0));
+  } else {
+    switch (key) {
+      case VK_BACK: name = TrC("key", "BkSp"); break;
+      case VK_TAB: name = TrC("key", "Tab"); break;
+      case VK_RETURN: name = TrC("key", "Enter"); break;
+      case VK_ESCAPE: name = TrC("key", "Esc"); break;
+      case VK_SPACE: name = TrC("key", "Space"); break;
+      case VK_PRIOR: name = TrC("key", "PgUp"); break;
+      case VK_NEXT: name = TrC("key", "PgDn"); break;
+      case VK_END: name = TrC("key", "End"); break;
+      case VK_HOME: name = TrC("key", "Home"); break;
+      case VK_LEFT: name = TrC("key", "Left"); break;
+      case VK_UP: name = TrC("key", "Up"); break;
+      case VK_RIGHT: name = TrC("key", "Right"); break;
+      case VK_DOWN: name = TrC("key", "Down"); break;
+      case VK_INSERT: name = TrC("key", "Ins"); break;
+      case VK_DELETE: name = TrC("key", "Del"); break;
+      default: return {};
+    }
+  }
+  String text;
+  if (ShortCut & scShift) text += TrC("key", "Shift+");
+  if (ShortCut & scCtrl) text += TrC("key", "Ctrl+");
+  if (ShortCut & scAlt) text += TrC("key", "Alt+");
+  return text + name;
 }
 
 // --- Registration -------------------------------------------------------------------------------

@@ -155,6 +155,9 @@ class TActionList : public TComponent {
 
 // The shortcut of a key with the shift state's Shift, Ctrl and Alt.
 TShortCut MakeShortCut(uint16_t Key, bool Shift, bool Ctrl, bool Alt);
+// How a menu shows a shortcut: "Ctrl+S", "Shift+Del", "F5", "Alt+Enter" (in the user's
+// language); empty for 0 or a key without a name.
+String ShortCutToText(TShortCut ShortCut);
 
 void RegisterActnListUnit();
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "vcl/window/Forms.h"
+#include "vcl/window/MenuLoop.h"
 #include "vcl/window/WindowManager.h"
 
 namespace vcl {
@@ -235,6 +236,7 @@ TControl* TApplication::HintControl() const {
 
 void TApplication::Reset() {
   WM().Input().Hints().Cancel();
+  MenuTracker::Get().Reset();
   FMainForm = nullptr;
   DestroyComponents();
   WM().Reset();

@@ -22,14 +22,16 @@ TWinControl* Compositor::RootOf(const TControl* c) {
 TPoint Compositor::OriginInRoot(const TControl* c) {
   if (!c->Parent()) {
     TPoint off = c->ClientOffset();
-    return {-off.X, -off.Y};
+    const int band = c->AsWinControl() ? c->AsWinControl()->SurfaceBand() : 0;
+    return {-off.X, band - off.Y};
   }
   TPoint p = ClientOriginInRoot(c->Parent());
   return {Saturate32(int64_t{p.X} + c->Left()), Saturate32(int64_t{p.Y} + c->Top())};
 }
 
 TPoint Compositor::ClientOriginInRoot(const TControl* c) {
-  if (!c->Parent()) return {0, 0};
+  // The client area of a top-level window is its surface, below the band the layer draws.
+  if (!c->Parent()) return {0, c->AsWinControl() ? c->AsWinControl()->SurfaceBand() : 0};
   TPoint o = OriginInRoot(c);
   TPoint off = c->ClientOffset();
   return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
@@ -40,6 +42,8 @@ TRect Compositor::VisibleRectInRoot(const TControl* c) {
     TPoint o = OriginInRoot(c);
     TRect r = Bounds(o.X, o.Y, c->Width(), c->Height());
     TRect cr = c->ClientRect();
+    const TPoint co = ClientOriginInRoot(c);
+    OffsetRect(cr, co.X, co.Y);
     IntersectRect(r, r, cr);
     return r;
   }
@@ -49,7 +53,8 @@ TRect Compositor::VisibleRectInRoot(const TControl* c) {
   for (const TWinControl* p = c->Parent(); p; p = p->Parent()) chain.push_back(p);
   TRect r;
   bool first = true;
-  TPoint po{0, 0};  // client origin of the parent in turn; the root's is 0, 0
+  // The client origin of the parent in turn; the root's is below its band.
+  TPoint po = ClientOriginInRoot(chain.back());
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TWinControl* p = *it;
     if (p->Parent()) {
@@ -93,8 +98,9 @@ void Compositor::Create(TWinControl* w, const TCreateParams& params) {
   backend::SurfaceParams sp;
   sp.Caption = AnsiToUtf8(params.Caption);
   sp.X = w->Left() + in.Left;
-  sp.Y = w->Top() + in.Top;
-  const TPoint size = SurfaceSize(cr.Width(), cr.Height());
+  const int band = w->SurfaceBand();
+  sp.Y = w->Top() + in.Top - band;
+  const TPoint size = SurfaceSize(cr.Width(), cr.Height() + band);
   sp.Width = size.X;
   sp.Height = size.Y;
   const bool popup = (params.Style & WS_POPUP) != 0 && !dynamic_cast<TCustomForm*>(w);
@@ -125,7 +131,7 @@ TPoint Compositor::SurfaceSize(int Width, int Height) {
 
 void Compositor::ResizeBuffer(TopLevel& t) {
   TRect cr = t.Window->ClientRect();
-  const TPoint size = SurfaceSize(cr.Width(), cr.Height());
+  const TPoint size = SurfaceSize(cr.Width(), cr.Height() + t.Window->SurfaceBand());
   const int w = size.X, h = size.Y;
   if (t.Buffer->Width() != w || t.Buffer->Height() != h) {
     t.Buffer->SetSize(w, h);
@@ -179,7 +185,8 @@ void Compositor::InvalidateControl(const TControl* c, const TRect* clientPart) {
   // walk up from each control.
   if (t->Invalid.size() == 1) {
     const TRect& all = t->Invalid.front();
-    const TRect cr = root->ClientRect();
+    TRect cr = root->ClientRect();
+    OffsetRect(cr, 0, root->SurfaceBand());
     if (all.Left <= cr.Left && all.Top <= cr.Top && all.Right >= cr.Right &&
         all.Bottom >= cr.Bottom)
       return;
@@ -237,13 +244,20 @@ void Compositor::PaintWindowTree(TWinControl* w, TCanvas& dc, const TRect& clip,
   if (!IntersectRect(area, clip, bounds)) return;
   TControlRef self(w);
   auto clientOrigin = [&]() -> TPoint {
-    if (isRoot) return {0, 0};
+    if (isRoot) return {0, w->SurfaceBand()};
     const TPoint off = w->ClientOffset();
     return {Saturate32(int64_t{o.X} + off.X), Saturate32(int64_t{o.Y} + off.Y)};
   };
   TPoint co = clientOrigin();
   TRect cr = w->ClientRect();
   OffsetRect(cr, co.X, co.Y);
+  if (isRoot && co.Y > 0 && area.Top < co.Y) {
+    // The band above the client area (a form's menu bar).
+    dc.SetOrigin(0, 0);
+    dc.SetClipRect(area);
+    w->PaintSurfaceBand(&dc);
+    if (!self) return;
+  }
   TRect carea;
   const bool inClient = IntersectRect(carea, area, cr);
   // The frame has nothing to draw where the area lies inside the client.

@@ -7,6 +7,7 @@
 
 #include "vcl/window/Controls.h"
 #include "vcl/window/Forms.h"
+#include "vcl/window/MenuLoop.h"
 #include "vcl/window/WindowManager.h"
 
 namespace vcl {
@@ -131,6 +132,15 @@ struct Hit {
 Hit HitTest(TWinControl* root, TPoint p) {
   Hit h;
   h.Control = root;
+  // A surface point: the client area lies below the band the layer draws (the menu bar).
+  if (const int band = root->SurfaceBand(); band > 0) {
+    if (p.Y < band) {
+      h.NonClient = true;
+      h.WindowPoint = p;
+      return h;
+    }
+    p.Y -= band;
+  }
   TWinControl* w = root;
   while (w) {
     TControl* child = w->ControlAtPos(p, false, true, false);
@@ -303,6 +313,16 @@ void RouteMouse(const backend::Event& e) {
     return;
   }
 
+  // A menu in use: the bar of a form follows the mouse; a press anywhere but on the menu
+  // closes it and goes no further.
+  auto& menus = MenuTracker::Get();
+  if (auto* form = dynamic_cast<TCustomForm*>(root)) {
+    if ((e.Kind == EventKind::MouseDown && e.Button == 0) ||
+        (e.Kind == EventKind::MouseMove && menus.Active()))
+      if (menus.BarMouse(form, pos, e.Kind == EventKind::MouseDown)) return;
+  }
+  if (e.Kind == EventKind::MouseDown && menus.MouseDownOn(root)) return;
+
   TControl* capture = input.Focus().Capture();
   Hit hit;
   if (capture && Compositor::RootOf(capture) == root)
@@ -374,13 +394,14 @@ void RouteMouse(const backend::Event& e) {
 
 void RouteResize(const backend::Event& e) {
   if (Compositor::TopLevel* t = WM().Surfaces().ForSurface(e.Surface))
-    t->Window->SetClientSize(e.Width, e.Height);
+    t->Window->SetClientSize(e.Width, e.Height - t->Window->SurfaceBand());
 }
 
 void RouteMove(const backend::Event& e) {
   if (Compositor::TopLevel* t = WM().Surfaces().ForSurface(e.Surface)) {
     TRect in = t->Window->NonClientInsets();
-    t->Window->SetBounds(e.X - in.Left, e.Y - in.Top, t->Window->Width(), t->Window->Height());
+    t->Window->SetBounds(e.X - in.Left, e.Y - in.Top + t->Window->SurfaceBand(),
+                         t->Window->Width(), t->Window->Height());
   }
 }
 
@@ -398,11 +419,18 @@ void DispatchInputEvent(const backend::Event& e) {
         input.Drag().Finish(false);
         return;
       }
+      // A menu in use takes the keys (and a key that starts using one); such a key types
+      // nothing.
+      if (MenuTracker::Get().KeyDown(e.Key, input.CurrentShift())) {
+        input.Keys().SetKeyTypes(false);
+        return;
+      }
       RouteKeyDown(e);
       break;
     case EventKind::KeyUp:
       input.Keys().Release(e.Key);
       input.Keys().SetModifiers(e.Shift);
+      if (MenuTracker::Get().KeyUp(e.Key, input.CurrentShift())) return;
       RouteKeyUp(e);
       break;
     case EventKind::Char:
@@ -440,7 +468,9 @@ void DispatchInputEvent(const backend::Event& e) {
       break;
     case EventKind::Expose:
       if (auto* t = wm.Surfaces().ForSurface(e.Surface))
-        wm.Surfaces().InvalidateRootRect(t->Window, t->Window->ClientRect());
+        wm.Surfaces().InvalidateRootRect(
+            t->Window, Rect(0, 0, t->Window->ClientWidth(),
+                            t->Window->ClientHeight() + t->Window->SurfaceBand()));
       break;
     case EventKind::Quit:
       Application->Terminate();
@@ -614,7 +644,7 @@ TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
       TControl* c = root->ControlAtPos(p, true, true, true);
       return c ? c : root;
     }
-    return HitTest(root, p).Control;
+    return HitTest(root, Point(p.X, p.Y + root->SurfaceBand())).Control;
   }
   return nullptr;
 }

@@ -694,6 +694,11 @@ class TWinControl : public TControl {
   TCanvas* DeviceCanvas() const { return GetPaintCanvas(); }
   // Non-client insets (border + scroll bars) from the window style.
   virtual TRect NonClientInsets() const;
+  // The band of a top-level window's surface above its client area that the layer draws
+  // itself (a form's menu bar); 0 for other windows.
+  virtual int SurfaceBand() const { return 0; }
+  // Paints that band, on a canvas whose origin is the surface's top-left corner.
+  virtual void PaintSurfaceBand(TCanvas* /*Canvas*/) {}
   TRect GetClientRect() const override;
   TPoint ClientOffset() const override;
   bool Showing() const override;

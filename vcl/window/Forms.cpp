@@ -2,6 +2,9 @@
 // dialog keys and reading form files.
 #include "vcl/core/ScopeExit.h"
 #include "vcl/window/Forms.h"
+#include "vcl/graphics/AccelText.h"
+#include "vcl/window/MenuDraw.h"
+#include "vcl/window/MenuLoop.h"
 #include "vcl/window/Publish.h"
 #include "vcl/window/ScrollBox.h"
 
@@ -237,7 +240,14 @@ TRect TCustomForm::NonClientInsets() const {
       caption = GetSystemMetrics(SM_CYSMCAPTION);
       break;
   }
-  return TRect{frame, frame + caption, frame, frame};
+  // The menu bar sits at the top of the client area, which shrinks by it.
+  return TRect{frame, frame + caption + menudraw::BarHeight(this), frame, frame};
+}
+
+int TCustomForm::SurfaceBand() const { return menudraw::BarHeight(this); }
+
+void TCustomForm::PaintSurfaceBand(TCanvas* Canvas) {
+  menudraw::PaintBar(this, Canvas, MenuTracker::Get().BarSelected(this));
 }
 
 void TCustomForm::SetClientWidth(int32_t Value) {
@@ -656,11 +666,31 @@ void TCustomForm::Loaded() {
   inherited::Loaded();
 }
 
+void TCustomForm::MenuChanged() {
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  const int band = SurfaceBand();
+  if (band != FMenuBand) {
+    FMenuBand = band;
+    Realign();
+  }
+  WM().Surfaces().InvalidateRootRect(this, Rect(0, 0, ClientWidth(), ClientHeight() + band));
+}
+
 void TCustomForm::SetMenu(TMainMenu* Value) {
   if (FMenu == Value) return;
+  if (MenuTracker::Get().BarForm() == this) MenuTracker::Get().Close();
+  const int before = menudraw::BarHeight(this);
+  const TRect client = ClientRect();
   if (FMenu) FMenu->RemoveFreeNotification(this);
   FMenu = Value;
   if (FMenu) FMenu->FreeNotification(this);
+  const int after = menudraw::BarHeight(this);
+  if (after == before) return;
+  // A form file gives the client size, which the bar comes on top of; later the window
+  // keeps its size and the client area gives the bar its room.
+  if (ComponentState().Contains(csLoading))
+    SetBounds(FLeft, FTop, FWidth, client.Height() + NonClientInsets().Top + NonClientInsets().Bottom);
+  MenuChanged();
 }
 
 bool TCustomForm::IsShortCut(Word Key, TShiftState Shift) {
@@ -677,14 +707,28 @@ bool TCustomForm::IsShortCut(Word Key, TShiftState Shift) {
       if (!self) return true;
     }
   if (FMenu && Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) &&
-      ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')))
-    return FMenu->IsAccelerator(static_cast<char>(Key));
+      ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9'))) {
+    // The item's menu drops down from the bar; an item without one is clicked.
+    const std::vector<TMenuItem*> items = menudraw::VisibleItems(FMenu->Items());
+    for (size_t i = 0; i < items.size(); ++i) {
+      TMenuItem* item = items[i];
+      if (!item->Enabled() || !IsAccel(static_cast<char>(Key), item->Caption())) continue;
+      if (menudraw::HasSubmenu(item) && Showing())
+        MenuTracker::Get().SelectBar(this, static_cast<int>(i), true, true);
+      else
+        item->Click();
+      return true;
+    }
+  }
   return false;
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FMenu) FMenu = nullptr;
+  if (Operation == opRemove && AComponent == FMenu) {
+    if (MenuTracker::Get().BarForm() == this) MenuTracker::Get().Close();
+    FMenu = nullptr;
+  }
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;

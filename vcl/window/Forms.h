@@ -145,6 +145,9 @@ class TCustomForm : public TWinControl {
   // The menu bar; its items' shortcuts and accelerators reach the form's controls.
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);
+  // The menu's items changed: the bar is drawn again (the client area gives it room or
+  // takes its room back).
+  void MenuChanged();
   // A key the form takes before its focused control: the shortcut of an item of its menu
   // or of an action of its action lists (run), Alt and a menu accelerator. True when taken.
   virtual bool IsShortCut(Word Key, TShiftState Shift);
@@ -171,6 +174,9 @@ class TCustomForm : public TWinControl {
 
   // The frame around the client area from BorderStyle (form Width = ClientWidth + frame).
   TRect NonClientInsets() const override;
+  // The menu bar, at the top of the window's surface above the client area.
+  int SurfaceBand() const override;
+  void PaintSurfaceBand(TCanvas* Canvas) override;
   void SetClientWidth(int32_t Value) override;
   void SetClientHeight(int32_t Value) override;
   bool Showing() const override;
@@ -237,6 +243,7 @@ class TCustomForm : public TWinControl {
   TFormStyle FFormStyle = fsNormal;
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
   TMainMenu* FMenu = nullptr;
+  int FMenuBand = 0;  // the menu bar's height when the form last showed it
   TWindowState FWindowState = wsNormal;
   TModalResult FModalResult = mrNone;
   TFormState FFormState;

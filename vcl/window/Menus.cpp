@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "vcl/graphics/AccelText.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/MenuLoop.h"
+
 namespace vcl {
 
 // --- TMenuItem ----------------------------------------------------------------------------------
@@ -10,7 +14,11 @@ namespace vcl {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
-  for (TMenuItem* item : FItems) item->FParent = nullptr;
+  // The items stay (their owner has them) but belong to no menu any more.
+  for (TMenuItem* item : FItems) {
+    item->FParent = nullptr;
+    item->FMenu = nullptr;
+  }
   FItems.clear();
   if (FParent) FParent->Remove(this);
 }
@@ -28,6 +36,7 @@ void TMenuItem::Insert(int Index, TMenuItem* Item) {
   FItems.insert(FItems.begin() + Index, Item);
   Item->FParent = this;
   Item->FMenu = FMenu;
+  Changed();
 }
 
 void TMenuItem::Remove(TMenuItem* Item) {
@@ -36,6 +45,11 @@ void TMenuItem::Remove(TMenuItem* Item) {
   FItems.erase(it);
   Item->FParent = nullptr;
   Item->FMenu = nullptr;
+  Changed();
+}
+
+void TMenuItem::Changed() {
+  if (auto* main = DownCast<TMainMenu>(GetParentMenu())) main->MenuChanged();
 }
 
 int TMenuItem::IndexOf(const TMenuItem* Item) const {
@@ -57,6 +71,7 @@ void TMenuItem::ActionChanged(TCustomAction* Action) {
   FImageIndex = Action->ImageIndex();
   FShortCut = Action->ShortCut();
   FVisible = Action->Visible();
+  Changed();
 }
 
 TMenu* TMenuItem::GetParentMenu() const {
@@ -127,22 +142,19 @@ bool TMenu::IsShortCut(int32_t ShortCut) {
 
 // --- TMainMenu ----------------------------------------------------------------------------------
 
+void TMainMenu::MenuChanged() {
+  if (ComponentState().Contains(csDestroying) || !Screen) return;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Menu() == this) Screen->Forms(i)->MenuChanged();
+}
+
 bool TMainMenu::IsAccelerator(char Key) {
   for (int i = 0; i < Items()->Count(); ++i) {
     TMenuItem* item = Items()->Items(i);
     if (!item->Visible() || !item->Enabled()) continue;
-    const String& caption = item->Caption();
-    for (size_t k = 0; k + 1 < caption.size(); ++k) {
-      if (caption[k] != '&') continue;
-      if (caption[k + 1] == '&') {
-        ++k;
-        continue;
-      }
-      if (UpCase(caption[k + 1]) == UpCase(Key)) {
-        item->Click();
-        return true;
-      }
-      break;
+    if (IsAccel(Key, item->Caption())) {
+      item->Click();
+      return true;
     }
   }
   return false;
@@ -157,6 +169,7 @@ void TPopupMenu::Popup(int X, int Y) {
   FPopupPoint = {X, Y};
   ++FPopupCount;
   if (OnPopup) OnPopup(this);
+  MenuTracker::Get().Popup(this, Point(X, Y));
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {

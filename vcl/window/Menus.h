@@ -1,8 +1,8 @@
 // Menus: menu items, the pop-up menu that controls name in PopupMenu and the main menu a
-// form names in Menu. A menu is a component with its items; Popup raises OnPopup and
-// records where it was asked to appear (the drawing of menus is not part of this unit). An
-// item with an Action shows the action's caption, state and shortcut and runs it when
-// clicked.
+// form names in Menu. A menu is a component with its items; Popup raises OnPopup and drops
+// the menu down where it was asked to appear (drawn by MenuDraw.h, used through the tracker
+// of MenuLoop.h, as the form's menu bar is). An item with an Action shows the action's
+// caption, state and shortcut and runs it when clicked.
 #pragma once
 
 #include <vector>
@@ -26,20 +26,20 @@ class TMenuItem : public TComponent {
   ~TMenuItem() override;
 
   String Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
+  void SetCaption(const String& Value) { Change(FCaption, Value); }
   bool Checked() const { return FChecked; }
-  void SetChecked(bool Value) { FChecked = Value; }
+  void SetChecked(bool Value) { Change(FChecked, Value); }
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { FEnabled = Value; }
+  void SetEnabled(bool Value) { Change(FEnabled, Value); }
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  void SetVisible(bool Value) { Change(FVisible, Value); }
   String Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
   int32_t ShortCut() const { return FShortCut; }
-  void SetShortCut(int32_t Value) { FShortCut = Value; }
+  void SetShortCut(int32_t Value) { Change(FShortCut, Value); }
   // The item Return or a double click would choose (drawn bold).
   bool Default() const { return FDefault; }
-  void SetDefault(bool Value) { FDefault = Value; }
+  void SetDefault(bool Value) { Change(FDefault, Value); }
   int32_t ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int32_t Value) { FImageIndex = Value; }
   TCustomAction* Action() const { return FActionLink.Action(); }
@@ -68,6 +68,14 @@ class TMenuItem : public TComponent {
 
  private:
   friend class TMenu;
+  // A change the menu shows: the form whose bar it is draws it again.
+  template <class T>
+  void Change(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed();
+  }
+  void Changed();
   String FCaption;
   bool FChecked = false;
   bool FEnabled = true;
@@ -120,6 +128,8 @@ class TMainMenu : public TMenu {
   // The visible, enabled top-level item whose caption has Key as its accelerator, clicked;
   // true when there was one.
   bool IsAccelerator(char Key);
+  // An item changed, was added or went: the forms whose menu this is show it.
+  void MenuChanged();
 
  private:
   bool FAutoMerge = false;
@@ -146,7 +156,7 @@ class TPopupMenu : public TMenu {
   TPoint PopupPoint() const { return FPopupPoint; }
   int PopupCount() const { return FPopupCount; }
 
-  // Shows the menu at a screen point: raises OnPopup.
+  // Shows the menu at a screen point: raises OnPopup, then drops the items down there.
   virtual void Popup(int X, int Y);
   TNotifyEvent OnPopup;
 
