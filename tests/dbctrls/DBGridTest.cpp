@@ -353,6 +353,27 @@ TEST_P(DBGridTest, SelectedRecordsAreDrawnSelectedAndComeBackByBookmark) {
   EXPECT_EQ(data->FieldByName("id")->AsInteger(), 3);
 }
 
+TEST_P(DBGridTest, SelectedRecordsAreDeletedTogetherOrOneByOne) {
+  MakeGrid(8);
+  grid->SetOptions(grid->Options() + dgMultiSelect);
+  ClickCell(1, 1);
+  for (int row : {3, 4}) drv.Click(grid, CellMiddle(1, row).X, CellMiddle(1, row).Y, mbLeft, {ssCtrl});
+  ASSERT_EQ(SelectedIds(grid), "2,4,5");
+  // Ctrl+Delete deletes the current record and takes it out of the selection.
+  drv.AnswerMessageBoxes({IDOK});
+  drv.KeyPress(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(Stored("name", 5), "<none>");
+  EXPECT_EQ(SelectedIds(grid), "2,4");
+  // The list deletes the rest; one another user deleted first is passed over.
+  Sql("DELETE FROM " + table + " WHERE id = 4");
+  grid->SelectedRows()->Delete();
+  EXPECT_EQ(grid->SelectedRows()->Count(), 0);
+  std::string left;
+  for (int id = 1; id <= 8; ++id)
+    if (Stored("name", id) != "<none>") left += (left.empty() ? "" : ",") + std::to_string(id);
+  EXPECT_EQ(left, "1,3,6,7,8");
+}
+
 TEST_P(DBGridTest, TheHorizontalScrollBarMovesTheColumnsAndFollowsTheSelectedCell) {
   MakeGrid(10);
   grid->SetBounds(8, 8, 300, 200);  // seven columns of 64 do not fit

@@ -243,7 +243,11 @@ bool TDBGrid::GridKey(Word Key, TShiftState Shift) {
           MessageDlg(Tr("Delete record?"), mtConfirmation, mbOKCancel, 0) == mrCancel)
         return true;
       SetEditorMode(false);
-      ds->Delete();
+      {
+        const TBookmark deleted = ds->GetBookmark();
+        ds->Delete();
+        FSelectedRows->Select(deleted, false);
+      }
       return true;
     default:
       return false;

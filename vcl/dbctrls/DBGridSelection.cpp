@@ -69,6 +69,17 @@ void TBookmarkList::Clear() {
   FGrid->SelectionChanged();
 }
 
+void TBookmarkList::Delete() {
+  TDataSet* ds = FGrid->FDataLink->DataSet();
+  if (ds == nullptr || !FGrid->FDataLink->Active()) return;
+  // Taken out one at a time, so that a failure leaves those not yet deleted selected.
+  while (!FItems.empty()) {
+    if (ds->GotoBookmark(FItems.back())) ds->Delete();
+    FItems.pop_back();
+    FGrid->SelectionChanged();
+  }
+}
+
 void TBookmarkList::Assign(std::vector<TBookmark> Items) {
   std::sort(Items.begin(), Items.end(), BookmarkLess);
   Items.erase(std::unique(Items.begin(), Items.end(),

@@ -161,6 +161,10 @@ class TBookmarkList {
   // Adds or removes one record's bookmark (an empty one changes nothing).
   void Select(const TBookmark& Bookmark, bool Value);
   void Clear();
+  // Deletes the selected records from the data set (each found by its bookmark; one gone
+  // already is passed over) and empties the list. The data set then stands where the last
+  // delete left it.
+  void Delete();
 
  private:
   friend class TDBGrid;
