@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "PgFixture.h"
+#include "l10n/L10nFixture.h"
 #include "vcl/window/Forms.h"
 
 namespace pgtest {
@@ -226,39 +228,58 @@ TEST_F(PgFaults, ASessionTheServerEndedIsReplacedByTheNextOperation) {
 
 // A write goes to the server with its BEGIN and commits in a round trip of its own: a
 // session that ends while the statement runs saved nothing, and says so; one that ends in
-// the commit cannot tell, and says that. (The session ends itself from a trigger: one on the
-// row, or a deferred one that runs at the commit.) Either way the edit is kept.
+// the commit cannot tell, and says that, in the user's language too. (The session ends
+// itself from a trigger: one on the row, or a deferred one that runs at the commit.) Either
+// way the edit is kept.
 TEST_F(PgFaults, ASessionThatEndsInAPostSaysWhetherTheChangeCanHaveBeenSaved) {
   struct Case {
     const char* trigger;  // CREATE <trigger> end_session <when> ON the table <deferral>
     const char* when;
     const char* deferral;
     TDBErrorKind kind;
-    const char* says;
+    const char* locale;  // nullptr: English
+    int codePage;
+    const char* says;  // UTF-8
   } cases[] = {
-      {"TRIGGER", "BEFORE UPDATE", "", ekConnectionLost,
-       "; the change was not saved. The next operation"},
+      {"TRIGGER", "BEFORE UPDATE", "", ekConnectionLost, nullptr, 0,
+       "; the change was not saved. The next operation reconnects"},
       {"CONSTRAINT TRIGGER", "AFTER UPDATE", "DEFERRABLE INITIALLY DEFERRED", ekCommitUnknown,
-       "whether the change was saved is not known"},
+       nullptr, 0, " while committing; whether the change was saved is not known"},
+      {"TRIGGER", "BEFORE UPDATE", "", ekConnectionLost, "de_DE.UTF-8", 1252,
+       "; die \u00c4nderung wurde nicht gespeichert. Der n\u00e4chste Vorgang verbindet sich "
+       "neu"},
+      {"CONSTRAINT TRIGGER", "AFTER UPDATE", "DEFERRABLE INITIALLY DEFERRED", ekCommitUnknown,
+       "pl_PL.UTF-8", 1250,
+       " podczas zatwierdzania; nie wiadomo, czy zmiana zosta\u0142a zapisana"},
   };
   const std::string end = prefix + "_end";
   Sql("CREATE OR REPLACE FUNCTION " + end +
       "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
       "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.trigger);
+    SCOPED_TRACE(std::string(c.trigger) + " " + (c.locale ? c.locale : "C"));
     const std::string name = Items("items", 3);
     auto t = OpenTable(name, "seq");
     Sql(std::string("CREATE ") + c.trigger + " end_session " + c.when + " ON " + name + " " +
         c.deferral + " FOR EACH ROW EXECUTE FUNCTION " + end + "()");
     t->Edit();
     t->FieldByName("note")->SetAsString("kept");
-    try {
-      t->Post();
-      ADD_FAILURE() << "the Post went through";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Kind(), c.kind);
-      EXPECT_THAT(e.Message(), HasSubstr(c.says));
+    {
+      std::optional<l10ntest::LanguageEnv> language;
+      if (c.locale) {
+        language.emplace(
+            std::initializer_list<std::pair<const char*, const char*>>{
+                {"LANG", c.locale}, {"OMBRIX_LOCALE_DIR", l10ntest::kBuildLocaleDir}},
+            c.codePage);
+      }
+      try {
+        t->Post();
+        ADD_FAILURE() << "the Post went through";
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), c.kind);
+        EXPECT_THAT(e.Message(),
+                    HasSubstr(c.locale ? l10ntest::InCodePage(c.codePage, c.says) : c.says));
+      }
     }
     EXPECT_EQ(t->State(), dsEdit);
     EXPECT_EQ(Scalar("SELECT note FROM " + name + " WHERE seq = 1"), "row 1");

@@ -59,19 +59,23 @@ void TPgDataSet::RaiseError(const std::exception& e, bool writing) const {
   auto* pg = dynamic_cast<const db::PgError*>(&e);
   if (!pg) throw EPgError(prefix + ObjectName() + ": " + e.what(), "", kind);
   String message = e.what();
+  // TRANSLATORS: added to a message of a failed connection when a record was being written.
+  const String notSaved = writing ? Tr("; the change was not saved") : String();
   switch (pg->GetKind()) {
     case db::PgError::Connect:
-      if (writing) message += "; the change was not saved";
+      message += notSaved;
       break;
     case db::PgError::Lost:
     case db::PgError::TimedOut:
-      message = ObjectName() + ": " + message +
-                (writing ? "; the change was not saved" : "") + ". The next operation reconnects";
+      // TRANSLATORS: ends the message of a connection that broke.
+      message = ObjectName() + ": " + message + notSaved + Tr(". The next operation reconnects");
       break;
     case db::PgError::CommitUnknown:
       message = ObjectName() + ": " + message +
-                " while committing; whether the change was saved is not known: Cancel and "
-                "Refresh to see";
+                // TRANSLATORS: added to the message of a connection that broke during a
+                // COMMIT; Cancel and Refresh are the data set's methods (navigator buttons).
+                Tr(" while committing; whether the change was saved is not known: Cancel and "
+                   "Refresh to see");
       break;
     default:
       // Messages of the catalog lookups name the object already.
