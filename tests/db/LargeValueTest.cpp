@@ -289,6 +289,30 @@ TEST_F(LargeValueTest, ABookmarkOfARowWithALargeValueLeadsBackToIt) {
   EXPECT_EQ(t->RecNo(), 2);
 }
 
+TEST_F(LargeValueTest, AGeneratedColumnLeftOutOfTheRecordKeepsTheColumnsAfterItRight) {
+  // `shout` is not stored: `after` sits one place earlier in the record than in the table,
+  // so it is read with its row; `before` is deferred.
+  conn_->Exec(
+      "CREATE TABLE gen(id INTEGER PRIMARY KEY, before TEXT, "
+      "shout TEXT GENERATED ALWAYS AS (upper(substr(before, 1, 5))) VIRTUAL, after TEXT)");
+  db::Query q(*conn_, "INSERT INTO gen(id, before, after) VALUES (1, ?1, ?2), (2, 'b', 'a')");
+  q.Bind(1, body_).Bind(2, "x" + body_);
+  q.Run();
+  auto t = Prepare<TSQLiteTable>();
+  t->SetTableName("gen");
+  t->Open();
+  std::vector<std::vector<TFieldValue>> rows;
+  t->ReadRecords(0, 0, rows);
+  EXPECT_TRUE(rows[0][1].IsDeferred());
+  EXPECT_FALSE(rows[0][3].IsDeferred());
+  EXPECT_TRUE(Same(t->FieldByName("before")->AsString(), Utf8ToAnsi(body_)));
+  EXPECT_EQ(t->FieldByName("shout")->AsString(), Utf8ToAnsi("Z\xC3\xBCRIC"));  // upper() of ASCII only
+  EXPECT_TRUE(Same(t->FieldByName("after")->AsString(), Utf8ToAnsi("x" + body_)));
+  t->Next();
+  EXPECT_EQ(t->FieldByName("before")->AsString(), "b");
+  EXPECT_EQ(t->FieldByName("after")->AsString(), "a");
+}
+
 TEST_F(LargeValueTest, AVirtualTableReadsItsValuesWithTheirRows) {
   conn_->Exec("CREATE VIRTUAL TABLE notes USING fts5(subject, text)");
   db::Query q(*conn_, "INSERT INTO notes VALUES ('big', ?1), ('small', 'a few words')");

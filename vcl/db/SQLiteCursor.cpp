@@ -79,6 +79,7 @@ SourceInfo DescribeSource(SQLiteDatabase& db, const std::string& given) {
       c.notNull = q.ColumnInteger(2) != 0;
       c.pkIndex = static_cast<int>(q.ColumnInteger(3));
       c.generated = hidden == 2 || hidden == 3;
+      c.virtualGenerated = hidden == 2;
       info.columns.push_back(std::move(c));
     }
   }
@@ -221,10 +222,11 @@ void KeysetCursor::DeferLargeValues(int64_t largeValueSize, int64_t maxBytes) {
   FMaxValueBytes = maxBytes;
   if (FRowidIndex < 0 || FSource.isView || FSource.withoutRowid) return;
   // A blob handle finds a column by its place among the table's columns, which is its
-  // place in the stored record only while no generated column is left out of it.
-  if (std::any_of(FSource.columns.begin(), FSource.columns.end(),
-                  [](const ColumnDef& c) { return c.generated; }))
-    return;
+  // place in the stored record only up to the first column left out of it (generated, not
+  // stored).
+  size_t inRecord = 0;
+  while (inRecord < FSource.columns.size() && !FSource.columns[inRecord].virtualGenerated)
+    ++inRecord;
   // A blob handle opens only an ordinary table (no virtual one), and gives the bytes as
   // stored: text is taken from it only in UTF-8.
   if (FSource.isVirtual) return;
@@ -240,7 +242,7 @@ void KeysetCursor::DeferLargeValues(int64_t largeValueSize, int64_t maxBytes) {
     const ColumnDef& c = FSource.columns[i];
     const std::string q = SQLiteDatabase::QuoteIdentifier(c.name);
     const auto& key = FRows.KeyIndex();
-    const bool lazy = static_cast<int>(i) != FRowidIndex &&
+    const bool lazy = i < inRecord && !c.generated && static_cast<int>(i) != FRowidIndex &&
                       std::find(key.begin(), key.end(), static_cast<int>(i)) == key.end();
     if (i) list += ", ";
     if (!lazy) {

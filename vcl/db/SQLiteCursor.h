@@ -25,6 +25,7 @@ struct ColumnDef {
   bool notNull = false;
   int pkIndex = 0;  // 1-based position in the primary key; 0 when not part of it
   bool generated = false;
+  bool virtualGenerated = false;  // generated and not stored: absent from the record
 };
 
 // What a cursor reads: a table or view of one schema, and its columns.
@@ -141,9 +142,9 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   // Leaves the text and bytes values of more than `largeValueSize` bytes in the database:
   // a fetch reads their size only (from the record's header, without the pages that hold
   // the value), and LoadValue reads one when asked. Applies to the columns of an ordinary
-  // rowid table without generated columns (a query's copy is one; no virtual table) that
-  // are no part of the key, text only in a database in UTF-8; the others are read with
-  // their row. Lookup reads the values it returns, up to `maxBytes`
+  // rowid table (a query's copy is one; no virtual table) that are no part of the key, not
+  // generated and before any generated column that is not stored, text only in a database
+  // in UTF-8; the others are read with their row. Lookup reads the values it returns, up to `maxBytes`
   // (0: no bound; a larger one is returned deferred). Called before the first move.
   void DeferLargeValues(int64_t largeValueSize, int64_t maxBytes);
   // The data set's value of `column` of a row this cursor read: deferred when it was left
