@@ -8,7 +8,8 @@
 // Then the memory of it, each sequence in a child process of its own: the peak of walking
 // past the large row against walking past the small one (target ~1), and what reading the
 // large value on demand (AsString) costs beyond walking past the small row, in multiples of
-// its size: the value the record holds and the caller's copy of it (target ~2).
+// its size: the value the record holds and the caller's copy of it (target ~2; ~3 on
+// PostgreSQL, where libpq keeps its receive buffer at the size of the value's message).
 //
 // The server: OMBRIX_PG_TEST (a connection string) when set, else a private cluster that
 // scripts/pgcluster starts in a temporary folder and stops at the end.
@@ -166,9 +167,11 @@ void MemoryReport(bool pg) {
               db, walkLarge, walkSmall, readLarge);
   std::printf("%s: peak memory walking past a 100 MB cell / a small cell: ratio=%.2f (target ~1)\n",
               db, walkLarge / walkSmall);
+  // The record's value and the caller's copy; libpq also keeps its receive buffer at the
+  // size of the largest message the connection got.
   std::printf("%s: reading the 100 MB cell costs %.2f times its size over walking past the small "
-              "cell (the record's value and the caller's copy: target ~2)\n",
-              db, (readLarge - walkSmall) * 1024 / static_cast<double>(kCellBytes));
+              "cell (target ~%d)\n",
+              db, (readLarge - walkSmall) * 1024 / static_cast<double>(kCellBytes), pg ? 3 : 2);
   std::fflush(stdout);
 }
 
