@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "vcl/core/Translation.h"
+
 namespace vcl {
 
 namespace {
@@ -181,8 +183,8 @@ void TDBGridColumns::SetLines(const std::vector<String>& lines) {
     if (parts.size() > 2 && !parts[2].empty()) {
       Int64 w = 0;
       if (!TryStrToInt64(parts[2], w) || w < 0 || w > kMaxWidth)
-        throw EConvertError("Line " + IntToStr(static_cast<Int64>(n + 1)) + ": '" + parts[2] +
-                            "' is not a column width (0 to " + IntToStr(kMaxWidth) + ")");
+        throw EConvertError(Format(Tr("Line %d: '%s' is not a column width (0 to %d)"),
+                                   static_cast<int>(n + 1), parts[2], kMaxWidth));
       width = static_cast<int>(w);
     }
     parsed.push_back(Parsed{parts[0], parts.size() > 1 ? parts[1] : String(), width});

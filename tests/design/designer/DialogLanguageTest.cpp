@@ -1,5 +1,5 @@
 // The designer's dialogs and messages in each shipped language, shown as a user meets them:
-// the grid's columns editor and its message, a component's About box, a package module the
+// the grid's columns editor and its messages, a component's About box, a package module the
 // loader refuses and the line that names the packages a form's placeholders need.
 #include <fstream>
 #include <functional>
@@ -29,6 +29,7 @@ using l10ntest::ShownTexts;
 struct Seen {
   std::vector<Shown> columnsEditor;
   String addFieldsMessage;
+  String refusedColumns;
   String aboutCaption, aboutText;
   String refusedPackage;
   String placeholdersLine;
@@ -70,15 +71,25 @@ class DesignerDialogLanguages : public DesignerTest,
     drv.WhenModal([&](TCustomForm* editor) {
       seen.columnsEditor = ShownTexts(editor);
       ExpectTextsFit(editor);
-      for (int i = 0; i < editor->ComponentCount(); ++i)
-        if (auto* button = dynamic_cast<TButton*>(editor->Components(i))) {
-          drv.Click(button);  // the first: Add fields
-          break;
-        }
-      drv.KeyPress(VK_ESCAPE);
+      std::vector<TButton*> buttons;  // Add fields, OK, Cancel
+      TMemo* lines = nullptr;
+      for (int i = 0; i < editor->ComponentCount(); ++i) {
+        if (auto* button = dynamic_cast<TButton*>(editor->Components(i))) buttons.push_back(button);
+        if (auto* memo = dynamic_cast<TMemo*>(editor->Components(i))) lines = memo;
+      }
+      ASSERT_EQ(buttons.size(), 3u);
+      drv.Click(buttons[0]);
+      // A width the grid refuses, then OK.
+      drv.Click(lines);
+      drv.TypeText("Name; Title; wide");
+      drv.Click(buttons[1]);
     });
     EXPECT_GE(Row("Columns"), 0);
-    d->Inspector().Edit(Row("Columns"));
+    try {
+      d->Inspector().Edit(Row("Columns"));
+    } catch (const Exception& e) {
+      seen.refusedColumns = e.Message();
+    }
     // A component's About box.
     auto* qombo = Placed<ombrix::TQomboBox>(20, 200);
     surface->Select(qombo);
@@ -115,6 +126,7 @@ TEST_P(DesignerDialogLanguages, NoTextOfTheDesignersDialogsAndMessagesStaysEngli
     english = SeeAll();
   }
   EXPECT_EQ(english.columnsEditor[0].text, "Columns Editor");
+  EXPECT_EQ(english.refusedColumns, "Line 1: 'wide' is not a column width (0 to 10000)");
   EXPECT_EQ(english.refusedPackage,
             "Cannot load package module " + dir.File("notes.so") + ": it is not a shared library");
   EXPECT_EQ(english.placeholdersLine,
@@ -127,6 +139,7 @@ TEST_P(DesignerDialogLanguages, NoTextOfTheDesignersDialogsAndMessagesStaysEngli
   ExpectNoEnglishLeft(english.columnsEditor, shown.columnsEditor, {"OK"});
   const std::vector<std::pair<String, String>> messages{
       {english.addFieldsMessage, shown.addFieldsMessage},
+      {english.refusedColumns, shown.refusedColumns},
       {english.aboutCaption, shown.aboutCaption},
       {english.aboutText, shown.aboutText},
       {english.refusedPackage, shown.refusedPackage},
