@@ -118,11 +118,15 @@ int main(int argc, char** argv) {
     }
     try {
       if (chosen == "headless")
-        throw Exception("DISPLAY and WAYLAND_DISPLAY are unset, or the build has no SDL2");
+        throw Exception(Tr("DISPLAY and WAYLAND_DISPLAY are unset, or the build has no SDL2"));
       backend::SetCurrent(backend::CreateBackend(chosen));
     } catch (const std::exception& e) {
-      std::cerr << "designer: no window system (" << e.what()
-                << "); use the command-line mode (--list, --set, --save ...)\n";
+      // The terminal reads UTF-8, as the command-line mode writes it.
+      std::cerr << "designer: "
+                << AnsiToUtf8(Format(Tr("no window system (%s); use the command-line mode "
+                                        "(--list, --set, --save ...)"),
+                                     String(e.what())))
+                << "\n";
       return 2;
     }
     ReportEnvironment();
