@@ -314,7 +314,7 @@ void AddComponent(TDesigner& D, const String& Argument) {
   for (const TPalettePage& page : PalettePages())
     for (TClass c : page.Classes) onPalette = onPalette || c == cls;
   if (cls == nullptr || !onPalette)
-    throw EComponentError(Format("Class %s is on no palette page", className));
+    throw EComponentError(Format(Tr("Class %s is on no palette page"), className));
   TWinControl* parent = nullptr;
   if (!parentName.empty()) {
     parent = dynamic_cast<TWinControl*>(D.FindComponent(parentName));
@@ -489,7 +489,7 @@ int RunCommands(TDesigner& D, const std::vector<String>& Args, std::ostream& Out
       } else if (a == "--unload") {
         const String which = next(a);
         TPackage* p = D.Packages().Find(which);
-        if (p == nullptr) throw EInvalidOperation(Format("No package %s is loaded", which));
+        if (p == nullptr) throw EInvalidOperation(Format(Tr("No package %s is loaded"), which));
         if (!D.UnloadPackage(*p)) return 1;
       } else if (a == "--new-form") {
         D.NewDocument(TRootKind::Form, next(a));

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     vcl::a11y::StopAccessibility();
     return rc;
   } catch (const std::exception& e) {
-    std::cerr << "designer: " << e.what() << "\n";
+    std::cerr << "designer: " << AnsiToUtf8(e.what()) << "\n";
     return 1;
   }
 }

@@ -164,7 +164,9 @@ TEST_P(DesignerDialogLanguages, TheCommandLinesRefusalsAreTranslated) {
                                               {"--open"},
                                               {"--select", "Nobody"},
                                               {"--align", "sideways:A,B"},
-                                              {"--add", "Button1"}};
+                                              {"--add", "Button1"},
+                                              {"--add", "B1:TNoSuchClass"},
+                                              {"--unload", "NoSuchPackage"}};
   const auto firstLines = [&] {
     std::vector<std::string> lines;
     for (const auto& args : runs) {
