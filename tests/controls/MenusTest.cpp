@@ -303,6 +303,39 @@ TEST_F(MenusTest, PopupMenusOpenByRightClickKeysAndPopup) {
   EXPECT_FALSE(tracker().Active());
 }
 
+TEST_F(MenusTest, AnItemsOnClickMayFillItsMenuAsItOpens) {
+  // The way recent files are listed: the submenu is made again each time it opens.
+  recent->OnClick = TNotifyEvent::FromFunction([this](TObject*) {
+    while (recent->Count() > 0) delete recent->Items(0);
+    for (const char* name : {"&a.dfm", "&b.dfm", "&c.dfm"}) Item(recent, name);
+  });
+  drv.KeyPress('F', {ssAlt});
+  drv.KeyPress('R');
+  ASSERT_EQ(tracker().DropDowns().size(), 2u);
+  EXPECT_EQ(DropDown(1)->Layout().Rows.size(), 3u);
+  drv.KeyPress('C');
+  EXPECT_EQ(clicked, (std::vector<String>{"File", "c.dfm"}));
+  // An OnClick that takes another row of the open menu away: the menu closes, nothing
+  // opens.
+  recent->OnClick = TNotifyEvent::FromFunction([this](TObject*) { delete exitItem; });
+  drv.KeyPress('F', {ssAlt});
+  drv.KeyPress('R');
+  drv.Process();
+  EXPECT_FALSE(tracker().Active());
+}
+
+TEST_F(MenusTest, AFormBeingDesignedShowsItsBarButRunsNothing) {
+  form->SetDesigning(true);
+  EXPECT_EQ(form->SurfaceBand(), GetSystemMetrics(SM_CYMENU));
+  const TPoint p = OnBar(0);
+  drv.Click(p.X, p.Y);
+  drv.KeyPress(VK_F10);
+  drv.KeyDown(VK_MENU);
+  drv.KeyUp(VK_MENU);
+  EXPECT_FALSE(tracker().Active());
+  EXPECT_TRUE(clicked.empty());
+}
+
 TEST_F(MenusTest, AnItemThatGoesAwayClosesTheMenu) {
   drv.KeyPress('F', {ssAlt});
   ASSERT_TRUE(tracker().Active());

@@ -15,11 +15,24 @@ namespace {
 
 bool Selectable(const TMenuItem* item) { return item && !menudraw::IsSeparator(item); }
 
+// Whether a form's bar is used (not on a form being designed, whose items the designer
+// edits rather than runs).
+bool BarInUse(const TCustomForm* form) {
+  return form && !form->ComponentState().Contains(csDesigning) && menudraw::BarHeight(form) > 0;
+}
+
 // The form whose control has the focus, when it has a menu bar.
 TCustomForm* FocusedFormWithBar() {
   TCustomForm* form = Screen->ActiveForm();
-  if (!form || menudraw::BarHeight(form) == 0) return nullptr;
-  return form;
+  return BarInUse(form) ? form : nullptr;
+}
+
+// Whether an item is still one of the visible items of a parent (the pointer is only
+// compared: an OnClick may have deleted it).
+bool StillIn(const TMenuItem* parent, const TMenuItem* item) {
+  for (TMenuItem* i : menudraw::VisibleItems(parent))
+    if (i == item) return true;
+  return false;
 }
 
 // A point of a form's surface on the screen.
@@ -197,7 +210,9 @@ void MenuTracker::SelectBar(TCustomForm* Form, int Index, bool Open, bool ByKeyb
   // The item's OnClick first: it may fill the menu (or close it).
   TControlRef form(Form);
   item->Click();
-  if (!form || BarForm() != Form || FBarIndex != Index || !menudraw::HasSubmenu(item)) return;
+  if (!form || BarForm() != Form || FBarIndex != Index || !Form->Menu() ||
+      !StillIn(Form->Menu()->Items(), item) || !menudraw::HasSubmenu(item))
+    return;
   const TRect cell = cells[static_cast<size_t>(Index)].Rect;
   auto* d = new TMenuDropDown(item);
   FLevels.push_back(d);
@@ -227,7 +242,11 @@ void MenuTracker::OpenSubmenu(int Level, int Row, bool ByKeyboard) {
   TMenuItem* item = r.Item;
   if (!item->Enabled() || !menudraw::HasSubmenu(item)) return;
   item->Click();
-  if (LevelOf(d) != Level || !menudraw::HasSubmenu(item)) return;
+  // The OnClick may have closed the menu or taken items away (the drop-down then lost its
+  // rows): only an item that is still there opens.
+  if (LevelOf(d) != Level || d->Layout().Rows.empty() || !StillIn(d->ParentItem(), item) ||
+      !menudraw::HasSubmenu(item))
+    return;
   const TRect rr = d->RowRect(Row);
   auto* sub = new TMenuDropDown(item);
   FLevels.push_back(sub);
@@ -422,6 +441,8 @@ bool MenuTracker::KeyUp(Word Key, TShiftState /*Shift*/) {
 }
 
 bool MenuTracker::BarMouse(TCustomForm* Form, TPoint P, bool Press) {
+  if (Press) FAltAlone = false;
+  if (!BarInUse(Form)) return false;
   const TRect bar = menudraw::BarRect(Form);
   if (!bar.Contains(P)) return false;
   const auto cells = menudraw::BarCells(Form, Form->DeviceCanvas());
@@ -440,6 +461,7 @@ bool MenuTracker::BarMouse(TCustomForm* Form, TPoint P, bool Press) {
 }
 
 bool MenuTracker::MouseDownOn(TWinControl* Root) {
+  FAltAlone = false;
   if (!Active()) return false;
   for (TMenuDropDown* d : FLevels)
     if (d == Root) return false;
