@@ -336,6 +336,41 @@ TEST_F(MenusTest, AFormBeingDesignedShowsItsBarButRunsNothing) {
   EXPECT_TRUE(clicked.empty());
 }
 
+TEST_F(MenusTest, AMenuGoesWithTheWindowThatShowedIt) {
+  auto* other = new TForm(Application);
+  other->SetBounds(450, 0, 200, 100);
+  auto* otherEdit = new TEdit(other);
+  otherEdit->SetParent(other);
+  other->Show();
+  drv.Process();
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<void()> end;
+  };
+  auto* popup = new TPopupMenu(other);
+  Item(popup->Items(), "&Paste");
+  const Case cases[] = {
+      {"the bar's form hidden", [&] { form->SetFocus(); drv.KeyPress('F', {ssAlt}); },
+       [&] { form->Hide(); }},
+      {"a pop-up's form deleted", [&] { popup->Popup(500, 50); }, [&] { delete other; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    ASSERT_TRUE(tracker().Active());
+    c.end();
+    drv.Process();
+    EXPECT_FALSE(tracker().Active());
+    EXPECT_TRUE(tracker().DropDowns().empty());
+  }
+  // The keys reach the focused control again, not a menu nobody sees.
+  form->Show();
+  edit->SetFocus();
+  drv.KeyPress('Q');
+  EXPECT_EQ(edit->Text(), "q");
+}
+
 TEST_F(MenusTest, AnItemThatGoesAwayClosesTheMenu) {
   drv.KeyPress('F', {ssAlt});
   ASSERT_TRUE(tracker().Active());

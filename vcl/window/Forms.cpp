@@ -90,6 +90,7 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::BeforeDestruction() {
+  if (MenuTracker::Get().Active()) MenuTracker::Get().Close();
   auto& focus = WM().Input().Focus();
   TWinControl* focused = FindControl(focus.Focus());
   const bool hadFocus = focused && ContainsControl(focused);
@@ -342,7 +343,8 @@ void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
     if (auto* t = wm.Surfaces().TopLevelOf(this)) {
       t->Shown = true;
       wm.Backend().ShowSurface(t->Surface, true, true);
-      wm.Surfaces().InvalidateRootRect(this, ClientRect());
+      // The whole surface: the menu bar above the client area too.
+      wm.Surfaces().InvalidateRootRect(this, Rect(0, 0, ClientWidth(), ClientHeight() + SurfaceBand()));
     }
     if (!FActiveControl) {
       TWinControl* first = FindNextControl(nullptr, true, true, false);
@@ -350,6 +352,8 @@ void TCustomForm::CMShowingChanged(TMessage& /*Message*/) {
     }
     SetWindowFocus();
   } else {
+    // A menu in use goes with the window it was used on (or that showed it).
+    if (!recreating && MenuTracker::Get().Active()) MenuTracker::Get().Close();
     if (!recreating) DoHide();
     if (!self) return;
     if (auto* t = wm.Surfaces().TopLevelOf(this)) {
