@@ -181,6 +181,13 @@ class TComponent : public TPersistent {
   TComponent* Owner() const { return FOwner; }
   TPersistent* GetOwner() const override;
 
+  // The class a form file names for this component: its own, unless it stands in for a
+  // class the program does not have (a frame read from its form file).
+  virtual String StreamedClassName() const { return ClassName(); }
+  // Asked by the reader before it reads a stand-in of ClassName into this component: true
+  // when the component keeps that name as its StreamedClassName (a frame does).
+  virtual bool StandInFor(const String& /*ClassName*/) { return false; }
+
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   // Raises EListError "List index out of bounds (%d)" for a bad index.
   TComponent* Components(int Index) const;
@@ -652,8 +659,9 @@ struct TFormReadOptions {
       OnPropertyError;
   // Largest form file ReadComponentFromFile reads (bytes); a larger one is an EReadError.
   uint64_t MaxFileSize = kDefaultMaxFormFileSize;
-  // Folders where the form file of an inherited form's ancestor is looked for (after the
-  // registered files and the folder of FileName), as its class name without the T and .dfm.
+  // Folders where the form file of an inherited form's ancestor, or of an inline frame's
+  // class, is looked for (after the registered files and the folder of FileName), as its
+  // class name without the T and .dfm.
   std::vector<String> SearchPath;
 };
 
@@ -663,15 +671,23 @@ struct TFormReadOptions {
 void RegisterFormFile(const String& ClassName, const String& Path);
 void UnregisterFormFile(const String& ClassName);
 String FindFormFile(const String& ClassName);  // "" when none is registered
+// The form file of a class as a read finds it: registered, else <class without T>.dfm in the
+// folder of Options.FileName, else in Options.SearchPath. "" when there is none.
+String LocateFormFile(const String& ClassName, const TFormReadOptions& Options);
+// The file name looked for (<class without T>.dfm), for the message that it is missing.
+String FormFileNameOfClass(const String& ClassName);
 
 struct TFormWriteOptions {
   // Asked for the handler name of an event bound to something other than a published
   // method of the root; return "" to leave the event out.
   std::function<String(TComponent* Root, const std::any& Closure, const TPropInfo* Prop)>
       FindMethodName;
-  // Folders searched for the ancestor's form file of the root's class, after the registered
-  // files (see TFormReadOptions::SearchPath).
+  // Folders searched for the ancestor's form file of the root's class and the form files of
+  // its inline frames, after the registered files and the folder of FileName (see
+  // TFormReadOptions::SearchPath).
   std::vector<String> SearchPath;
+  // The file being written, whose folder is searched first.
+  String FileName;
 };
 
 // Reads a form file into an existing root. The file's class must be the root's class (names

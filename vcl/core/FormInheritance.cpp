@@ -42,6 +42,27 @@ String FindFormFile(const String& ClassName) {
   return it == Files().ByClass.end() ? String() : it->second;
 }
 
+String FormFileNameOfClass(const String& ClassName) {
+  String base = ClassName;
+  if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
+  return base + ".dfm";
+}
+
+String LocateFormFile(const String& ClassName, const TFormReadOptions& Options) {
+  if (String registered = FindFormFile(ClassName); !registered.empty()) return registered;
+  const String file = FormFileNameOfClass(ClassName);
+  std::vector<std::filesystem::path> folders;
+  if (!Options.FileName.empty())
+    folders.push_back(std::filesystem::path(Options.FileName).parent_path());
+  for (const String& dir : Options.SearchPath) folders.emplace_back(dir);
+  for (const auto& dir : folders) {
+    std::error_code ec;
+    const auto candidate = (dir.empty() ? std::filesystem::path(".") : dir) / file;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return {};
+}
+
 namespace inheritance {
 
 namespace {
@@ -49,26 +70,12 @@ namespace {
 using form::ObjectKind;
 using form::ObjectNode;
 
-// The file of a class: registered, else next to the file being read, else on the path.
-String FileOfClass(const String& ClassName, const TFormReadOptions& Options) {
-  if (String registered = FindFormFile(ClassName); !registered.empty()) return registered;
-  String base = ClassName;
-  if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
-  std::vector<std::filesystem::path> folders;
-  if (!Options.FileName.empty())
-    folders.push_back(std::filesystem::path(Options.FileName).parent_path());
-  for (const String& dir : Options.SearchPath) folders.emplace_back(dir);
-  for (const auto& dir : folders) {
-    std::error_code ec;
-    const auto candidate = (dir.empty() ? std::filesystem::path(".") : dir) / (base + ".dfm");
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
-  }
-  return {};
-}
-
+// The object of that name at any depth below Node, but not inside an inline frame: a
+// frame's objects have names of their own.
 ObjectNode* FindObject(ObjectNode& Node, const std::string& Name) {
   for (ObjectNode& child : Node.Children) {
     if (SameText(child.Name, Name)) return &child;
+    if (child.Kind == ObjectKind::Inline) continue;
     if (ObjectNode* deeper = FindObject(child, Name)) return deeper;
   }
   return nullptr;
@@ -89,20 +96,28 @@ void Override(std::vector<form::Property>& Into, const std::vector<form::Propert
   }
 }
 
-void ApplyChildren(ObjectNode& Whole, ObjectNode& Target, const ObjectNode& Differences,
+// Scope is where an inherited object's name is looked up: the whole form, or the inline
+// frame the objects are in. Inside a frame an inherited object the tree does not hold yet
+// changes an object of the frame's own file: it stays an inherited object, applied when
+// the frame is read.
+void ApplyChildren(ObjectNode& Scope, ObjectNode& Target, const ObjectNode& Differences,
                    const String& FileName) {
+  const bool inFrame = Scope.Kind == ObjectKind::Inline;
   for (const ObjectNode& child : Differences.Children) {
     if (child.Kind == ObjectKind::Inherited) {
-      ObjectNode* existing = FindObject(Whole, child.Name);
-      if (existing == nullptr)
+      ObjectNode* existing = FindObject(Scope, child.Name);
+      if (existing == nullptr && !inFrame)
         throw EReadError("The ancestor has no component named " + child.Name, child.Line,
                          FileName);
+      if (existing == nullptr) {
+        Target.Children.push_back(child);
+        continue;
+      }
       Override(existing->Properties, child.Properties);
-      ApplyChildren(Whole, *existing, child, FileName);
+      ApplyChildren(existing->Kind == ObjectKind::Inline ? *existing : Scope, *existing, child,
+                    FileName);
       continue;
     }
-    if (child.Kind == ObjectKind::Inline)
-      throw EReadError("Inline frames are not supported", child.Line, FileName);
     // A new object, at its [n] place among the ancestor's children when it names one.
     ObjectNode added = child;
     added.ChildPos.reset();
@@ -128,9 +143,10 @@ bool FindAncestor(const TClassInfo* Class, const TFormReadOptions& Options, Obje
                      0, Options.FileName);
   for (const TClassInfo* c = Class ? Class->Parent() : nullptr; c != nullptr; c = c->Parent()) {
     if (SameText(c->ClassName, "TForm") || SameText(c->ClassName, "TCustomForm") ||
-        SameText(c->ClassName, "TDataModule"))
+        SameText(c->ClassName, "TDataModule") || SameText(c->ClassName, "TFrame") ||
+        SameText(c->ClassName, "TCustomFrame"))
       return false;  // the layer's own classes have no form file
-    const String path = FileOfClass(c->ClassName, Options);
+    const String path = LocateFormFile(c->ClassName, Options);
     if (path.empty()) continue;
     const String text = ReadFormFile(path, Options.MaxFileSize);
     ObjectNode tree;
@@ -166,8 +182,10 @@ ObjectNode Apply(const ObjectNode& Ancestor, const ObjectNode& Differences, cons
 }
 
 ObjectNode Differences(const ObjectNode& Full, const ObjectNode& Ancestor) {
-  std::function<ObjectNode(const ObjectNode&, const ObjectNode*)> diff =
-      [&](const ObjectNode& node, const ObjectNode* before) -> ObjectNode {
+  // Scope: where the ancestor's objects are looked up by name (the whole ancestor, or the
+  // inline frame both sides hold).
+  std::function<ObjectNode(const ObjectNode&, const ObjectNode*, const ObjectNode&)> diff =
+      [&](const ObjectNode& node, const ObjectNode* before, const ObjectNode& scope) -> ObjectNode {
     if (before == nullptr) return node;  // new: whole
     ObjectNode out;
     out.Kind = ObjectKind::Inherited;
@@ -178,8 +196,9 @@ ObjectNode Differences(const ObjectNode& Full, const ObjectNode& Ancestor) {
                                     [&](const form::Property& q) { return SameValue(p, q); });
       if (!same) out.Properties.push_back(p);
     }
+    const ObjectNode& inner = before->Kind == ObjectKind::Inline ? *before : scope;
     for (const ObjectNode& child : node.Children) {
-      ObjectNode changed = diff(child, FindObject(Ancestor, child.Name));
+      ObjectNode changed = diff(child, FindObject(inner, child.Name), inner);
       // An ancestor's object with nothing changed in or below it is left out.
       if (changed.Kind == ObjectKind::Inherited && changed.Properties.empty() &&
           changed.Children.empty())
@@ -188,9 +207,39 @@ ObjectNode Differences(const ObjectNode& Full, const ObjectNode& Ancestor) {
     }
     return out;
   };
-  ObjectNode out = diff(Full, &Ancestor);
+  ObjectNode out = diff(Full, &Ancestor, Ancestor);
   out.Kind = ObjectKind::Inherited;
   return out;
+}
+
+bool FindFrame(const String& ClassName, const TClassInfo* Class, const TFormReadOptions& Options,
+               ObjectNode& Tree, String& Path) {
+  Path = LocateFormFile(ClassName, Options);
+  if (Path.empty()) {
+    // A frame class derived from one with a file, without a file of its own.
+    if (Class == nullptr) return false;
+    const TClassInfo* ancestor = nullptr;
+    if (!FindAncestor(Class, Options, Tree, &ancestor)) return false;
+    Path = LocateFormFile(ancestor->ClassName, Options);
+    return true;
+  }
+  const String text = ReadFormFile(Path, Options.MaxFileSize);
+  try {
+    Tree = form::Parse(text, Path);
+  } catch (const form::SyntaxError& e) {
+    throw EReadError(e.Message(), e.Line(), Path);
+  }
+  if (Tree.Kind == ObjectKind::Inherited) {
+    TFormReadOptions further = Options;
+    further.FileName = Path;
+    ObjectNode above;
+    if (Class == nullptr || !FindAncestor(Class, further, above))
+      throw EReadError("The ancestor of frame " + ClassName + " has no form file", Tree.Line,
+                       Path);
+    Tree = Apply(above, Tree, Path);
+  }
+  Tree.Kind = ObjectKind::Object;
+  return true;
 }
 
 }  // namespace inheritance

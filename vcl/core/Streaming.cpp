@@ -154,11 +154,20 @@ struct TReaderState {
     String Context;
     String Name;  // the property as the file names it
     int Line;
+    TComponent* Root;  // names are relative to this root first (a frame), then the read's
   };
 
   TReader Reader{this};
   TComponent* Root = nullptr;
   TComponent* Parent = nullptr;
+  // Inside an inline frame: the frame's own file is read with the frame as the owner of
+  // what it holds and as the root of its names, methods and references; the host's
+  // differences after it change the frame's objects (Scope) and add objects of the host.
+  TComponent* Owner = nullptr;       // of the objects created
+  TComponent* Scope = nullptr;       // where an inherited object is found; null: none
+  TComponent* MethodRoot = nullptr;  // whose methods handlers name
+  TComponent* RefRoot = nullptr;     // what references are relative to
+  std::vector<String> FramesBeingRead;  // the classes of the inline frames being read
   TFormReadOptions Options;
   std::vector<Frame> Stack;
   const String* WantedName = nullptr;
@@ -182,6 +191,7 @@ struct TReaderState {
 
   void SetRoot(TComponent* root) {
     Root = root;
+    Owner = MethodRoot = RefRoot = root;
     Reader.FRoot = root;
   }
 
@@ -247,6 +257,14 @@ struct TReaderState {
   void SetValue(TComponent* instance, TObject* obj, const TPropInfo* pi, const String& name,
                 const Value& v);
   TComponent* ReadComponent(const ObjectNode& node, TComponent* parent);
+  // An inline frame: its own file, then the host's differences.
+  TComponent* ReadInline(const ObjectNode& node, TComponent* parent);
+  // An inherited object: the frame's object of that name, changed.
+  TComponent* ReadInherited(const ObjectNode& node);
+  // Creates the component of a node (its class, or stand-in for a frame class the
+  // program does not have), named and placed, in the loading state.
+  TComponent* CreateComponent(const ObjectNode& node, TComponent* parent, TComponentClass cls,
+                              bool standIn);
   void ReadBody(TComponent* c, const ObjectNode& node);
   void AddCreated(TComponent* c) {
     Created.push_back(c);
@@ -443,7 +461,7 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
       } else {
         Fixups.push_back(
             Fixup{instance, obj, pi, v.AsIdent(), ContextName(instance) + "." + name, name,
-                  v.Line()});
+                  v.Line(), RefRoot});
         HasFixups.Insert(instance);
       }
       return;
@@ -455,9 +473,10 @@ void TReaderState::SetValue(TComponent* instance, TObject* obj, const TPropInfo*
         return;
       }
       if (!Options.BindMethods) return;
-      std::any closure = MethodAddress(Root, method);
+      std::any closure = MethodAddress(MethodRoot, method);
+      if (!closure.has_value() && MethodRoot != Root) closure = MethodAddress(Root, method);
       if (!closure.has_value() && Options.FindMethod)
-        closure = Options.FindMethod(Root, method, pi);
+        closure = Options.FindMethod(MethodRoot, method, pi);
       if (!closure.has_value()) {
         if (Options.LeaveUnboundHandlers) return;
         throw EReadError("Method " + method + " not found", v.Line());
@@ -478,23 +497,21 @@ void TReaderState::ReadBody(TComponent* c, const ObjectNode& node) {
   Parent = savedParent;
 }
 
-TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* parent) {
-  if (node.Kind != form::ObjectKind::Object)
-    Fail("Inherited and inline objects are not supported", node.Line);
-  TComponentClass cls = GetClass(node.ClassName);
-  if (cls == nullptr || !cls->IsComponent)
-    Fail("Class " + node.ClassName + " not found", node.Line);
+TComponent* TReaderState::CreateComponent(const ObjectNode& node, TComponent* parent,
+                                          TComponentClass cls, bool standIn) {
   if (cls->Factory == nullptr)
-    Fail("Cannot create an instance of class " + node.ClassName, node.Line);
+    Fail("Cannot create an instance of class " + cls->ClassName, node.Line);
   TComponent* c = nullptr;
   try {
-    c = cls->Create(Root);
+    c = cls->Create(Owner);
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
     Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
   }
   AddCreated(c);
+  if (standIn && !c->StandInFor(node.ClassName))
+    Fail("Class " + node.ClassName + " not found", node.Line);
   // Loaded runs in the order the components were created, each before the ones inside it.
   AddLoaded(c);
   TStreamingAccess::Include(c, csLoading);
@@ -509,8 +526,82 @@ TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* pare
   } catch (const Exception& e) {
     Fail(e.Message(), node.Line);
   }
+  return c;
+}
+
+TComponent* TReaderState::ReadComponent(const ObjectNode& node, TComponent* parent) {
+  if (node.Kind == form::ObjectKind::Inline) return ReadInline(node, parent);
+  if (node.Kind == form::ObjectKind::Inherited) return ReadInherited(node);
+  TComponentClass cls = GetClass(node.ClassName);
+  if (cls == nullptr || !cls->IsComponent)
+    Fail("Class " + node.ClassName + " not found", node.Line);
+  if (cls->Factory == nullptr)
+    Fail("Cannot create an instance of class " + node.ClassName, node.Line);
+  TComponent* c = CreateComponent(node, parent, cls, false);
   ReadBody(c, node);
   TStreamingAccess::Exclude(c, csReading);
+  return c;
+}
+
+TComponent* TReaderState::ReadInline(const ObjectNode& node, TComponent* parent) {
+  TComponentClass registered = GetClass(node.ClassName);
+  if (registered != nullptr && !registered->IsComponent) registered = nullptr;
+  ObjectNode frame;
+  String path;
+  {
+    if (!inheritance::FindFrame(node.ClassName, registered, Options, frame, path))
+      Fail("The form file " + FormFileNameOfClass(node.ClassName) + " of frame " +
+               node.ClassName + " was not found",
+           node.Line);
+  }
+  // A frame whose file holds the frame again (itself or through others) never ends.
+  for (const String& outer : FramesBeingRead)
+    if (SameText(outer, node.ClassName))
+      Fail("Frame " + node.ClassName + " holds itself", node.Line);
+  FramesBeingRead.push_back(node.ClassName);
+  ScopeExit popFrame([&] { FramesBeingRead.pop_back(); });
+  // A frame class the program does not have stands in as a plain frame.
+  TComponentClass cls = registered != nullptr ? registered : GetClass("TFrame");
+  if (cls == nullptr || !cls->IsComponent)
+    Fail("Class " + node.ClassName + " not found", node.Line);
+  TComponent* c = CreateComponent(node, parent, cls, registered == nullptr);
+  TStreamingAccess::Include(c, csInline);
+  {
+    // The frame's own file: its objects are the frame's, their lines the file's.
+    const String savedFile = Options.FileName;
+    TComponent* savedOwner = Owner;
+    TComponent* savedScope = Scope;
+    TComponent* savedMethods = MethodRoot;
+    TComponent* savedRefs = RefRoot;
+    ScopeExit restore([&] {
+      Options.FileName = savedFile;
+      Owner = savedOwner;
+      Scope = savedScope;
+      MethodRoot = savedMethods;
+      RefRoot = savedRefs;
+    });
+    Options.FileName = path;
+    Owner = MethodRoot = RefRoot = c;
+    Scope = nullptr;
+    ReadBody(c, frame);
+  }
+  // Then what the host changes in it and adds to it.
+  TComponent* savedScope = Scope;
+  Scope = c;
+  ScopeExit restore([&] { Scope = savedScope; });
+  ReadBody(c, node);
+  TStreamingAccess::Exclude(c, csReading);
+  return c;
+}
+
+TComponent* TReaderState::ReadInherited(const ObjectNode& node) {
+  if (Scope == nullptr)
+    Fail("The ancestor has no component named " + node.Name, node.Line);
+  TComponent* c = Scope->FindComponent(node.Name);
+  if (c == nullptr)
+    Fail("Frame " + Scope->StreamedClassName() + " has no component named " + node.Name,
+         node.Line);
+  ReadBody(c, node);
   return c;
 }
 
@@ -544,7 +635,7 @@ void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TSt
 }
 
 TComponent* TReader::Owner() const {
-  return FState->Root;
+  return FState->Owner;
 }
 TComponent* TReader::Parent() const {
   return FState->Parent;
@@ -656,6 +747,9 @@ constexpr int kMaxPropertyDepth = 64;
 struct TWriterState {
   TWriter Writer{this};
   TComponent* Root = nullptr;
+  // Writing an inline frame's own objects (Root is the frame): the form that holds it,
+  // whose methods the frame's events may name.
+  TComponent* HostRoot = nullptr;
   TFormWriteOptions Options;
   std::vector<std::vector<Value>> Stack;
   // The text is printed as the components are met: no tree of the whole form is built.
@@ -727,6 +821,9 @@ struct TWriterState {
   // prefix.Name.Sub lines).
   bool PropertyValue(TObject* obj, const TPropInfo* pi, const String& prefix, Value& value);
   void WriteComponent(TComponent* c);
+  // An inline frame: its differences from its form file, and the objects the host added.
+  void WriteInline(TComponent* c, const ObjectNode& Frame, const String& Path);
+  void PrintNode(const ObjectNode& node);
 
  private:
   String NameScratch;  // prefix.Name of a sub-object's property
@@ -811,6 +908,7 @@ bool TWriterState::PropertyValue(TObject* obj, const TPropInfo* pi, const String
       std::any closure = pi->GetMethod(obj);
       if (!closure.has_value()) return false;
       String name = GetMethodPropName(obj, pi, Root);
+      if (name.empty() && HostRoot != nullptr) name = GetMethodPropName(obj, pi, HostRoot);
       if (name.empty() && Options.FindMethodName)
         name = Options.FindMethodName(Root, closure, pi);
       if (name.empty()) return false;
@@ -857,10 +955,25 @@ void TWriterState::WriteComponent(TComponent* c) {
   if (static_cast<int>(Path.size()) > form::kMaxNesting)
     throw EWriteError("Components nested too deeply (more than " +
                       std::to_string(form::kMaxNesting) + " levels) at " + Where({}));
+  if (c != Root && c->ClassType()->InheritsFrom("TCustomFrame")) {
+    TFormReadOptions find;
+    find.FileName = Options.FileName;
+    find.SearchPath = Options.SearchPath;
+    find.BindMethods = false;
+    ObjectNode frame;
+    String path;
+    const TComponentClass registered = GetClass(c->StreamedClassName());
+    if (inheritance::FindFrame(c->StreamedClassName(), registered == c->ClassType() ? registered : nullptr,
+                               find, frame, path)) {
+      WriteInline(c, frame, path);
+      return;
+    }
+  }
   try {
-    Printer.BeginObject(form::ObjectKind::Object, c->Name(), c->ClassName());
+    Printer.BeginObject(form::ObjectKind::Object, c->Name(), c->StreamedClassName());
   } catch (const std::invalid_argument& e) {
-    throw EWriteError("Cannot write component " + c->Name() + " of class " + c->ClassName());
+    throw EWriteError("Cannot write component " + c->Name() + " of class " +
+                      c->StreamedClassName());
   }
   bool wasWriting = c->ComponentState().Contains(csWriting);
   TStreamingAccess::Include(c, csWriting);
@@ -873,6 +986,86 @@ void TWriterState::WriteComponent(TComponent* c) {
                  Root);
   for (TComponent* child : children) WriteComponent(child);
   Printer.EndObject();
+}
+
+void TWriterState::PrintNode(const ObjectNode& node) {
+  try {
+    Printer.BeginObject(node.Kind, node.Name, node.ClassName, node.ChildPos);
+  } catch (const std::invalid_argument& e) {
+    throw EWriteError("Cannot write component " + node.Name + " of class " + node.ClassName);
+  }
+  for (const form::Property& p : node.Properties) Printer.AddProperty(p.Name, p.Val);
+  for (const ObjectNode& child : node.Children) PrintNode(child);
+  Printer.EndObject();
+}
+
+namespace {
+
+// The whole of one component with its stored properties and what it holds, written as the
+// root of its own text.
+ObjectNode WrittenTree(TComponent* root, TComponent* host, const TFormWriteOptions& options) {
+  TWriterState st;
+  st.Options = options;
+  st.SetRoot(root);
+  st.HostRoot = host;
+  st.WriteComponent(root);
+  return form::Parse(st.Text);
+}
+
+// The node of Target (a frame's own object) in a frame's differences, made an inherited
+// object (with its parents) when the differences leave it out.
+ObjectNode& NodeOf(ObjectNode& top, TComponent* frame, TComponent* target) {
+  if (target == frame) return top;
+  ObjectNode& parent = NodeOf(top, frame, target->GetParentComponent() ? target->GetParentComponent() : frame);
+  for (ObjectNode& child : parent.Children)
+    if (SameText(child.Name, target->Name())) return child;
+  parent.Children.emplace_back(form::ObjectKind::Inherited, target->Name(),
+                               target->StreamedClassName());
+  return parent.Children.back();
+}
+
+}  // namespace
+
+void TWriterState::WriteInline(TComponent* c, const ObjectNode& Frame, const String& Path) {
+  // Both sides written the same way: the frame now, and a frame read from its file.
+  const ObjectNode now = WrittenTree(c, Root, Options);
+  std::unique_ptr<TComponent> fresh(c->ClassType()->Create(nullptr));
+  if (c->StreamedClassName() != c->ClassName()) fresh->StandInFor(c->StreamedClassName());
+  TFormReadOptions read;
+  read.FileName = Path;
+  read.SearchPath = Options.SearchPath;
+  read.BindMethods = false;
+  read.OnPropertyError = [](TComponent*, const String&, const String&) { return true; };
+  ReadComponentFromTree(Frame, fresh.get(), read);
+  TFormWriteOptions freshOptions = Options;
+  freshOptions.FileName = Path;
+  ObjectNode out = inheritance::Differences(now, WrittenTree(fresh.get(), nullptr, freshOptions));
+  out.Kind = form::ObjectKind::Inline;
+  out.Name = c->Name();
+  out.ClassName = c->StreamedClassName();
+  // The objects the host put into the frame (its own, not the frame's), whole.
+  std::function<void(TComponent*)> hosted = [&](TComponent* inside) {
+    std::vector<TComponent*> own, added;
+    inside->GetChildren(TGetChildProc::FromFunction([&](TComponent* x) { own.push_back(x); }), c);
+    inside->GetChildren(TGetChildProc::FromFunction([&](TComponent* x) { added.push_back(x); }),
+                        Root);
+    for (TComponent* x : added) {
+      if (x->Owner() != Root) continue;
+      ObjectNode whole;
+      {
+        TWriterState st;
+        st.Options = Options;
+        st.SetRoot(Root);
+        st.WriteComponent(x);
+        whole = form::Parse(st.Text);
+      }
+      NodeOf(out, c, inside).Children.push_back(std::move(whole));
+    }
+    for (TComponent* x : own)
+      if (x->Owner() == c) hosted(x);
+  };
+  hosted(c);
+  PrintNode(out);
 }
 
 TWriter::TWriter(TWriterState* State) : TFiler(nullptr), FState(State) {}
@@ -1028,7 +1221,8 @@ TComponent* ReadTree(const ObjectNode& file, TComponent* root, TComponent* owner
       st.Fail("The form file of the ancestor of " + file.ClassName + " was not found", file.Line);
     whole = inheritance::Apply(ancestor, file, options.FileName);
   } else if (file.Kind != form::ObjectKind::Object) {
-    st.Fail("Inherited and inline objects are not supported", file.Line);
+    st.Fail("A form file begins with an object or an inherited form, not an inline frame",
+            file.Line);
   }
   const ObjectNode& node = file.Kind == form::ObjectKind::Inherited ? whole : file;
   if (root == nullptr) {
@@ -1046,8 +1240,9 @@ TComponent* ReadTree(const ObjectNode& file, TComponent* root, TComponent* owner
       st.Fail("Error creating " + node.ClassName + ": " + e.Message(), node.Line);
     }
     createdRoot = true;
-  } else if (!SameText(root->ClassName(), node.ClassName)) {
-    st.Fail("Cannot read a " + node.ClassName + " into a " + root->ClassName(), node.Line);
+  } else if (!SameText(root->StreamedClassName(), node.ClassName)) {
+    st.Fail("Cannot read a " + node.ClassName + " into a " + root->StreamedClassName(),
+            node.Line);
   }
   st.SetRoot(root);
   st.Parent = root;
@@ -1074,7 +1269,11 @@ TComponent* ReadTree(const ObjectNode& file, TComponent* root, TComponent* owner
 
   std::vector<TPendingFixup> pending;
   for (const auto& fx : std::vector<TReaderState::Fixup>(st.Fixups)) {
-    TComponent* target = ResolveReference(fx.Path, root);
+    // Inside a frame, its own names first, then the form's.
+    TComponent* target = fx.Root != nullptr && fx.Root != root
+                             ? ResolveReference(fx.Path, fx.Root)
+                             : nullptr;
+    if (target == nullptr) target = ResolveReference(fx.Path, root);
     if (target == nullptr) {
       pending.push_back(TPendingFixup{fx.Instance, fx.Target, fx.Prop, root, fx.Path});
       continue;
@@ -1188,6 +1387,7 @@ String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options) 
   // ancestor as its file makes it (read into an instance of the ancestor's class and
   // written the same way, so that both sides state the same defaults).
   TFormReadOptions find;
+  find.FileName = Options.FileName;
   find.SearchPath = Options.SearchPath;
   find.BindMethods = false;
   ObjectNode ancestor;

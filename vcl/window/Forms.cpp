@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "vcl/window/Frames.h"
 #include "vcl/window/WindowManager.h"
 
 namespace vcl {
@@ -887,6 +888,7 @@ VCL_PUBLISHED(TDataModule, TComponent) {
 
 void RegisterFormsUnit() {
   RegisterControlsUnit();
+  RegisterFramesUnit();
   ClassInfoOf<TCustomForm>();
   ClassInfoOf<TForm>();
   ClassInfoOf<TDataModule>();
