@@ -695,8 +695,12 @@ struct TFormWriteOptions {
 // root as owner and their enclosing object as parent (SetParentComponent). csLoading and
 // csReading are set while reading; after all references are fixed up, Loaded runs for the
 // root and every component read, in the order they were created (each component before the
-// ones inside it). Malformed input raises EReadError with the line, and the
-// components created by this read are deleted again.
+// ones inside it). An `inline` object is a frame: its class's form file (found as an
+// ancestor's is) is read into it first, with the frame as the owner of that file's
+// components, then the object's own properties and `inherited` objects change them and its
+// `object`s are added (owned by the root); a frame class the program does not have is read
+// as a TFrame that keeps the class's name. Malformed input raises EReadError with the line,
+// and the components created by this read are deleted again.
 void ReadComponentFromText(const String& Text, TComponent* Root, const String& FileName = {});
 void ReadComponentFromText(const String& Text, TComponent* Root, const TFormReadOptions& Options);
 // Creates the root from the file's class (through its factory) with Owner as owner; a name
@@ -719,6 +723,7 @@ String ReadFormFile(const String& Path, uint64_t MaxSize = kDefaultMaxFormFileSi
 
 // Writes the root, its stored published properties and defined entries, and its children
 // (GetChildren(proc, root), recursively), in the normalised text of vcl/engine/FormSyntax.h.
+// A frame whose class has a form file is written `inline`: what differs from its file.
 String WriteComponentToText(TComponent* Root);
 String WriteComponentToText(TComponent* Root, const TFormWriteOptions& Options);
 void WriteComponentToFile(TComponent* Root, const String& Path);
