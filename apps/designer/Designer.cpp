@@ -20,6 +20,7 @@
 #include "vcl/dbctrls/DBCtrls.h"
 #include "vcl/dbctrls/DBGrids.h"
 #include "vcl/graphics/ImgList.h"
+#include "vcl/window/Frames.h"
 #include "vcl/window/ScrollBox.h"
 
 namespace designer {
@@ -95,7 +96,8 @@ void RegisterHostComponents() {
                         ClassInfoOf<TButton>(), ClassInfoOf<TCheckBox>(), ClassInfoOf<TListBox>(),
                         ClassInfoOf<TComboBox>(), ClassInfoOf<TGroupBox>(), ClassInfoOf<TPanel>(),
                         ClassInfoOf<TMainMenu>(), ClassInfoOf<TPopupMenu>(),
-                        ClassInfoOf<TRadioGroup>(), ClassInfoOf<TActionList>()});
+                        ClassInfoOf<TRadioGroup>(), ClassInfoOf<TActionList>(),
+                        ClassInfoOf<TFrame>()});
     RegisterComponents("Additional", {ClassInfoOf<TBitBtn>(), ClassInfoOf<TSpeedButton>(),
                                       ClassInfoOf<TImageList>(), ClassInfoOf<TImage>(),
                                       ClassInfoOf<TBevel>(), ClassInfoOf<TSplitter>(),

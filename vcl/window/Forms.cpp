@@ -888,13 +888,13 @@ VCL_PUBLISHED(TDataModule, TComponent) {
 
 void RegisterFormsUnit() {
   RegisterControlsUnit();
-  RegisterFramesUnit();
   ClassInfoOf<TCustomForm>();
   ClassInfoOf<TForm>();
   ClassInfoOf<TDataModule>();
   ClassInfoOf<TApplication>();
   ClassInfoOf<TScreen>();
   RegisterScrollBoxUnit();
+  RegisterFramesUnit();
 }
 
 }  // namespace vcl

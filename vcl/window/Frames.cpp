@@ -4,9 +4,10 @@
 
 namespace vcl {
 
-TCustomFrame::TCustomFrame(TComponent* AOwner) : TCustomControl(AOwner) {
+TCustomFrame::TCustomFrame(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,
                                 csDoubleClicks, csSetCaption};
+  SetAutoScroll(true);
   SetBounds(0, 0, 320, 240);
 }
 
@@ -28,14 +29,7 @@ bool TCustomFrame::StandInFor(const String& ClassName) {
   return true;
 }
 
-void TCustomFrame::Paint() {
-  TCanvas* c = Canvas();
-  c->Brush()->SetStyle(bsSolid);
-  c->Brush()->SetColor(Color());
-  c->FillRect(ClientRect());
-}
-
-VCL_PUBLISHED(TCustomFrame, TCustomControl) {}
+VCL_PUBLISHED(TCustomFrame, TScrollingWinControl) {}
 
 VCL_PUBLISHED(TFrame, TCustomFrame) {
   publish::Align(p);

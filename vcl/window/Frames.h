@@ -4,20 +4,17 @@
 // changes in them is written as differences from the frame's file.
 #pragma once
 
-#include "vcl/window/Controls.h"
+#include "vcl/window/ScrollBox.h"
 
 namespace vcl {
 
-class TCustomFrame : public TCustomControl {
+// A scrolling window (AutoScroll on unless the file says otherwise).
+class TCustomFrame : public TScrollingWinControl {
   VCL_DECLARE_CLASS(TCustomFrame);
 
  public:
-  using inherited = TCustomControl;
+  using inherited = TScrollingWinControl;
   explicit TCustomFrame(TComponent* AOwner);
-
-  // Kept as read; the frame does not scroll its children yet.
-  bool AutoScroll() const { return FAutoScroll; }
-  void SetAutoScroll(bool Value) { FAutoScroll = Value; }
 
   // The controls owned by Root; when the frame itself is the root, also its components
   // without a window (as a form lists them).
@@ -26,11 +23,7 @@ class TCustomFrame : public TCustomControl {
   String StreamedClassName() const override;
   bool StandInFor(const String& ClassName) override;
 
- protected:
-  void Paint() override;
-
  private:
-  bool FAutoScroll = true;
   String FStandInClass;
 };
 
