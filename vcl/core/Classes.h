@@ -671,10 +671,11 @@ struct TFormReadOptions {
 void RegisterFormFile(const String& ClassName, const String& Path);
 void UnregisterFormFile(const String& ClassName);
 String FindFormFile(const String& ClassName);  // "" when none is registered
-// The form file of a class as a read finds it: registered, else <class without T>.dfm in the
+// The form file of a class as a read finds it: registered, else FormFileNameOfClass in the
 // folder of Options.FileName, else in Options.SearchPath. "" when there is none.
 String LocateFormFile(const String& ClassName, const TFormReadOptions& Options);
-// The file name looked for (<class without T>.dfm), for the message that it is missing.
+// The file name looked for: the class name without its T, then ".dfm" (TOrderFrame:
+// OrderFrame.dfm).
 String FormFileNameOfClass(const String& ClassName);
 
 struct TFormWriteOptions {
