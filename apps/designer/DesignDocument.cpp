@@ -1,8 +1,10 @@
 #include "apps/designer/DesignDocument.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include "apps/designer/Clipboard.h"
 
@@ -39,6 +41,10 @@ void TDocumentDesigner::SetMethodName(TPersistent* Instance, const TPropInfo* Pr
 
 void TDocumentDesigner::GetMethodNames(const TTypeInfo* MethodType, TGetStrProc Proc) {
   for (const String& name : FDocument.HandlerNames(MethodType)) Proc(name);
+}
+
+bool TDocumentDesigner::IsInherited(const TComponent* Component) const {
+  return FDocument.IsInherited(Component);
 }
 
 // --- TDesignDocument ----------------------------------------------------------------------------
@@ -79,7 +85,7 @@ TRootKind KindOfRoot(const form::ObjectNode& Node) {
 }
 
 struct TFoundHandler {
-  String Component;  // the object's name in the file
+  String Component;  // the object's name in the file (inside a frame: "Frame.Name")
   String Event;
   const TTypeInfo* Type;
   String Handler;
@@ -87,7 +93,8 @@ struct TFoundHandler {
 
 // Takes the event properties out of the tree: the designer keeps them by name.
 void TakeEvents(form::ObjectNode& Node, const TClassInfo* Class,
-                std::vector<TFoundHandler>& Found) {
+                std::vector<TFoundHandler>& Found, const String& Prefix = {}) {
+  if (Class == nullptr && Node.Kind == form::ObjectKind::Inline) Class = GetClassInfo("TFrame");
   if (Class) {
     auto& props = Node.Properties;
     for (auto it = props.begin(); it != props.end();) {
@@ -95,15 +102,120 @@ void TakeEvents(form::ObjectNode& Node, const TClassInfo* Class,
           it->Name.find('.') == String::npos ? Class->FindProperty(it->Name) : nullptr;
       if (p && p->PropType && p->PropType->Kind == tkMethod && it->Val.Is(form::ValueKind::Ident) &&
           !SameText(it->Val.AsIdent(), "nil")) {
-        Found.push_back(TFoundHandler{Node.Name, p->Name, p->PropType, it->Val.AsIdent()});
+        Found.push_back(
+            TFoundHandler{Prefix + Node.Name, p->Name, p->PropType, it->Val.AsIdent()});
         it = props.erase(it);
       } else {
         ++it;
       }
     }
   }
+  const String inside = Node.Kind == form::ObjectKind::Inline ? Prefix + Node.Name + "." : Prefix;
   for (form::ObjectNode& child : Node.Children)
-    TakeEvents(child, GetClassInfo(child.ClassName), Found);
+    TakeEvents(child, GetClassInfo(child.ClassName), Found, inside);
+}
+
+constexpr int kMaxDepth = 16;  // of ancestors, and of frames inside frames
+
+// The class a form's Pascal unit (the form file's name with .pas) declares ClassName to
+// derive from (`TOrderForm = class(TBaseForm)`), or that a package registered it under.
+String DeclaredAncestor(const String& ClassName, const String& FormFile) {
+  if (const TClassInfo* cls = GetClassInfo(ClassName))
+    if (const TClassInfo* parent = cls->Parent())
+      if (!SameText(parent->ClassName, "TForm") && !SameText(parent->ClassName, "TDataModule") &&
+          !SameText(parent->ClassName, "TFrame"))
+        return parent->ClassName;
+  if (FormFile.empty() || !IsValidIdent(ClassName)) return {};
+  std::filesystem::path unit(FormFile);
+  unit.replace_extension(".pas");
+  String text;
+  try {
+    text = files::ReadRegularFile(unit.string(), 16 << 20);
+  } catch (const files::FileError&) {
+    return {};
+  }
+  const std::regex declaration("\\b" + ClassName +
+                                   "\\s*=\\s*class\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_.]*)",
+                               std::regex::icase);
+  std::smatch m;
+  if (!std::regex_search(text, m, declaration)) return {};
+  String base = m[1].str();
+  if (const size_t dot = base.rfind('.'); dot != String::npos) base.erase(0, dot + 1);
+  return base;
+}
+
+form::ObjectNode ParseFormText(const String& Path) {
+  try {
+    return form::Parse(ReadFormFile(Path), Path);
+  } catch (const form::SyntaxError& e) {
+    throw EReadError(e.Message(), e.Line(), Path);
+  }
+}
+
+// The whole form of the ancestor of ClassName (whose file is FormFile), its own ancestors
+// applied. Raises EReadError saying what is missing.
+form::ObjectNode AncestorTree(const String& ClassName, const String& FormFile, int Depth,
+                              String& AncestorClass, String& AncestorFile) {
+  if (Depth > kMaxDepth)
+    throw EReadError(Format(Tr("Form files inherit too deeply (more than %d ancestors)"), kMaxDepth));
+  const String base = DeclaredAncestor(ClassName, FormFile);
+  if (base.empty()) {
+    std::filesystem::path unit(FormFile);
+    unit.replace_extension(".pas");
+    throw EReadError(Format(Tr("The ancestor of %s is not known: no package has the class and "
+                               "its unit %s does not declare it"),
+                            ClassName, unit.filename().string()));
+  }
+  TFormReadOptions find;
+  find.FileName = FormFile;
+  const String path = LocateFormFile(base, find);
+  if (path.empty())
+    throw EReadError(Format(Tr("The form file %s of %s, the ancestor of %s, was not found"),
+                            FormFileNameOfClass(base), base, ClassName));
+  form::ObjectNode tree = ParseFormText(path);
+  if (tree.Kind == form::ObjectKind::Inherited) {
+    String aboveClass, aboveFile;
+    const form::ObjectNode above = AncestorTree(tree.ClassName, path, Depth + 1, aboveClass, aboveFile);
+    tree = ApplyFormDifferences(above, tree, path);
+  }
+  tree.Kind = form::ObjectKind::Object;
+  AncestorClass = base;
+  AncestorFile = path;
+  return tree;
+}
+
+// Every object below Node is of a class the designer has, and every inline frame's file is
+// found (FileName: the file Node is in) and holds only such classes.
+bool AllKnown(const form::ObjectNode& Node, const String& FileName, int Depth) {
+  if (Depth > kMaxDepth) return false;
+  for (const form::ObjectNode& child : Node.Children) {
+    if (child.Kind == form::ObjectKind::Inline) {
+      TFormReadOptions find;
+      find.FileName = FileName;
+      const String path = LocateFormFile(child.ClassName, find);
+      if (path.empty()) return false;
+      try {
+        const form::ObjectNode frame = ParseFormText(path);
+        if (frame.Kind != form::ObjectKind::Object || !AllKnown(frame, path, Depth + 1))
+          return false;
+      } catch (const Exception&) {
+        return false;
+      }
+    } else if (child.Kind == form::ObjectKind::Object) {
+      const TClassInfo* cls = GetClassInfo(child.ClassName);
+      if (cls == nullptr || !cls->IsComponent || cls->Factory == nullptr) return false;
+    }
+    if (!AllKnown(child, FileName, Depth + 1)) return false;
+  }
+  return true;
+}
+
+// The names of a tree's objects, outside its frames (whose objects are the frames' own).
+void CollectNames(const form::ObjectNode& Node, std::set<String>& Names) {
+  for (const form::ObjectNode& child : Node.Children) {
+    if (!child.Name.empty()) Names.insert(LowerCase(child.Name));
+    if (child.Kind != form::ObjectKind::Inline) CollectNames(child, Names);
+  }
 }
 
 }  // namespace
@@ -184,20 +296,92 @@ std::unique_ptr<TDesignDocument> TDesignDocument::FromText(const String& Text,
   return doc;
 }
 
+void TDesignDocument::FindAncestor(const form::ObjectNode& File) {
+  FAncestorLooked = true;
+  try {
+    TAncestor a;
+    a.Tree = AncestorTree(File.ClassName, FFileName, 0, a.ClassName, a.FileName);
+    if (!AllKnown(a.Tree, a.FileName, 0) || !AllKnown(File, FFileName, 0))
+      throw EReadError(Format(Tr("%s or its ancestor %s holds classes or frames the designer "
+                                 "does not have"),
+                              File.ClassName, a.ClassName));
+    // The ancestor read and written as this document will be, so that the two compare.
+    std::unique_ptr<TDesignDocument> scratch(new TDesignDocument);
+    scratch->Attach(FKind == TRootKind::Form ? static_cast<TComponent*>(new TForm(Application))
+                                             : new TDataModule(Application),
+                    FKind);
+    scratch->FFileName = a.FileName;
+    scratch->FRootClassName = a.ClassName;
+    form::ObjectNode tree = a.Tree;
+    tree.Name.clear();  // the ancestor's own form may be open
+    scratch->ReadNode(std::move(tree));
+    a.Written = scratch->WholeTree();
+    CollectNames(a.Tree, a.Names);
+    FAncestor = std::move(a);
+    FAncestorProblem.clear();
+  } catch (const Exception& e) {
+    FAncestorProblem = e.Message();
+  }
+}
+
+bool TDesignDocument::ReadsFrame(const form::ObjectNode& Inline) const {
+  form::ObjectNode holder;
+  holder.Children.push_back(Inline);
+  return AllKnown(holder, FFileName, 0);
+}
+
+TComponent* TDesignDocument::FindByPath(const String& Path) const {
+  if (SameText(Path, FRoot->Name())) return FRoot;
+  TComponent* c = FRoot;
+  size_t start = 0;
+  while (c != nullptr) {
+    const size_t dot = Path.find('.', start);
+    const String part = Path.substr(start, dot == String::npos ? String::npos : dot - start);
+    TComponent* next = c->FindComponent(part);
+    // What the form added to a frame is the form's.
+    if (next == nullptr && c != FRoot && dot == String::npos) next = FRoot->FindComponent(part);
+    c = next;
+    if (dot == String::npos) break;
+    start = dot + 1;
+  }
+  return c;
+}
+
+bool TDesignDocument::IsInherited(const TComponent* Component) const {
+  if (Component == nullptr || Component == FRoot) return false;
+  if (Component->Owner() != FRoot) return true;  // a frame's own
+  return FAncestor && FAncestor->Names.count(LowerCase(Component->Name())) > 0;
+}
+
+String TDesignDocument::InheritedFrom(const TComponent* Component) const {
+  if (!IsInherited(Component)) return {};
+  if (Component->Owner() != FRoot && Component->Owner() != nullptr)
+    return Component->Owner()->StreamedClassName();
+  return FAncestor ? FAncestor->ClassName : String();
+}
+
 void TDesignDocument::ReadNode(form::ObjectNode File) {
-  form::ObjectNode Node = FOriginal.Prepare(File);
+  if (File.Kind == form::ObjectKind::Inherited && !FAncestorLooked) FindAncestor(File);
+  std::optional<form::ObjectNode> whole;
+  if (File.Kind == form::ObjectKind::Inherited && FAncestor)
+    whole = ApplyFormDifferences(FAncestor->Tree, File, FFileName);
+  form::ObjectNode Node = FOriginal.Prepare(File, whole ? &*whole : nullptr,
+                                            [this](const form::ObjectNode& n) { return ReadsFrame(n); });
   std::vector<TFoundHandler> found;
   TakeEvents(Node, FRoot->ClassType(), found);
   Node.ClassName = FRoot->ClassName();
   TFormReadOptions options;
   options.FileName = FFileName;
+  // The handlers of the frames' own files name methods of classes the designer has not.
+  options.LeaveUnboundHandlers = true;
   options.OnPropertyError = [this](TComponent* Instance, const String& Property, const String&) {
+    // A frame's own objects are written as their differences from its file, which keeps it.
+    if (Instance != FRoot && Instance->Owner() != FRoot) return true;
     return FOriginal.PropertyError(Instance, FRoot, Property);
   };
   ReadComponentFromTree(Node, FRoot, options);
   for (const TFoundHandler& h : found) {
-    TComponent* c =
-        SameText(h.Component, FRoot->Name()) ? FRoot : FRoot->FindComponent(h.Component);
+    TComponent* c = FindByPath(h.Component);
     if (c == nullptr) continue;
     FHandlers[c].push_back(THandler{h.Event, h.Type, h.Handler});
     c->FreeNotification(FWatcher);
@@ -212,6 +396,8 @@ void TDesignDocument::ReadNode(form::ObjectNode File) {
 // --- The clipboard ------------------------------------------------------------------------------
 
 String TDesignDocument::ComponentsText(const std::vector<TComponent*>& Components) const {
+  // An inherited form's text holds only differences: the clipboard takes the whole objects.
+  if (FAncestor) return ClipboardText(WholeTree(), Components);
   return ClipboardText(form::Parse(Text()), Components);
 }
 
@@ -374,19 +560,37 @@ String TDesignDocument::Text() const {
   return form::Print(node);
 }
 
-form::ObjectNode TDesignDocument::WrittenTree() const {
-  form::ObjectNode node = form::Parse(WriteComponentToText(FRoot));
+form::ObjectNode TDesignDocument::WholeTree() const {
+  TFormWriteOptions options;
+  options.FileName = FFileName;  // the frames' files next to the form
+  form::ObjectNode node = form::Parse(WriteComponentToText(FRoot, options));
   node.ClassName = FRootClassName;
-  std::function<void(form::ObjectNode&, TComponent*)> put = [&](form::ObjectNode& n,
-                                                                TComponent* c) {
-    if (c) PutBack(n, c);
-    if (auto it = FHandlers.find(c); c && it != FHandlers.end())
-      for (const THandler& h : it->second)
-        n.AddProperty(h.Event, form::Value::MakeIdent(h.Handler));
-    for (form::ObjectNode& child : n.Children) put(child, FRoot->FindComponent(child.Name));
-  };
-  put(node, FRoot);
+  // Scope: where the children's names are looked up (the root, or the frame they are in).
+  std::function<void(form::ObjectNode&, TComponent*, TComponent*)> put =
+      [&](form::ObjectNode& n, TComponent* c, TComponent* scope) {
+        if (c) PutBack(n, c);
+        if (auto it = FHandlers.find(c); c && it != FHandlers.end())
+          for (const THandler& h : it->second)
+            n.AddProperty(h.Event, form::Value::MakeIdent(h.Handler));
+        for (form::ObjectNode& child : n.Children) {
+          TComponent* inner = scope->FindComponent(child.Name);
+          if (inner == nullptr && scope != FRoot) inner = FRoot->FindComponent(child.Name);
+          put(child, inner,
+              inner && inner->ComponentState().Contains(csInline) ? inner : scope);
+        }
+      };
+  put(node, FRoot, FRoot);
   return node;
+}
+
+form::ObjectNode TDesignDocument::WrittenTree() const {
+  form::ObjectNode node = WholeTree();
+  if (!FAncestor) return node;
+  // An inherited form: what differs from its ancestor.
+  form::ObjectNode differences = FormDifferences(node, FAncestor->Written);
+  differences.Name = node.Name;
+  differences.ClassName = FRootClassName;
+  return differences;
 }
 
 void TDesignDocument::Save(const String& Path) {

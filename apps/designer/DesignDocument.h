@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "apps/designer/OriginalForm.h"
@@ -31,6 +33,8 @@ class TDocumentDesigner : public vcl::TRootDesigner {
   void SetMethodName(vcl::TPersistent* Instance, const vcl::TPropInfo* Prop,
                      const String& MethodName) override;
   void GetMethodNames(const vcl::TTypeInfo* MethodType, vcl::TGetStrProc Proc) override;
+  // The component comes from the ancestor form or a frame's file (TDesignDocument::IsInherited).
+  bool IsInherited(const TComponent* Component) const;
 
  private:
   TDesignDocument& FDocument;
@@ -108,6 +112,23 @@ class TDesignDocument {
   // The property was set by hand: what the file said no longer counts.
   void PropertySet(TComponent* Component, const String& Property);
 
+  // Inherited forms and frames. An inherited form is designed over its ancestor's form file
+  // (the ancestor's class is the one a package registered the form's class under, else the
+  // one the form's Pascal unit, the file's name with .pas, declares it of; its file is found
+  // as the layer finds it, next to the form or registered), an inline frame over the frame's
+  // own file: their objects show and may be moved and changed, the changes are saved as
+  // differences. Such an inherited object cannot be deleted or renamed. True for the objects
+  // of the ancestor and those a frame owns; false for the root and the document's own.
+  bool IsInherited(const TComponent* Component) const;
+  // The class an inherited component comes from: the ancestor's or the frame's.
+  String InheritedFrom(const TComponent* Component) const;
+  // The ancestor's class and file, when the form is designed over it ("" otherwise).
+  String AncestorClassName() const { return FAncestor ? FAncestor->ClassName : String(); }
+  String AncestorFileName() const { return FAncestor ? FAncestor->FileName : String(); }
+  // Why an inherited form is designed as its file states it, without its ancestor's
+  // objects (the ancestor or its file not found, classes the designer does not have).
+  const String& AncestorProblem() const { return FAncestorProblem; }
+
   // The root's Visible as the file has it: the design window is shown whatever it says.
   bool RootVisible() const { return FRootVisible; }
 
@@ -129,6 +150,20 @@ class TDesignDocument {
     std::vector<vcl::form::Property> Entries;  // the component's own entries (DataSetName)
   };
   class TWatcher;
+  struct TAncestor {
+    String ClassName;
+    String FileName;
+    vcl::form::ObjectNode Tree;     // the ancestor's whole form
+    vcl::form::ObjectNode Written;  // as the designer reads and writes it
+    std::set<String> Names;         // its objects' names, lower case
+  };
+  void FindAncestor(const vcl::form::ObjectNode& File);
+  // The inline object's frame file is found and holds only classes the designer has.
+  bool ReadsFrame(const vcl::form::ObjectNode& Inline) const;
+  // The component a handler's path names ("Billing.Street": inside the frame Billing).
+  TComponent* FindByPath(const String& Path) const;
+  // The whole form as the designer writes it, handlers and kept references included.
+  vcl::form::ObjectNode WholeTree() const;
 
   void Attach(TComponent* Root, TRootKind Kind);
   void ReadNode(vcl::form::ObjectNode Node);
@@ -152,6 +187,9 @@ class TDesignDocument {
   bool FRestoring = false;
   TOriginalForm FOriginal;
   TWatcher* FWatcher = nullptr;  // drops handlers of components deleted from outside
+  std::optional<TAncestor> FAncestor;
+  bool FAncestorLooked = false;
+  String FAncestorProblem;
   bool FModified = false;
 };
 

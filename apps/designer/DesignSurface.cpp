@@ -304,14 +304,23 @@ void TDesignSurface::SetBoundsInWindow(TComponent* Component, const TRect& R) {
   }
 }
 
+bool TDesignSurface::IsDesignedOwner(const TComponent* Owner) const {
+  for (const TComponent* o = Owner; o != nullptr; o = o->Owner()) {
+    if (o == Root()) return true;
+    // The objects of a frame on the form are designed too.
+    if (!o->ComponentState().Contains(csInline)) return false;
+  }
+  return false;
+}
+
 TComponent* TDesignSurface::DesignedComponentOf(TControl* Control) const {
   for (TControl* x = Control; x != nullptr; x = x->Parent()) {
     if (x == Root() || x == FWindow) return Root();
     if (auto* icon = dynamic_cast<TComponentIcon*>(x)) return icon->Component();
-    if (x->Owner() == Root()) return x;
+    if (IsDesignedOwner(x->Owner())) return x;
     // A part of a designed component (a navigator's button, a drop-down list).
     for (TComponent* o = x->Owner(); o != nullptr; o = o->Owner())
-      if (o->Owner() == Root()) return o;
+      if (IsDesignedOwner(o->Owner())) return o;
   }
   return Root();
 }
@@ -326,7 +335,7 @@ TWinControl* TDesignSurface::ContainerFor(TComponent* Component) const {
   for (auto* x = dynamic_cast<TControl*>(Component); x != nullptr; x = x->Parent()) {
     auto* w = dynamic_cast<TWinControl*>(x);
     if (!w || !w->ControlStyle().Contains(csAcceptsControls)) continue;
-    if (w == Root() || w->Owner() == Root()) return w;
+    if (w == Root() || IsDesignedOwner(w->Owner())) return w;
   }
   return FOwnWindow ? nullptr : FWindow;
 }
@@ -550,6 +559,13 @@ void TDesignSurface::ReportBounds() {
 void TDesignSurface::DeleteSelection() {
   const std::vector<TComponent*> doomed = Outermost(FSelection, Root());
   if (doomed.empty()) return;
+  for (TComponent* c : doomed)
+    if (FDocument.IsInherited(c)) {
+      MessageBeep(0);
+      Status(Format(Tr("%s is inherited from %s: it cannot be deleted"), c->Name(),
+                    FDocument.InheritedFrom(c)));
+      return;
+    }
   const String name = doomed[0]->Name();
   FSelection = {Root()};
   for (TComponent* c : doomed) {
@@ -947,9 +963,16 @@ void TDesignSurface::Refresh() {
   // Forget selected components that are gone from the root.
   std::erase_if(FSelection, [this](TComponent* c) {
     if (c == Root()) return false;
-    for (int i = 0; i < Root()->ComponentCount(); ++i)
-      if (Root()->Components(i) == c) return false;
-    return true;
+    // Compared as pointers only: a component gone may not be asked anything.
+    std::function<bool(TComponent*)> holds = [&](TComponent* owner) {
+      for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* x = owner->Components(i);
+        if (x == c) return true;
+        if (x->ComponentState().Contains(csInline) && holds(x)) return true;
+      }
+      return false;
+    };
+    return !holds(Root());
   });
   if (FSelection.empty()) FSelection = {Root()};
   UpdateHandles();

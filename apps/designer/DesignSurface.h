@@ -134,6 +134,8 @@ class TDesignSurface {
   TRect BoundsInWindow(TComponent* Component) const;
   // The designed component under a point of the design window (the root when none).
   TComponent* ComponentAt(const TPoint& WindowPoint) const;
+  // Owner is the root, or a frame on it (whose objects are designed too).
+  bool IsDesignedOwner(const TComponent* Owner) const;
   // The designed component a control stands for (a control of its own, or a part of one).
   TComponent* DesignedComponentOf(vcl::TControl* Control) const;
   // The control that takes a new control placed on Component (a container, else the

@@ -1,5 +1,7 @@
 #include "apps/designer/Inspector.h"
 
+#include "apps/designer/DesignDocument.h"
+
 #include <algorithm>
 
 #include "vcl/controls/Dialogs.h"
@@ -79,6 +81,7 @@ void TInspectorModel::Refresh() {
     try {
       row.Name = n->Editor->GetName();
       row.Attributes = n->Editor->GetAttributes();
+      if (n->Level == 0 && RenamesInherited(row.Name)) row.Attributes.Include(paReadOnly);
       row.Expandable = row.Attributes.Contains(paSubProperties);
       row.Value = n->Editor->AllEqual() ? n->Editor->GetValue() : String();
       if (row.Value.empty()) row.Value = KeptValueOf(*n);
@@ -161,10 +164,22 @@ int TInspectorModel::Find(const String& Path) {
   return row;
 }
 
+bool TInspectorModel::RenamesInherited(const String& Property) const {
+  if (!SameText(Property, "Name")) return false;
+  auto* designer = dynamic_cast<const TDocumentDesigner*>(FDesigner);
+  if (designer == nullptr) return false;
+  return std::any_of(FSelection.begin(), FSelection.end(), [&](TPersistent* p) {
+    auto* c = dynamic_cast<TComponent*>(p);
+    return c && designer->IsInherited(c);
+  });
+}
+
 void TInspectorModel::SetValue(int Row, const String& Value) {
   TNode& node = NodeAt(Row);
   if (node.Editor->GetAttributes().Contains(paReadOnly))
     throw EPropertyError(Format(Tr("Property %s is read-only"), node.Editor->GetName()));
+  if (node.Level == 0 && RenamesInherited(node.Editor->GetName()))
+    throw EPropertyError(Tr("An inherited component cannot be renamed"));
   node.Editor->SetValue(Value);
   ValueSet(node);
   Refresh();

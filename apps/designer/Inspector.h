@@ -86,6 +86,8 @@ class TInspectorModel {
   String KeptValueOf(const TNode& Node) const;
   void ValueSet(const TNode& Node);
 
+  // The entry is Name and a selected component is inherited (its name is its ancestor's).
+  bool RenamesInherited(const String& Property) const;
   vcl::IFormDesigner* FDesigner = nullptr;
   std::vector<vcl::TPersistent*> FSelection;
   std::vector<std::unique_ptr<TNode>> FNodes;

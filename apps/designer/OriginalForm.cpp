@@ -39,21 +39,24 @@ String TOriginalForm::PropertiesText(const Node& Object) {
   return form::Print(bare);
 }
 
-form::ObjectNode TOriginalForm::Prepare(const form::ObjectNode& File) {
+form::ObjectNode TOriginalForm::Prepare(const form::ObjectNode& File, const form::ObjectNode* Whole,
+                                       const std::function<bool(const Node&)>& ReadsFrame) {
   FFile = File;
   FObjects.clear();
   FOrder.clear();
   FKept.clear();
   FSkipped.clear();
   FWritten.clear();
+  FFrames.clear();
   FUnnamed = 0;
   FObjects[String()] = &FFile;
+  const Node& source = Whole ? *Whole : FFile;
   Node read;
   read.Kind = ObjectKind::Object;
-  read.Name = FFile.Name;
-  read.ClassName = FFile.ClassName;
-  read.Properties = FFile.Properties;
-  read.Line = FFile.Line;
+  read.Name = source.Name;
+  read.ClassName = source.ClassName;
+  read.Properties = source.Properties;
+  read.Line = source.Line;
   // Each level of the file gives the same level of the tree to read.
   std::function<void(const Node&, Node&, bool)> walk = [&](const Node& file, Node& out,
                                                            bool atRoot) {
@@ -62,7 +65,13 @@ form::ObjectNode TOriginalForm::Prepare(const form::ObjectNode& File) {
       String name = child.Name;
       if (name.empty()) name = "KeptObject" + IntToStr(++FUnnamed);
       const String key = Key(name);
-      FOrder[key] = static_cast<int>(i);
+      if (child.Kind == ObjectKind::Inline && !child.Name.empty() && ReadsFrame &&
+          ReadsFrame(child)) {
+        // The layer reads the frame from its own file, with the object's changes.
+        FFrames.insert(key);
+        out.Children.push_back(child);
+        continue;
+      }
       if (IsKept(child)) {
         FKept[key] = child;
         const bool visual =
@@ -78,7 +87,6 @@ form::ObjectNode TOriginalForm::Prepare(const form::ObjectNode& File) {
         out.Children.push_back(std::move(stand));
         continue;
       }
-      if (!child.Name.empty()) FObjects[key] = &child;
       Node copy;
       copy.Kind = ObjectKind::Object;
       copy.Name = child.Name;
@@ -89,7 +97,22 @@ form::ObjectNode TOriginalForm::Prepare(const form::ObjectNode& File) {
       out.Children.push_back(std::move(copy));
     }
   };
-  walk(FFile, read, true);
+  walk(source, read, true);
+  // The file's own objects, by the names the tree written back gives them.
+  int unnamed = 0;
+  std::function<void(const Node&, const String&)> index = [&](const Node& file,
+                                                              const String& prefix) {
+    for (size_t i = 0; i < file.Children.size(); ++i) {
+      const Node& child = file.Children[i];
+      const String key =
+          prefix + Key(child.Name.empty() ? "KeptObject" + IntToStr(++unnamed) : child.Name);
+      FOrder[key] = static_cast<int>(i);
+      if (prefix.empty() && FKept.count(key)) continue;
+      if (!child.Name.empty()) FObjects[key] = &child;
+      index(child, Inside(key, prefix));
+    }
+  };
+  index(FFile, String());
   return read;
 }
 
@@ -113,20 +136,25 @@ void TOriginalForm::Attach(TComponent* Root, const form::ObjectNode& Written) {
       info->Lines.push_back(p.Name + " = " + form::PrintValue(p.Val));
   }
   FWritten.clear();
-  std::function<void(const Node&, bool)> remember = [&](const Node& n, bool isRoot) {
-    FWritten[isRoot ? String() : Key(n.Name)] = PropertiesText(n);
-    for (const Node& child : n.Children) remember(child, false);
-  };
-  remember(Written, true);
+  std::function<void(const Node&, bool, const String&)> remember =
+      [&](const Node& n, bool isRoot, const String& prefix) {
+        const String key = isRoot ? String() : prefix + Key(n.Name);
+        FWritten[key] = PropertiesText(n);
+        for (const Node& child : n.Children) remember(child, false, Inside(key, prefix));
+      };
+  remember(Written, true, String());
 }
 
 void TOriginalForm::Apply(TComponent* Root, form::ObjectNode& Written) const {
-  ApplyTo(Root, Written, true);
+  ApplyTo(Root, Written, true, String());
 }
 
-void TOriginalForm::ApplyTo(TComponent* Root, Node& Written, bool IsRoot) const {
-  const String key = IsRoot ? String() : Key(Written.Name);
-  TComponent* component = IsRoot ? Root : Root->FindComponent(Written.Name);
+void TOriginalForm::ApplyTo(TComponent* Root, Node& Written, bool IsRoot,
+                            const String& Prefix) const {
+  const String key = IsRoot ? String() : Prefix + Key(Written.Name);
+  // Placeholders stand only among the form's own objects, never inside a frame.
+  TComponent* component =
+      IsRoot ? Root : (Prefix.empty() ? Root->FindComponent(Written.Name) : nullptr);
   auto written = FWritten.find(key);
   const bool unedited = written != FWritten.end() && written->second == PropertiesText(Written);
   if (!IsRoot && component != nullptr) {
@@ -172,12 +200,13 @@ void TOriginalForm::ApplyTo(TComponent* Root, Node& Written, bool IsRoot) const 
       }
     }
   }
-  for (Node& child : Written.Children) ApplyTo(Root, child, false);
+  const String inside = Inside(key, Prefix);
+  for (Node& child : Written.Children) ApplyTo(Root, child, false, inside);
   // The file's order of the children; a new one stays after the one it followed.
   std::vector<std::pair<double, size_t>> ranks;
   double last = -1;
   for (size_t i = 0; i < Written.Children.size(); ++i) {
-    auto order = FOrder.find(Key(Written.Children[i].Name));
+    auto order = FOrder.find(inside + Key(Written.Children[i].Name));
     const double rank = order != FOrder.end() ? order->second : last + 0.5;
     if (order != FOrder.end()) last = rank;
     ranks.emplace_back(rank, i);

@@ -20,8 +20,15 @@ class TOriginalForm {
  public:
   // Remembers a parsed file and returns the tree to read into the designer's classes: each
   // object of a class nobody registered becomes a placeholder (with the original's bounds),
-  // and so does an inline object; inherited objects are read as plain ones.
-  vcl::form::ObjectNode Prepare(const vcl::form::ObjectNode& File);
+  // and so does an inline object unless ReadsFrame says its frame can be read (the layer
+  // reads it from the frame's file); inherited objects are read as plain ones. Whole, for
+  // an inherited form whose ancestor was found: the whole form, which is read (File is then
+  // the differences written back). The objects inside a frame have names of their own:
+  // they are known by the frame's name and theirs ("billing.street").
+  vcl::form::ObjectNode Prepare(const vcl::form::ObjectNode& File,
+                                const vcl::form::ObjectNode* Whole = nullptr,
+                                const std::function<bool(const vcl::form::ObjectNode&)>&
+                                    ReadsFrame = {});
   // For the read (TFormReadOptions::OnPropertyError): a property that cannot be read is
   // passed over and kept.
   bool PropertyError(vcl::TComponent* Instance, vcl::TComponent* Root, const String& Property);
@@ -41,7 +48,11 @@ class TOriginalForm {
   using Node = vcl::form::ObjectNode;
   static String Key(const String& Name);
   void Index(const Node& Object, bool IsRoot);
-  void ApplyTo(vcl::TComponent* Root, Node& Written, bool IsRoot) const;
+  void ApplyTo(vcl::TComponent* Root, Node& Written, bool IsRoot, const String& Prefix) const;
+  // The prefix of the names inside the object of that key: its own when it is a frame.
+  String Inside(const String& Key, const String& Prefix) const {
+    return FFrames.count(Key) ? Key + "." : Prefix;
+  }
   static String PropertiesText(const Node& Object);
 
   Node FFile;
@@ -51,6 +62,7 @@ class TOriginalForm {
   std::map<String, Node> FKept;  // the objects placeholders stand for, by their names
   std::map<String, std::set<String>> FSkipped;  // per object, the properties passed over
   std::map<String, String> FWritten;            // per object, its properties after Attach
+  std::set<String> FFrames;                     // the inline frames read from their files
   int FUnnamed = 0;
 };
 

@@ -677,6 +677,16 @@ String LocateFormFile(const String& ClassName, const TFormReadOptions& Options);
 // The file name looked for: the class name without its T, then ".dfm" (TOrderFrame:
 // OrderFrame.dfm).
 String FormFileNameOfClass(const String& ClassName);
+// An inherited form file (an `inherited` root of differences) applied over the whole tree of
+// its ancestor's file: the whole form as objects (inline frames stay inline, with their
+// changes). EReadError for an inherited object the ancestor has not.
+form::ObjectNode ApplyFormDifferences(const form::ObjectNode& Ancestor,
+                                      const form::ObjectNode& Differences,
+                                      const String& FileName);
+// What Full has that Ancestor has not: an `inherited` root with the properties that
+// differ, `inherited` objects for the ancestor's objects changed in or below them, and new
+// objects whole. Both trees should be written the same way (the same defaults stated).
+form::ObjectNode FormDifferences(const form::ObjectNode& Full, const form::ObjectNode& Ancestor);
 
 struct TFormWriteOptions {
   // Asked for the handler name of an event bound to something other than a published

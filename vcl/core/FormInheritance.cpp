@@ -63,6 +63,16 @@ String LocateFormFile(const String& ClassName, const TFormReadOptions& Options) 
   return {};
 }
 
+form::ObjectNode ApplyFormDifferences(const form::ObjectNode& Ancestor,
+                                      const form::ObjectNode& Differences,
+                                      const String& FileName) {
+  return inheritance::Apply(Ancestor, Differences, FileName);
+}
+
+form::ObjectNode FormDifferences(const form::ObjectNode& Full, const form::ObjectNode& Ancestor) {
+  return inheritance::Differences(Full, Ancestor);
+}
+
 namespace inheritance {
 
 namespace {
