@@ -365,8 +365,22 @@ void TDesignDocument::ReadNode(form::ObjectNode File) {
   std::optional<form::ObjectNode> whole;
   if (File.Kind == form::ObjectKind::Inherited && FAncestor)
     whole = ApplyFormDifferences(FAncestor->Tree, File, FFileName);
-  form::ObjectNode Node = FOriginal.Prepare(File, whole ? &*whole : nullptr,
-                                            [this](const form::ObjectNode& n) { return ReadsFrame(n); });
+  FFrameProblems.clear();
+  form::ObjectNode Node =
+      FOriginal.Prepare(File, whole ? &*whole : nullptr, [this](const form::ObjectNode& n) {
+        if (ReadsFrame(n)) return true;
+        TFormReadOptions find;
+        find.FileName = FFileName;
+        FFrameProblems[n.Name] =
+            LocateFormFile(n.ClassName, find).empty()
+                ? Format(Tr("The form file %s of frame %s was not found: %s stands as a "
+                            "placeholder"),
+                         FormFileNameOfClass(n.ClassName), n.ClassName, n.Name)
+                : Format(Tr("Frame %s holds classes or frames the designer does not have: %s "
+                            "stands as a placeholder"),
+                         n.ClassName, n.Name);
+        return false;
+      });
   std::vector<TFoundHandler> found;
   TakeEvents(Node, FRoot->ClassType(), found);
   Node.ClassName = FRoot->ClassName();

@@ -128,6 +128,9 @@ class TDesignDocument {
   // Why an inherited form is designed as its file states it, without its ancestor's
   // objects (the ancestor or its file not found, classes the designer does not have).
   const String& AncestorProblem() const { return FAncestorProblem; }
+  // For each inline frame that stands as a placeholder (its file not found, or it holds
+  // classes the designer does not have): why, naming the file; by the frame's name.
+  const std::map<String, String>& FrameProblems() const { return FFrameProblems; }
 
   // The root's Visible as the file has it: the design window is shown whatever it says.
   bool RootVisible() const { return FRootVisible; }
@@ -190,6 +193,7 @@ class TDesignDocument {
   std::optional<TAncestor> FAncestor;
   bool FAncestorLooked = false;
   String FAncestorProblem;
+  std::map<String, String> FFrameProblems;
   bool FModified = false;
 };
 

@@ -236,12 +236,17 @@ TDesignSurface& TDesigner::NewDocument(TRootKind Kind, const String& Name) {
 TDesignSurface& TDesigner::OpenDocument(const String& Path) {
   TDesignSurface& s = Adopt(TDesignDocument::Open(Path));
   Say(Format(Tr("Opened %s (%s)"), Path, s.Document().RootClassName()));
+  // An inherited form designed without its ancestor, frames standing as placeholders: why.
+  if (!s.Document().AncestorProblem().empty()) Say(s.Document().AncestorProblem());
+  const auto& frames = s.Document().FrameProblems();
+  for (const auto& [name, problem] : frames) Say(problem);
   // Objects of classes no loaded package registers stand as placeholders: say which package
   // to load.
   std::vector<String> missing;
   for (int i = 0; i < s.Root()->ComponentCount(); ++i)
     if (const TKeptObjectInfo* kept = KeptObjectInfo(s.Root()->Components(i)))
-      if (std::find(missing.begin(), missing.end(), kept->KeptClass) == missing.end())
+      if (!frames.count(kept->KeptName) &&
+          std::find(missing.begin(), missing.end(), kept->KeptClass) == missing.end())
         missing.push_back(kept->KeptClass);
   if (!missing.empty()) {
     String names;

@@ -127,6 +127,7 @@ class InheritedForms : public DesignerTest {
   void SetUp() override {
     DesignerTest::SetUp();
     d->OnStatus = [this](const String& Text) { status = Text; };
+    d->OnMessage = [this](const String& Text) { said.push_back(Text); };
     dir = std::filesystem::path(OMBRIX_BINARY_DIR) /
           ("inherited-" + String(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
@@ -174,6 +175,7 @@ class InheritedForms : public DesignerTest {
 
   std::filesystem::path dir;
   String status;
+  std::vector<String> said;
 };
 
 TEST_F(InheritedForms, AnInheritedFormShowsItsAncestorsObjectsAndSavesBackAsItWasRead) {
@@ -310,20 +312,26 @@ TEST_F(InheritedForms, AMissingAncestorOrFrameLeavesTheFormAsItsFileStatesIt) {
     const char* What;
     std::vector<std::pair<const char*, const char*>> Files;  // besides the form
     const char* Form;
-    const char* Problem;  // "" for a frame missing
+    const char* Problem;  // the ancestor's, or the frame Billing's
   };
   for (const Case& c :
        {Case{"no unit names the ancestor", {{"BaseForm.dfm", kBase}}, kOrder,
              "The ancestor of TOrderForm is not known"},
         Case{"the ancestor's file is missing", {{"OrderForm.pas", kOrderUnit}}, kOrder,
              "The form file BaseForm.dfm of TBaseForm, the ancestor of TOrderForm, was not found"},
-        Case{"the frame's file is missing", {}, kHost, ""}}) {
+        Case{"the frame's file is missing", {}, kHost,
+             "The form file AddressFrame.dfm of frame TAddressFrame was not found: Billing "
+             "stands as a placeholder"}}) {
     SCOPED_TRACE(c.What);
     for (const auto& [name, text] : c.Files) Put(name, text);
     const bool inherited = c.Form == kOrder;
     TDesignSurface& s = Open(Put(inherited ? "OrderForm.dfm" : "CustomerForm.dfm", c.Form));
-    EXPECT_NE(s.Document().AncestorProblem().find(c.Problem), String::npos)
-        << s.Document().AncestorProblem();
+    const auto& frames = s.Document().FrameProblems();
+    const String problem = inherited ? s.Document().AncestorProblem()
+                                     : (frames.count("Billing") ? frames.at("Billing") : "");
+    EXPECT_NE(problem.find(c.Problem), String::npos) << problem;
+    // The designer says it when the file opens.
+    EXPECT_NE(std::find(said.begin(), said.end(), problem), said.end());
     if (inherited) {
       EXPECT_EQ(s.Root()->FindComponent("Title"), nullptr);
       EXPECT_NE(s.Root()->FindComponent("OK"), nullptr);
