@@ -322,6 +322,19 @@ TEST_F(MenusTest, AnItemsOnClickMayFillItsMenuAsItOpens) {
   drv.KeyPress('R');
   drv.Process();
   EXPECT_FALSE(tracker().Active());
+  // A chosen item's OnClick that takes away an item of the menu just closed and shows a
+  // pop-up menu: the pop-up stays.
+  auto* popup = new TPopupMenu(form);
+  Item(popup->Items(), "&Paste");
+  open->OnClick = TNotifyEvent::FromFunction([this, popup](TObject*) {
+    delete save;
+    popup->Popup(100, 100);
+  });
+  drv.KeyPress('F', {ssAlt});
+  drv.KeyPress(VK_RETURN);
+  drv.Process();
+  ASSERT_EQ(tracker().DropDowns().size(), 1u);
+  EXPECT_EQ(DropDown(0)->ParentItem(), popup->Items());
 }
 
 TEST_F(MenusTest, AFormBeingDesignedShowsItsBarButRunsNothing) {

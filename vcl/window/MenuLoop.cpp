@@ -54,6 +54,7 @@ TMenuDropDown::TMenuDropDown(TMenuItem* Parent) : TCustomControl(nullptr), FPare
 }
 
 TMenuDropDown::~TMenuDropDown() {
+  for (const menudraw::Row& r : FLayout.Rows) r.Item->RemoveFreeNotification(this);
   if (FParent) FParent->RemoveFreeNotification(this);
 }
 
@@ -114,6 +115,14 @@ void TMenuDropDown::ShowAt(TPoint S, int AltX, int AltY) {
   Invalidate();
 }
 
+void TMenuDropDown::Forget() {
+  SetVisible(false);
+  for (const menudraw::Row& r : FLayout.Rows) r.Item->RemoveFreeNotification(this);
+  FLayout.Rows.clear();
+  if (FParent) FParent->RemoveFreeNotification(this);
+  FParent = nullptr;
+}
+
 void TMenuDropDown::Paint() { menudraw::PaintDropDown(FLayout, Canvas(), FHot); }
 
 void TMenuDropDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -165,7 +174,8 @@ void MenuTracker::CloseFrom(int Level) {
   while (static_cast<int>(FLevels.size()) > std::max(0, Level)) {
     TMenuDropDown* d = FLevels.back();
     FLevels.pop_back();
-    d->SetVisible(false);
+    // Closed: an item that goes before the window does concerns it no more.
+    d->Forget();
     d->Release();
   }
 }

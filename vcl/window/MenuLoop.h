@@ -39,6 +39,8 @@ class TMenuDropDown : public TCustomControl {
   // point, kept on the screen: one that would leave it at the right or bottom opens at
   // the other side of AltX / above AltY instead.
   void ShowAt(TPoint Screen, int AltX, int AltY);
+  // Hides the window and lets go of the items (it is closed, its deletion is on the way).
+  void Forget();
 
  protected:
   void CreateParams(TCreateParams& Params) override;
