@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,69 @@ TEST_F(LargeValueTest, WalkingPastARowReadsNoneOfItsLargeValues) {
     EXPECT_EQ(rows[1][3].ValueKind(), TFieldValue::vkBlob);
     EXPECT_TRUE(Same(rows[0][2].Bytes(), "short"));
     EXPECT_TRUE(Same(rows[2][2].Bytes(), "also short"));
+  }
+}
+
+// Rows read whole and rows holding a large value side by side: at the ends of the table, at
+// the edges of one fetch and next to each other, walked both ways, every row comes once and
+// in order, the large values deferred with their sizes and the small ones read.
+TEST_F(LargeValueTest, RowsAroundLargeValuesComeInOrderBothWays) {
+  const std::set<int> large = {1, 31, 32, 33, 34, 64, 65, 97, 100};
+  const std::string body = LargeText(static_cast<size_t>(kLarge) + 100);
+  conn_->Exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, title TEXT, body TEXT)");
+  for (int id = 1; id <= 100; ++id) {
+    db::Query q(*conn_, "INSERT INTO notes VALUES (?1, ?2, ?3)");
+    q.Bind(1, int64_t{id}).Bind(2, "note " + std::to_string(id));
+    q.Bind(3, large.count(id) ? body : "body " + std::to_string(id));
+    q.Run();
+  }
+  for (bool query : {false, true}) {
+    SCOPED_TRACE(query ? "query" : "table");
+    std::unique_ptr<TSQLiteDataSet> d;
+    if (query) {
+      auto q = Prepare<TSQLiteQuery>();
+      q->SQL()->SetText("SELECT id, title, body FROM notes ORDER BY id");
+      d = std::move(q);
+    } else {
+      auto t = Prepare<TSQLiteTable>();
+      t->SetTableName("notes");
+      d = std::move(t);
+    }
+    d->Open();
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE(forward ? "Next from First" : "Prior from Last");
+      if (forward) {
+        d->First();
+      } else {
+        d->Last();
+      }
+      const int64_t base = WatchSQLite();
+      std::vector<int> seen;
+      while (forward ? !d->Eof() : !d->Bof()) {
+        const int id = d->FieldByName("id")->AsInteger();
+        seen.push_back(id);
+        EXPECT_EQ(d->FieldByName("title")->AsString(), "note " + std::to_string(id));
+        std::vector<std::vector<TFieldValue>> rows;
+        d->ReadRecords(0, 0, rows);
+        const TFieldValue& value = rows[0][2];
+        if (large.count(id)) {
+          EXPECT_TRUE(value.IsDeferred()) << "row " << id;
+          EXPECT_EQ(value.DeferredSize(), static_cast<Int64>(body.size())) << "row " << id;
+        } else {
+          EXPECT_FALSE(value.IsDeferred()) << "row " << id;
+          EXPECT_EQ(value.Bytes(), "body " + std::to_string(id));
+        }
+        if (forward) {
+          d->Next();
+        } else {
+          d->Prior();
+        }
+      }
+      EXPECT_LT(SQLiteGrowth(base), 256 << 10) << "a large value was read while walking past it";
+      std::vector<int> expected(100);
+      for (int i = 0; i < 100; ++i) expected[i] = forward ? i + 1 : 100 - i;
+      EXPECT_EQ(seen, expected);
+    }
   }
 }
 

@@ -260,6 +260,7 @@ void KeysetCursor::DeferLargeValues(int64_t largeValueSize, int64_t maxBytes) {
   }
   if (FLazy.empty()) return;
   if (FRowidSelected) list += ", " + SQLiteDatabase::QuoteIdentifier(FSource.rowidName);
+  FWholeColumnList = FColumnList;
   FColumnList = list + markers;
 }
 
@@ -467,13 +468,93 @@ class StatementTimer {
 }  // namespace
 
 std::vector<Row> KeysetCursor::Fetch(const std::string& sql, const Row* key, int limit) {
+  if (limit <= 0) return {};
+  const std::string lazyHead = "SELECT " + FColumnList + " ";
+  const std::string tail = " LIMIT :limit";
+  if (FLazy.empty() || sql.compare(0, lazyHead.size(), lazyHead) != 0 || sql.size() < tail.size() ||
+      sql.compare(sql.size() - tail.size(), tail.size(), tail) != 0)
+    return FetchLazy(sql, key, limit, 0);
+  const std::string whole = "SELECT " + FWholeColumnList + " " + sql.substr(lazyHead.size());
   std::vector<Row> rows;
-  if (limit <= 0) return rows;
+  if (FetchWhole(whole + " OFFSET :offset", key, limit, rows)) return rows;
+  // A row holds a long value. The window is read again in one snapshot, so that the places
+  // counted stay the rows' places: whole up to that row, the row itself with its lazy
+  // columns sized, whole from the row after it.
+  const bool own = sqlite3_get_autocommit(FDb->Handle()) != 0;
+  if (own) FDb->Exec("BEGIN");
+  ScopeExit end([&] {
+    if (own) sqlite3_exec(FDb->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  rows.clear();
+  while (static_cast<int>(rows.size()) < limit &&
+         !FetchWhole(whole + " OFFSET :offset", key, limit, rows)) {
+    std::vector<Row> one = FetchLazy(sql + " OFFSET :offset", key, 1, rows.size());
+    if (one.empty()) break;
+    rows.push_back(std::move(one.front()));
+  }
+  return rows;
+}
+
+namespace {
+
+// Caps the length of the values a statement may read for as long as it lives: SQLite refuses
+// a longer one with SQLITE_TOOBIG from the record's header, before it reads the value's pages.
+class ValueLengthCap {
+ public:
+  ValueLengthCap(SQLiteDatabase& db, int64_t bytes)
+      : FDb(db),
+        FOld(sqlite3_limit(db.Handle(), SQLITE_LIMIT_LENGTH,
+                           static_cast<int>(std::min<int64_t>(bytes, INT32_MAX)))) {}
+  ~ValueLengthCap() { sqlite3_limit(FDb.Handle(), SQLITE_LIMIT_LENGTH, FOld); }
+  ValueLengthCap(const ValueLengthCap&) = delete;
+  ValueLengthCap& operator=(const ValueLengthCap&) = delete;
+
+ private:
+  SQLiteDatabase& FDb;
+  int FOld;
+};
+
+}  // namespace
+
+// Appends the rows from place rows.size() on, read whole (every value with its row, the
+// lazy columns' markers NULL), up to `limit` rows in all. False when it stops at a row that
+// holds a value longer than the large-value size, before reading that value.
+bool KeysetCursor::FetchWhole(const std::string& sql, const Row* key, int limit,
+                              std::vector<Row>& rows) {
+  Query q(*FDb, sql);
+  if (key) {
+    for (size_t i = 0; i < key->size(); ++i) q.Bind(static_cast<int>(i + 1), (*key)[i]);
+  }
+  q.Bind(sqlite3_bind_parameter_index(q.Handle(), ":limit"),
+         int64_t{limit} - static_cast<int64_t>(rows.size()));
+  q.Bind(sqlite3_bind_parameter_index(q.Handle(), ":offset"), static_cast<int64_t>(rows.size()));
+  const size_t width = FSource.columns.size() + (FRowidSelected ? 1 : 0) + FLazy.size();
+  ValueLengthCap cap(*FDb, FLargeValueSize);
+  StatementTimer timer(*FDb, FMaxMilliseconds);
+  try {
+    timer.Run([&] {
+      while (q.Step()) {
+        rows.push_back(q.ReadRow());
+        rows.back().resize(width);
+      }
+    });
+  } catch (const SQLiteError& e) {
+    if ((e.Code() & 0xFF) != SQLITE_TOOBIG) throw;
+    return false;
+  }
+  return true;
+}
+
+std::vector<Row> KeysetCursor::FetchLazy(const std::string& sql, const Row* key, int limit,
+                                         size_t offset) {
+  std::vector<Row> rows;
   Query q(*FDb, sql);
   if (key) {
     for (size_t i = 0; i < key->size(); ++i) q.Bind(static_cast<int>(i + 1), (*key)[i]);
   }
   q.Bind(sqlite3_bind_parameter_index(q.Handle(), ":limit"), int64_t{limit});
+  if (int index = sqlite3_bind_parameter_index(q.Handle(), ":offset"))
+    q.Bind(index, static_cast<int64_t>(offset));
   StatementTimer timer(*FDb, FMaxMilliseconds);
   std::vector<sqlite3_blob*> blobs;
   ScopeExit closeBlobs([&] {

@@ -141,7 +141,8 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
 
   // Leaves the text and bytes values of more than `largeValueSize` bytes in the database:
   // a fetch reads their size only (from the record's header, without the pages that hold
-  // the value), and LoadValue reads one when asked. Applies to the columns of an ordinary
+  // the value), and LoadValue reads one when asked. Rows without such a value are read whole
+  // by one plain statement, as without lazy columns. Applies to the columns of an ordinary
   // rowid table (a query's copy is one; no virtual table) that are no part of the key, not
   // generated and before any generated column that is not stored, text only in a database
   // in UTF-8; the others are read with their row. Lookup reads the values it returns, up to `maxBytes`
@@ -173,6 +174,8 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   std::string KeyEquals(int firstParam) const;
   std::string Returning() const;
   std::vector<Row> Fetch(const std::string& sql, const Row* key, int limit);
+  bool FetchWhole(const std::string& sql, const Row* key, int limit, std::vector<Row>& rows);
+  std::vector<Row> FetchLazy(const std::string& sql, const Row* key, int limit, size_t offset);
   std::vector<Row> FetchFirst(int limit) override;
   std::vector<Row> FetchLast(int limit) override;
   std::vector<Row> FetchAfter(const Row& key, int limit, bool inclusive) override;
@@ -193,6 +196,7 @@ class KeysetCursor : public DataSetCursor, private KeysetSource<Row> {
   SourceInfo FSource;
   std::string FFrom;                   // quoted "schema"."name"
   std::string FColumnList;             // the selected columns, quoted
+  std::string FWholeColumnList;        // with lazy columns: the columns as plainly selected
   std::vector<std::string> FKeyExprs;  // quoted key columns, in order
   std::vector<bool> FKeyNullable;
   std::vector<size_t> FIdentity;  // the key parts that tell a row from all others
