@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PgServer.h"
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgTable.h"
 #include "vcl/db/RowWindow.h"
@@ -88,18 +89,6 @@ void CreateSQLiteTable() {
            std::to_string(kRows) +
            ") INSERT INTO items SELECT i, printf('C%07d', i), 'row ' || i FROM g; COMMIT");
   db->Exec("CREATE UNIQUE INDEX items_code ON items(code)");
-}
-
-int Cluster(const char* action, const std::string& dir, std::string* output = nullptr) {
-  std::string command = std::string(OMBRIX_SOURCE_DIR) + "/scripts/pgcluster " + action + " '" +
-                        dir + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  std::string text;
-  while (fgets(buf, sizeof buf, p)) text += buf;
-  if (output) *output = text.substr(0, text.find('\n'));
-  return pclose(p);
 }
 
 int Id(vcl::TDataSet& t) {
@@ -302,19 +291,10 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/ombrix-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   g_dir = pattern;
-  std::string cluster;
   int rc = 0;
   try {
-    if (const char* server = std::getenv("OMBRIX_PG_TEST"); server && *server) {
-      g_server = server;
-    } else {
-      char clusterPattern[] = "/tmp/ombrix-bench-pg-XXXXXX";
-      if (!mkdtemp(clusterPattern)) throw std::runtime_error("cannot make a folder");
-      cluster = clusterPattern;
-      if (Cluster("start", cluster, &g_server) != 0) {
-        throw std::runtime_error("cannot start a PostgreSQL cluster");
-      }
-    }
+    bench::PgServer server;
+    g_server = server.ConnInfo();
     std::printf("server: %s\n", vcl::db::SafeConnInfo(g_server).c_str());
     const int reps = bench::Repetitions(argc, argv, 15);
     if (bench::InSection(argc, argv, "pg")) {
@@ -344,10 +324,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_db_seeks: %s\n", e.what());
     rc = 1;
-  }
-  if (!cluster.empty()) {
-    Cluster("stop", cluster);
-    fs::remove_all(cluster);
   }
   fs::remove_all(g_dir);
   return rc;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PgServer.h"
 #include "bench/PeakMemory.h"
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgTable.h"
@@ -80,18 +81,6 @@ void DropServerTables() {
   vcl::db::PgConnection c(g_server, {});
   c.Exec("DROP TABLE IF EXISTS bench_large_cell");
   c.Exec("DROP TABLE IF EXISTS bench_small_cell");
-}
-
-int Cluster(const char* action, const std::string& dir, std::string* output = nullptr) {
-  std::string command = std::string(OMBRIX_SOURCE_DIR) + "/scripts/pgcluster " + action + " '" +
-                        dir + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  std::string text;
-  while (fgets(buf, sizeof buf, p)) text += buf;
-  if (output) *output = text.substr(0, text.find('\n'));
-  return pclose(p);
 }
 
 // A table data set of either database on `table`, closed.
@@ -186,19 +175,10 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/ombrix-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   g_dir = pattern;
-  std::string cluster;
   int rc = 0;
   try {
-    if (const char* server = std::getenv("OMBRIX_PG_TEST"); server && *server) {
-      g_server = server;
-    } else {
-      char clusterPattern[] = "/tmp/ombrix-bench-pg-XXXXXX";
-      if (!mkdtemp(clusterPattern)) throw std::runtime_error("cannot make a folder");
-      cluster = clusterPattern;
-      if (Cluster("start", cluster, &g_server) != 0) {
-        throw std::runtime_error("cannot start a PostgreSQL cluster");
-      }
-    }
+    bench::PgServer server;
+    g_server = server.ConnInfo();
     std::printf("server: %s\n", vcl::db::SafeConnInfo(g_server).c_str());
     const int reps = bench::Repetitions(argc, argv, 9);
     CreateSQLiteTables();
@@ -211,10 +191,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_large_cell: %s\n", e.what());
     rc = 1;
-  }
-  if (!cluster.empty()) {
-    Cluster("stop", cluster);
-    fs::remove_all(cluster);
   }
   fs::remove_all(g_dir);
   return rc;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PgServer.h"
 #include "bench/PeakMemory.h"
 #include "vcl/db/PgConnection.h"
 #include "vcl/db/PgTable.h"
@@ -106,18 +107,6 @@ long ChildPeakKiB(bool server, int rows) {
                              out);
 }
 
-int Cluster(const char* action, const std::string& dir, std::string* output = nullptr) {
-  std::string command = std::string(OMBRIX_SOURCE_DIR) + "/scripts/pgcluster " + action + " '" +
-                        dir + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  std::string text;
-  while (fgets(buf, sizeof buf, p)) text += buf;
-  if (output) *output = text.substr(0, text.find('\n'));
-  return pclose(p);
-}
-
 void Report(const std::string& driver, bool server, int repetitions) {
   int64_t sink = 0;
   std::printf("%s: open + Last + %d Prior + First, %d repetitions each\n", driver.c_str(),
@@ -153,25 +142,10 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/ombrix-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   g_dir = pattern;
-  std::string cluster;
+  int rc = 0;
   try {
-    if (const char* server = std::getenv("OMBRIX_PG_TEST"); server && *server) {
-      g_server = server;
-    } else {
-      // A folder of its own: the server's user must reach it (the one above is private).
-      char clusterPattern[] = "/tmp/ombrix-bench-pg-XXXXXX";
-      if (!mkdtemp(clusterPattern)) {
-        fs::remove_all(g_dir);
-        return 1;
-      }
-      cluster = clusterPattern;
-      if (Cluster("start", cluster, &g_server) != 0) {
-        std::fprintf(stderr, "bench_pg_navigation: cannot start a PostgreSQL cluster\n");
-        fs::remove_all(cluster);
-        fs::remove_all(g_dir);
-        return 1;
-      }
-    }
+    bench::PgServer server;
+    g_server = server.ConnInfo();
     std::printf("server: %s\n", vcl::db::SafeConnInfo(g_server).c_str());
     for (int rows : {kSmall, kLarge}) {
       CreateServerTable(rows);
@@ -184,17 +158,8 @@ int main(int argc, char** argv) {
     for (int rows : {kSmall, kLarge}) c.Exec("DROP TABLE IF EXISTS " + TableName(rows));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_pg_navigation: %s\n", e.what());
-    if (!cluster.empty()) {
-      Cluster("stop", cluster);
-      fs::remove_all(cluster);
-    }
-    fs::remove_all(g_dir);
-    return 1;
-  }
-  if (!cluster.empty()) {
-    Cluster("stop", cluster);
-    fs::remove_all(cluster);
+    rc = 1;
   }
   fs::remove_all(g_dir);
-  return 0;
+  return rc;
 }
