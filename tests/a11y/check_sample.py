@@ -331,8 +331,10 @@ def raw_error(path, bus_name):
 
 
 def main():
-    # A check that hangs says where, before the test's time runs out.
-    faulthandler.dump_traceback_later(45, exit=True)
+    # A check that hangs says where, before the test's time (120 s) runs out. A loaded machine
+    # (the sanitized build beside other tests) has taken longer than 45 s to start the program
+    # in a real window; no check waits for time, so the watchdog only has to come before ctest's.
+    faulthandler.dump_traceback_later(100, exit=True)
     mode, exe = sys.argv[1], sys.argv[2]
     prog = Program(exe)
     try:
