@@ -180,7 +180,14 @@ bool AtspiBridge::Embedded() const {
 }
 
 bool AtspiBridge::WaitUntilEmbedded() {
-  while (FState->Bus && FState->Embedding) Pump(-1);
+  // The registry answers within milliseconds. A wait on the sockets alone, with no deadline
+  // from sd-bus, slept for ever in about one start of thirty: the answer had arrived without
+  // waking the socket. So the wait comes in short slices, each processing both buses again,
+  // and gives up as sd-bus's own call timeout would.
+  const uint64_t giveUpUs = NowUs() + 25'000'000;
+  while (FState->Bus && FState->Embedding && NowUs() < giveUpUs) Pump(100);
+  if (FState->Bus && FState->Embedding)
+    std::cerr << "ombrix: the accessibility registry did not answer\n";
   return FState->Embedded;
 }
 
