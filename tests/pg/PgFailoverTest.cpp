@@ -4,42 +4,20 @@
 // primary, every acknowledged Post is there, and the edit in progress posts after the
 // switch.
 #include <gmock/gmock.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <set>
 
+#include "PgCluster.h"
 #include "PgFixture.h"
 #include "runtime/QNavigat.h"
 #include "vcl/testing/TestDriver.h"
 #include "vcl/window/Forms.h"
 
-extern char** environ;
-
 namespace pgtest {
 namespace {
 
 using namespace ombrix;
-
-// Runs scripts/pgcluster with `args`; returns its exit status.
-int Cluster(std::vector<std::string> args) {
-  std::string script = std::string(OMBRIX_SOURCE_DIR) + "/scripts/pgcluster";
-  std::vector<char*> argv{script.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawn(&pid, script.c_str(), &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class Failover : public ::testing::Test {
  protected:

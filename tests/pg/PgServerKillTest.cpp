@@ -3,21 +3,17 @@
 // keeps the record, the next Post after the restart reconnects, and the table holds every
 // row a Post acknowledged, and no other.
 #include <gmock/gmock.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <set>
 #include <thread>
 
+#include "PgCluster.h"
 #include "PgFixture.h"
 #include "runtime/QNavigat.h"
 #include "vcl/testing/TestDriver.h"
 #include "vcl/window/Forms.h"
-
-extern char** environ;
 
 namespace pgtest {
 namespace {
@@ -26,22 +22,6 @@ using namespace ombrix;
 using ::testing::AnyOf;
 using ::testing::HasSubstr;
 
-// Runs scripts/pgcluster ACTION DIR; returns its exit status.
-int Cluster(const char* action, const std::string& dir) {
-  std::string script = std::string(OMBRIX_SOURCE_DIR) + "/scripts/pgcluster";
-  const char* argv[] = {script.c_str(), action, dir.c_str(), nullptr};
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawn(&pid, script.c_str(), &files, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ServerKilled : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,13 +29,13 @@ class ServerKilled : public ::testing::Test {
     RegisterPgUnit();
     char pattern[] = "/tmp/ombrix-pgkill-XXXXXX";
     dir = mkdtemp(pattern);
-    ASSERT_EQ(Cluster("start", dir), 0) << "scripts/pgcluster start " << dir;
+    ASSERT_EQ(Cluster({"start", dir}), 0) << "scripts/pgcluster start " << dir;
     conninfo = "host=" + dir + " user=postgres dbname=ombrix";
   }
   void TearDown() override {
     delete form;
     if (!dir.empty()) {
-      Cluster("stop", dir);
+      Cluster({"stop", dir});
       std::filesystem::remove_all(dir);
     }
   }
@@ -102,7 +82,7 @@ TEST_F(ServerKilled, InTheMiddleOfAPostNothingAcknowledgedIsLost) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::thread killer([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(3 + 5 * round));
-      Cluster("kill", dir);
+      Cluster({"kill", dir});
     });
     std::string message;
     for (int i = 0; i < 1000000 && message.empty(); ++i) {
@@ -119,7 +99,7 @@ TEST_F(ServerKilled, InTheMiddleOfAPostNothingAcknowledgedIsLost) {
     EXPECT_EQ(table->FieldByName("seq")->AsInteger(), next);
     const bool unknown = message.find("not known") != std::string::npos;
 
-    ASSERT_EQ(Cluster("start", dir), 0);
+    ASSERT_EQ(Cluster({"start", dir}), 0);
     message = Click(nbPost);  // reconnects
     if (unknown && message.find("ledger_seq_key") != std::string::npos) {
       Click(nbCancel);  // the commit had gone through
